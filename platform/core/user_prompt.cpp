@@ -13,10 +13,21 @@ std::vector<FileFilterEntry> ParseFileFilter(std::string_view filter) {
   }
   std::vector<FileFilterEntry> entries;
   for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
-    if (pieces[i].empty() && pieces[i + 1].empty()) break;  // the closing "||"
+    // An empty piece is the closing "||": nothing after it belongs to the list.
+    if (pieces[i].empty() || pieces[i + 1].empty()) break;
     entries.push_back({std::string(pieces[i]), std::string(pieces[i + 1])});
   }
   return entries;
+}
+
+PromptAnswer CautiousAnswer(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel: break;
+  }
+  return PromptAnswer::Cancel;
 }
 
 PromptAnswer ScriptedPrompt::Message(std::string_view text, PromptButtons buttons,
@@ -27,11 +38,7 @@ PromptAnswer ScriptedPrompt::Message(std::string_view text, PromptButtons button
     answers_.pop_front();
     return answer;
   }
-  switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    default: return PromptAnswer::Cancel;
-  }
+  return CautiousAnswer(buttons);
 }
 
 std::optional<FileChoice> ScriptedPrompt::NextFile(const FileDialogRequest& request) {

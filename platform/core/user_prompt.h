@@ -21,8 +21,13 @@ struct FileFilterEntry {
   std::string pattern;
 };
 
-// Splits a filter into its entries; a trailing piece without a pattern is dropped.
+// Splits a filter into its entries. The list ends at the closing "||" (an empty description or
+// pattern) or at a trailing piece without a pattern.
 std::vector<FileFilterEntry> ParseFileFilter(std::string_view filter);
+
+// The answer to a message the user closed without choosing: Cancel, No, or Ok when that is the
+// only button.
+PromptAnswer CautiousAnswer(PromptButtons buttons);
 
 struct FileDialogRequest {
   std::string filter;       // "Txt file|*.txt|Bin file|*.bin||"

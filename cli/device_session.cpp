@@ -1,0 +1,43 @@
+#include "device_session.h"
+
+#include <iostream>
+
+#include "code_page.h"
+#include "comm_types.h"
+#include "host_settings.h"
+#include "program_folder.h"
+#include "result_messages.h"
+
+namespace vorlik::cli {
+
+bool DeviceSession::Open(const GlobalOptions& options) {
+  std::string library = platform::ProgramFolder() + "Comm.so";
+  if (comm.Load(platform::Utf8ToWide(library).c_str()) != 1) {
+    std::cerr << "Load comm dll file fail!\n";
+    return false;
+  }
+  comm.Initiallize();
+  if (options.chip)
+    comm.SetCmdLine(platform::Utf8ToWide("sim:" + std::to_string(*options.chip)).c_str());
+
+  std::string settings = host::HostSettingsPath();
+  host::ReadSlaveSettings(settings, comm.selections);
+  int commId = options.commName.empty() ? host::ReadCommId(settings)
+                                        : host::CommIdOfName(options.commName);
+  if (!Check(comm.SetCommByID(static_cast<uint32_t>(commId)))) return false;
+  comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
+  return Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)));
+}
+
+bool DeviceSession::Check(int32_t result) {
+  if (result == 0) return true;
+  std::cerr << host::ResultStatusText(result) << '\n';
+  return false;
+}
+
+void DeviceSession::ChipIdentified(int icType, int chipRevision) {
+  comm.selections.lastIcType = icType;
+  revision = chipRevision;
+}
+
+}  // namespace vorlik::cli

@@ -1,0 +1,42 @@
+// One command line run's connection to the device: the communication library loaded from the
+// program folder into the host's communication object, with the bus and chip the user chose.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bus_settings.h"
+#include "host_notices.h"
+#include "vorlik_comm.h"
+
+namespace vorlik::cli {
+
+struct GlobalOptions {
+  std::string commName;     // one of the known comm type names; empty: the remembered one
+  std::optional<int> chip;  // the simulated chip to play
+};
+
+class DeviceSession : public host::HostNotices {
+ public:
+  DeviceSession() { comm.mainWindow = this; }
+  // Loads and prepares the library; prints the reason on stderr and returns false when it can't.
+  bool Open(const GlobalOptions& options);
+
+  // Prints the status-bar text of a failed result on stderr; true for success.
+  static bool Check(int32_t result);
+
+  void ChipIdentified(int icType, int revision) override;
+  void SaveBusSettings() override { busSettings_.Save(comm); }
+  void RestoreBusSettings() override { busSettings_.Restore(comm); }
+  // The command line has no two-chip table and no debug-message window.
+  void RunSecondChipScript() override {}
+  void DebugMessageNotice() override {}
+
+  host::CVorlikComm comm;
+  int revision = 0;
+
+ private:
+  host::BusSettingsKeeper busSettings_;
+};
+
+}  // namespace vorlik::cli

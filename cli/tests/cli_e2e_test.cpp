@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct CliRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vorlik-cli-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs the built command line with its own simulated monitor state.
+  CliRun Run(const std::string& arguments) {
+    auto out = folder_ / "out", err = folder_ / "err";
+    std::string command = "VORLIK_SIM_STATE='" + (folder_ / "sim.state").string() + "' '" +
+                          VORLIK_BIN_DIR + "vorlik-cli' " + arguments + " >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(CliTest, ResultPrintsTheStatusBarText) {
+  struct Case {
+    const char* code;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"0x1E", "IC Type don't support! ErrorCode:0x1E\n"},
+      {"30", "IC Type don't support! ErrorCode:0x1E\n"},
+      {"0x2800", " ErrorCode:0x2800\n"},
+      {"0", "OK\n"},
+      {"6", "DLL is not initialized ErrorCode:0x6\n"},
+      {"0xFFFFFFFF", " ErrorCode:0xFFFFFFFF\n"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Run(std::string("result ") + c.code);
+    EXPECT_EQ(run.exitCode, 0) << c.code;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo) {
+  const char* cases[] = {"result 0xZZ",         "result",
+                         "result 0x100000000",  "reg read 0x10000",
+                         "reg write 0x10 0x100", "reg read 0xFFFF 2",
+                         "--comm Serial identify", "--chip 0 identify",
+                         "frobnicate"};
+  for (const char* arguments : cases) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_TRUE(run.out.empty()) << arguments;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+  }
+}
+
+TEST_F(CliTest, IdentifyNamesTheSimulatedChip) {
+  CliRun run = Run("identify");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "IC type 65: TLD3565\n");
+
+  run = Run("--chip 45 identify");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "IC type 45: TLD2645\n");
+
+  run = Run("--chip 54 --comm newnorvaneusb identify");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "IC Type don't support! ErrorCode:0x1E\n");
+}
+
+TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
+  CliRun before = Run("reg read 0x1233 3");
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  ASSERT_EQ(before.out.size(), std::string("00 00 00\n").size());
+
+  ASSERT_EQ(Run("reg write 0x1234 0x5A").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x1234").out, "5A\n");
+
+  // Bits set in the mask keep their device value; the neighbours are untouched.
+  ASSERT_EQ(Run("reg write 0x1234 0x0F --mask 0xF0").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x1233 3").out,
+            before.out.substr(0, 3) + "5F" + before.out.substr(5));
+
+  // Page 0xFF is the MCU's register space.
+  ASSERT_EQ(Run("reg write 0xFF10 0xA5").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0xFF10").out, "A5\n");
+
+  // Power off and on: the reset values are back.
+  ASSERT_EQ(Run("sim reset").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x1233 3").out, before.out);
+}
+
+}  // namespace

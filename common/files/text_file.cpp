@@ -1,0 +1,19 @@
+#include "text_file.h"
+
+#include "atomic_file.h"
+#include "code_page.h"
+#include "file_replace.h"
+
+namespace vorlik::files {
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return platform::LocaleToUtf8(*bytes);
+}
+
+bool WriteTextFile(platform::UserPrompt& prompt, const std::string& path, std::string_view text) {
+  return WriteFileReplacing(prompt, path, platform::Utf8ToLocale(text, '\0'));
+}
+
+}  // namespace vorlik::files

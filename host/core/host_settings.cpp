@@ -1,0 +1,29 @@
+#include "host_settings.h"
+
+#include "profile.h"
+#include "program_folder.h"
+
+namespace vorlik::host {
+
+std::string HostSettingsPath() { return platform::ProgramFolder() + kHostSettingsFile; }
+
+int ReadCommId(const std::string& path) {
+  return static_cast<int>(platform::ReadProfileInt(kHostSection, "CommID", 1, path));
+}
+
+bool WriteCommId(const std::string& path, int commId) {
+  return platform::WriteProfileString(kHostSection, "CommID", std::to_string(commId).c_str(),
+                                      path);
+}
+
+void ReadSlaveSettings(const std::string& path, HostSelections& selections) {
+  auto read = [&](const char* key, int defaultValue) {
+    return platform::ReadProfileInt(kHostSection, key, defaultValue, path);
+  };
+  selections.autoDetectSlaveAddr = read("bAutoDetectSlaveAddr", 1) != 0;
+  selections.ispSlaveAddr = static_cast<uint8_t>(read("IspSlaveAddr", 148));
+  selections.ispContinuousSlaveAddr = static_cast<uint8_t>(read("IspContinuousSlaveAddr", 150));
+  selections.debugSlaveAddr = static_cast<uint8_t>(read("DebugSlaveAddr", 106));
+}
+
+}  // namespace vorlik::host

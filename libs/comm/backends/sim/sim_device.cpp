@@ -1,0 +1,194 @@
+#include "sim_device.h"
+
+#include <algorithm>
+
+namespace vorlik::commlib::sim {
+
+SimDevice::SimDevice(ChipModel model)
+    : model_(std::move(model)),
+      reset_(ResetState(model_)),
+      state_(reset_),
+      fixedBits_(kRegisterCount, 0),
+      hiddenBits_(kRegisterCount, 0),
+      portOfData_(kRegisterCount, kNoPort) {
+  for (const RegisterModel& reg : model_.registers) {
+    fixedBits_[reg.address] = reg.readOnly | reg.reserved;
+    hiddenBits_[reg.address] = reg.writeOnly | reg.reserved;
+  }
+  for (size_t port = 0; port < model_.ports.size(); ++port)
+    portOfData_[model_.ports[port].DataAddress()] = static_cast<int>(port);
+  for (const Register32Model& reg : model_.registers32) readOnly32_[reg.address] = reg.readOnly;
+}
+
+bool SimDevice::InSpace(RegisterSpace space, uint32_t address) {
+  return address <= (space == RegisterSpace::Wide ? 0xFFFFu : 0xFFu);
+}
+
+uint32_t SimDevice::Step(RegisterSpace space, uint32_t address, uint32_t step) {
+  return (address + step) & (space == RegisterSpace::Wide ? 0xFFFFu : 0xFFu);
+}
+
+uint16_t SimDevice::Resolve(RegisterSpace space, uint32_t address) const {
+  uint32_t wide = address;
+  if (space == RegisterSpace::Paged)
+    wide = (uint32_t{state_.registers[kPageSelectOffset]} << 8) | address;
+  else if (space == RegisterSpace::Mcu)
+    wide = (uint32_t{kMcuPage} << 8) | address;
+  // Every page shows the one page-select register at the same offset, so that the page can be
+  // changed from whichever page is selected.
+  if ((wide & 0xFF) == kPageSelectOffset) wide = kPageSelectOffset;
+  return static_cast<uint16_t>(wide);
+}
+
+uint32_t SimDevice::PortIndex(const PortModel& port) const {
+  const uint32_t low = state_.registers[port.indexAddress];
+  if (!port.wideIndex) return low;
+  return low | uint32_t{state_.registers[static_cast<uint16_t>(port.indexAddress + 1)]} << 8;
+}
+
+void SimDevice::AdvancePort(const PortModel& port) {
+  if (!port.autoIncrement) return;
+  const uint32_t next = (PortIndex(port) + 1) % port.Size();
+  Assign(state_.registers[port.indexAddress], static_cast<uint8_t>(next));
+  if (port.wideIndex)
+    Assign(state_.registers[static_cast<uint16_t>(port.indexAddress + 1)],
+           static_cast<uint8_t>(next >> 8));
+}
+
+uint8_t SimDevice::ReadByte(uint16_t physical) {
+  const int port = portOfData_[physical];
+  if (port == kNoPort) return state_.registers[physical] & ~hiddenBits_[physical];
+  const PortModel& model = model_.ports[port];
+  const uint8_t value = state_.ports[port][PortIndex(model)];
+  AdvancePort(model);
+  return value;
+}
+
+void SimDevice::WriteByte(uint16_t physical, uint8_t value) {
+  const int port = portOfData_[physical];
+  if (port != kNoPort) {
+    const PortModel& model = model_.ports[port];
+    Assign(state_.ports[port][PortIndex(model)], value);
+    AdvancePort(model);
+    return;
+  }
+  uint8_t& stored = state_.registers[physical];
+  Assign(stored,
+         static_cast<uint8_t>((stored & fixedBits_[physical]) | (value & ~fixedBits_[physical])));
+}
+
+int32_t SimDevice::Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
+                        bool autoIncrement) {
+  if (!InSpace(space, address)) return kInvalidParameter;
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    const uint32_t step = autoIncrement ? static_cast<uint32_t>(i) : 0;
+    // Resolved per byte: a transfer that writes the page-select register moves on in the new page.
+    buffer[i] = ReadByte(Resolve(space, Step(space, address, step)));
+  }
+  return kOk;
+}
+
+int32_t SimDevice::Write(RegisterSpace space, uint32_t address, std::span<const uint8_t> data,
+                         bool autoIncrement) {
+  if (!InSpace(space, address)) return kInvalidParameter;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const uint32_t step = autoIncrement ? static_cast<uint32_t>(i) : 0;
+    WriteByte(Resolve(space, Step(space, address, step)), data[i]);
+  }
+  return kOk;
+}
+
+int32_t SimDevice::WriteBits(RegisterSpace space, uint32_t address, uint8_t keepMask,
+                             uint8_t setBits) {
+  if (!InSpace(space, address)) return kInvalidParameter;
+  const uint16_t physical = Resolve(space, address);
+  WriteByte(physical, (ReadByte(physical) & keepMask) | setBits);
+  return kOk;
+}
+
+int32_t SimDevice::WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+                                 uint8_t keepMask, uint8_t setBits) {
+  if (!InSpace(space, address)) return kInvalidParameter;
+  const uint16_t indexRegister = Resolve(space, address);
+  const auto port = std::find_if(model_.ports.begin(), model_.ports.end(), [&](const PortModel& p) {
+    return p.indexAddress == indexRegister;
+  });
+  const uint32_t indexBytes = port != model_.ports.end() && port->wideIndex ? 2 : 1;
+  if (portIndex >> (8 * indexBytes) != 0) return kInvalidParameter;
+
+  // The bus sequence: select the index, read the data register, select the index again (a port
+  // that steps its index on each access has moved on), write the data register.
+  const auto select = [&] {
+    for (uint32_t i = 0; i < indexBytes; ++i)
+      WriteByte(Resolve(space, Step(space, address, i)),
+                static_cast<uint8_t>(portIndex >> (8 * i)));
+  };
+  const uint32_t dataAddress = Step(space, address, indexBytes);
+  select();
+  const uint8_t old = ReadByte(Resolve(space, dataAddress));
+  select();
+  WriteByte(Resolve(space, dataAddress), (old & keepMask) | setBits);
+  return kOk;
+}
+
+bool SimDevice::Check32(uint32_t address, size_t count) const {
+  return address % 4 == 0 && count > 0 && count - 1 <= (0xFFFFFFFFu - address) / 4;
+}
+
+uint32_t SimDevice::ReadOnly32(uint32_t address) const {
+  const auto it = readOnly32_.find(address);
+  return it == readOnly32_.end() ? 0 : it->second;
+}
+
+int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer) const {
+  if (!model_.hasRegister32Map) return kFunctionNotSupported;
+  if (!Check32(address, buffer.size())) return kInvalidParameter;
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    const auto it = state_.registers32.find(address + 4 * static_cast<uint32_t>(i));
+    buffer[i] = it == state_.registers32.end() ? 0 : it->second;
+  }
+  return kOk;
+}
+
+int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data) {
+  if (!model_.hasRegister32Map) return kFunctionNotSupported;
+  if (!Check32(address, data.size())) return kInvalidParameter;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const uint32_t target = address + 4 * static_cast<uint32_t>(i);
+    const uint32_t fixed = ReadOnly32(target);
+    uint32_t& stored = state_.registers32[target];
+    Assign(stored, (stored & fixed) | (data[i] & ~fixed));
+  }
+  return kOk;
+}
+
+int32_t SimDevice::Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits) {
+  uint32_t value = 0;
+  if (const int32_t result = Read32(address, {&value, 1}); result != kOk) return result;
+  const uint32_t next = (value & keepMask) | setBits;
+  return Write32(address, {&next, 1});
+}
+
+int32_t SimDevice::I2cWrite(uint8_t slave, std::span<const uint8_t> bytes) {
+  if ((slave & 0xFE) != kEepromSlave) return kI2cNoAck;
+  if (bytes.empty()) return kOk;  // an address-only write is acknowledged and changes nothing
+  // The first byte is the EEPROM's address; the data follow from there, wrapping at its end.
+  Assign(state_.eepromPointer, bytes[0]);
+  for (const uint8_t value : bytes.subspan(1)) {
+    Assign(state_.eeprom[state_.eepromPointer], value);
+    Assign(state_.eepromPointer, static_cast<uint8_t>(state_.eepromPointer + 1));
+  }
+  return kOk;
+}
+
+int32_t SimDevice::I2cRead(uint8_t slave, std::span<const uint8_t> subAddress,
+                           std::span<uint8_t> buffer) {
+  if (const int32_t result = I2cWrite(slave, subAddress); result != kOk) return result;
+  for (uint8_t& value : buffer) {
+    value = state_.eeprom[state_.eepromPointer];
+    Assign(state_.eepromPointer, static_cast<uint8_t>(state_.eepromPointer + 1));
+  }
+  return kOk;
+}
+
+}  // namespace vorlik::commlib::sim

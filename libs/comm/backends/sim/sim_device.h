@@ -1,0 +1,81 @@
+// The simulated controller itself: its register spaces, the rules by which bus addresses reach
+// them, and the EEPROM on its I2C bus. No files, no timing: the backend adds those.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "backends/backend.h"
+#include "chip_model.h"
+#include "sim_state.h"
+
+namespace vorlik::commlib::sim {
+
+// The EEPROM every simulated monitor carries, as an 8-bit bus address.
+inline constexpr uint8_t kEepromSlave = 0xA0;
+
+class SimDevice {
+ public:
+  explicit SimDevice(ChipModel model);
+
+  const ChipModel& Model() const { return model_; }
+  const SimState& State() const { return state_; }
+  const SimState& ResetValues() const { return reset_; }
+  // Counts the operations that changed the state, so a caller can tell whether to store it.
+  uint64_t ChangeCount() const { return changeCount_; }
+
+  // Replacing the whole state (power-on, a state read back) is not a change made by the bus.
+  void Restore(SimState state) { state_ = std::move(state); }
+  void Reset() { state_ = reset_; }
+
+  int32_t Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
+               bool autoIncrement);
+  int32_t Write(RegisterSpace space, uint32_t address, std::span<const uint8_t> data,
+                bool autoIncrement);
+  int32_t WriteBits(RegisterSpace space, uint32_t address, uint8_t keepMask, uint8_t setBits);
+  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex, uint8_t keepMask,
+                        uint8_t setBits);
+
+  int32_t Read32(uint32_t address, std::span<uint32_t> buffer) const;
+  int32_t Write32(uint32_t address, std::span<const uint32_t> data);
+  int32_t Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits);
+
+  int32_t I2cWrite(uint8_t slave, std::span<const uint8_t> bytes);
+  int32_t I2cRead(uint8_t slave, std::span<const uint8_t> subAddress, std::span<uint8_t> buffer);
+
+ private:
+  static constexpr int kNoPort = -1;
+
+  static bool InSpace(RegisterSpace space, uint32_t address);
+  // The same address `step` registers further, wrapping as the controller's address counter does.
+  static uint32_t Step(RegisterSpace space, uint32_t address, uint32_t step);
+  // The register an address of the space reaches (ports are looked at later).
+  uint16_t Resolve(RegisterSpace space, uint32_t address) const;
+  uint8_t ReadByte(uint16_t physical);
+  void WriteByte(uint16_t physical, uint8_t value);
+  uint32_t PortIndex(const PortModel& port) const;
+  void AdvancePort(const PortModel& port);
+  uint32_t ReadOnly32(uint32_t address) const;
+  bool Check32(uint32_t address, size_t count) const;
+  template <typename Value>
+  void Assign(Value& target, Value value) {
+    if (target == value) return;
+    target = value;
+    ++changeCount_;
+  }
+
+  ChipModel model_;
+  SimState reset_;
+  SimState state_;
+  // Per register: bits a write cannot change, bits a read does not show, and the port whose
+  // data register it is.
+  std::vector<uint8_t> fixedBits_;
+  std::vector<uint8_t> hiddenBits_;
+  std::vector<int> portOfData_;
+  std::map<uint32_t, uint32_t> readOnly32_;
+  uint64_t changeCount_ = 0;
+};
+
+}  // namespace vorlik::commlib::sim

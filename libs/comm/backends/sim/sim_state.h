@@ -1,0 +1,33 @@
+// Everything the simulated monitor remembers while it is powered: what the persisted state file
+// holds (as far as it differs from the reset state).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "chip_model.h"
+
+namespace vorlik::commlib::sim {
+
+inline constexpr size_t kRegisterCount = 0x10000;
+inline constexpr size_t kEepromSize = 256;
+inline constexpr uint8_t kEepromErased = 0xFF;
+static_assert(kEepromSize == 0x100, "the EEPROM's address pointer is one byte");
+
+struct SimState {
+  std::vector<uint8_t> registers;           // kRegisterCount stored values
+  std::vector<std::vector<uint8_t>> ports;  // one memory per port of the model, in model order
+  std::map<uint32_t, uint32_t> registers32;
+  std::array<uint8_t, kEepromSize> eeprom{};
+  uint8_t eepromPointer = 0;  // the EEPROM's current address; wraps with its size
+
+  bool operator==(const SimState&) const = default;
+};
+
+// The state right after power-on.
+SimState ResetState(const ChipModel& model);
+
+}  // namespace vorlik::commlib::sim

@@ -1,0 +1,137 @@
+#include "state_codec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace vorlik::commlib::sim {
+
+namespace {
+
+constexpr std::string_view kMagic = "vorlik-sim-state";
+constexpr int kFormatVersion = 1;
+
+// Appends one printf-formatted line; every line of the file is short.
+[[gnu::format(printf, 2, 3)]] void AppendLine(std::string& text, const char* format, ...) {
+  char line[64];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  text.append(line, static_cast<size_t>(std::clamp(length, 0, int{sizeof line} - 1)));
+  text += '\n';
+}
+
+std::string Header(const ChipModel& model) {
+  return std::string(kMagic) + ' ' + std::to_string(kFormatVersion) + " chip " +
+         std::to_string(model.icType);
+}
+
+uint32_t ResetValue32(const SimState& reset, uint32_t address) {
+  const auto it = reset.registers32.find(address);
+  return it == reset.registers32.end() ? 0 : it->second;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (size_t start = line.find_first_not_of(' '); start != std::string_view::npos;
+       start = line.find_first_not_of(' ', start)) {
+    const size_t end = std::min(line.find(' ', start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+std::optional<uint32_t> Hex(std::string_view text, uint32_t maximum) {
+  uint32_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value > maximum)
+    return std::nullopt;
+  return value;
+}
+
+// Applies one value line to `state`; false when the line is not one this chip can hold.
+bool ApplyLine(const std::vector<std::string_view>& words, const ChipModel& model,
+               SimState& state) {
+  if (words.empty()) return false;
+  const std::string_view tag = words[0];
+  std::vector<uint32_t> numbers;
+  const auto parse = [&](std::initializer_list<uint32_t> maxima) {
+    if (words.size() != maxima.size() + 1) return false;
+    size_t i = 1;
+    for (uint32_t maximum : maxima) {
+      const std::optional<uint32_t> number = Hex(words[i++], maximum);
+      if (!number) return false;
+      numbers.push_back(*number);
+    }
+    return true;
+  };
+  if (tag == "r") {
+    if (!parse({0xFFFF, 0xFF})) return false;
+    state.registers[numbers[0]] = static_cast<uint8_t>(numbers[1]);
+  } else if (tag == "p") {
+    if (!parse({0xFFFF, 0xFFFF, 0xFF})) return false;
+    const auto port = std::find_if(model.ports.begin(), model.ports.end(), [&](const PortModel& p) {
+      return p.indexAddress == numbers[0];
+    });
+    if (port == model.ports.end() || numbers[1] >= port->Size()) return false;
+    state.ports[port - model.ports.begin()][numbers[1]] = static_cast<uint8_t>(numbers[2]);
+  } else if (tag == "w") {
+    if (!model.hasRegister32Map || !parse({0xFFFFFFFF, 0xFFFFFFFF})) return false;
+    state.registers32[numbers[0]] = numbers[1];
+  } else if (tag == "e") {
+    if (!parse({kEepromSize - 1, 0xFF})) return false;
+    state.eeprom[numbers[0]] = static_cast<uint8_t>(numbers[1]);
+  } else if (tag == "a") {
+    if (!parse({kEepromSize - 1})) return false;
+    state.eepromPointer = static_cast<uint8_t>(numbers[0]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EncodeState(const ChipModel& model, const SimState& reset, const SimState& state) {
+  std::string text = Header(model) + '\n';
+  for (size_t address = 0; address < state.registers.size(); ++address)
+    if (state.registers[address] != reset.registers[address])
+      AppendLine(text, "r %04zX %02X", address, state.registers[address]);
+  for (size_t p = 0; p < model.ports.size(); ++p)
+    for (size_t index = 0; index < state.ports[p].size(); ++index)
+      if (state.ports[p][index] != reset.ports[p][index])
+        AppendLine(text, "p %04X %04zX %02X", model.ports[p].indexAddress, index,
+                   state.ports[p][index]);
+  for (const auto& [address, value] : state.registers32)
+    if (value != ResetValue32(reset, address)) AppendLine(text, "w %08X %08X", address, value);
+  for (size_t address = 0; address < kEepromSize; ++address)
+    if (state.eeprom[address] != reset.eeprom[address])
+      AppendLine(text, "e %02zX %02X", address, state.eeprom[address]);
+  if (state.eepromPointer != reset.eepromPointer) AppendLine(text, "a %02X", state.eepromPointer);
+  return text;
+}
+
+std::optional<SimState> DecodeState(std::string_view text, const ChipModel& model,
+                                    const SimState& reset) {
+  SimState state = reset;
+  bool headerSeen = false;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!headerSeen) {
+      if (line != Header(model)) return std::nullopt;
+      headerSeen = true;
+    } else if (!ApplyLine(Words(line), model, state)) {
+      return std::nullopt;
+    }
+  }
+  if (!headerSeen) return std::nullopt;
+  return state;
+}
+
+}  // namespace vorlik::commlib::sim

@@ -1,0 +1,31 @@
+// The exported functions, declared from the one list of them (comm_functions.inc): a definition
+// whose signature differs does not compile, and reserved positions are never exported.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "result_codes.h"
+
+#define VORLIK_COMM_FUNCTION(Result, Name, Params) \
+  extern "C" __attribute__((visibility("default"))) Result Name Params;
+#define VORLIK_COMM_RESERVED(Result, Name, Params)
+#include "comm_functions.inc"
+#undef VORLIK_COMM_FUNCTION
+#undef VORLIK_COMM_RESERVED
+
+namespace vorlik::commlib {
+
+// Runs the body of an export so that nothing thrown inside the library reaches the caller: a
+// call that could not be carried out reports "DLL is not initialized" (a getter 0).
+template <typename Body>
+auto Guarded(Body body) noexcept -> decltype(body()) {
+  using Result = decltype(body());
+  try {
+    return body();
+  } catch (...) {
+    return std::is_same_v<Result, int32_t> ? Result(kNotInitialized) : Result{};
+  }
+}
+
+}  // namespace vorlik::commlib

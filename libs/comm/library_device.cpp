@@ -1,0 +1,130 @@
+#include <vector>
+
+#include "library_state.h"
+
+namespace vorlik::commlib {
+
+namespace {
+
+bool UsableBuffer(const void* buffer, uint64_t length) {
+  return buffer && length != 0 && length <= kMaxTransferLength;
+}
+
+uint8_t Byte(uint32_t value) {
+  return static_cast<uint8_t>(value);
+}
+
+// The bytes a sub-address puts on the wire, most significant first.
+std::vector<uint8_t> SubAddressBytes(uint32_t subAddress, uint32_t subLength) {
+  std::vector<uint8_t> bytes(subLength);
+  for (uint32_t i = 0; i < subLength; ++i) bytes[i] = Byte(subAddress >> (8 * (subLength - 1 - i)));
+  return bytes;
+}
+
+}  // namespace
+
+int32_t CommLibrary::ScalerStop() {
+  return OnDevice([](Backend& backend) { return backend.ScalerStop(); });
+}
+
+int32_t CommLibrary::ScalerRun() {
+  return OnDevice([](Backend& backend) { return backend.ScalerRun(); });
+}
+
+int32_t CommLibrary::EnterIspMode(uint32_t retries) {
+  return OnDevice([&](Backend& backend) {
+    const int32_t result = backend.EnterIspMode(retries);
+    if (result == kOk) debugMode_ = kIspMode;
+    return result;
+  });
+}
+
+int32_t CommLibrary::ResetFirmware() {
+  return OnDevice([](Backend& backend) { return backend.ResetFirmware(); });
+}
+
+int32_t CommLibrary::AutoDetectSlaveAddresses() {
+  // The controller answers at the addresses already set when its identification can be read.
+  return OnDevice([](Backend& backend) {
+    uint8_t id = 0;
+    return backend.ReadRegisters(RegisterSpace::Wide, 0, {&id, 1}, false);
+  });
+}
+
+int32_t CommLibrary::ReadRegisters(RegisterSpace space, uint32_t address, uint32_t length,
+                                   uint8_t* buffer, bool autoIncrement) {
+  if (!UsableBuffer(buffer, length)) return kInvalidParameter;
+  return OnDevice([&](Backend& backend) {
+    return backend.ReadRegisters(space, address, {buffer, length}, autoIncrement);
+  });
+}
+
+int32_t CommLibrary::WriteRegisters(RegisterSpace space, uint32_t address, uint32_t length,
+                                    const uint8_t* data, bool autoIncrement) {
+  if (!UsableBuffer(data, length)) return kInvalidParameter;
+  return OnDevice([&](Backend& backend) {
+    return backend.WriteRegisters(space, address, {data, length}, autoIncrement);
+  });
+}
+
+int32_t CommLibrary::WriteRegisterBits(RegisterSpace space, uint32_t address, uint32_t keepMask,
+                                       uint32_t setBits) {
+  return OnDevice([&](Backend& backend) {
+    return backend.WriteRegisterBits(space, address, Byte(keepMask), Byte(setBits));
+  });
+}
+
+int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+                                   uint32_t keepMask, uint32_t setBits) {
+  return OnDevice([&](Backend& backend) {
+    return backend.WritePortBits(space, address, portIndex, Byte(keepMask), Byte(setBits));
+  });
+}
+
+int32_t CommLibrary::Read32(uint32_t address, uint32_t count, uint32_t* buffer) {
+  if (!UsableBuffer(buffer, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
+  return OnDevice([&](Backend& backend) { return backend.Read32(address, {buffer, count}); });
+}
+
+int32_t CommLibrary::Write32(uint32_t address, uint32_t count, const uint32_t* data) {
+  if (!UsableBuffer(data, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
+  return OnDevice([&](Backend& backend) { return backend.Write32(address, {data, count}); });
+}
+
+int32_t CommLibrary::Read32Byte(uint32_t address, uint8_t* value) {
+  if (!value) return kInvalidParameter;
+  uint32_t word = 0;
+  const int32_t result = Read32(address & ~3u, 1, &word);
+  if (result == kOk) *value = Byte(word >> (8 * (address & 3)));
+  return result;
+}
+
+int32_t CommLibrary::Write32Byte(uint32_t address, uint32_t value) {
+  const uint32_t shift = 8 * (address & 3);
+  return OnDevice([&](Backend& backend) {
+    return backend.Write32Bits(address & ~3u, ~(0xFFu << shift), uint32_t{Byte(value)} << shift);
+  });
+}
+
+int32_t CommLibrary::I2cMasterInitial(uint32_t mode) {
+  return OnDevice([&](Backend& backend) { return backend.I2cMasterInitial(mode); });
+}
+
+int32_t CommLibrary::I2cWrite(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
+                              uint32_t length, const uint8_t* data) {
+  if (!UsableBuffer(data, length) || subLength > kMaxSubAddressLength) return kInvalidParameter;
+  std::vector<uint8_t> bytes = SubAddressBytes(subAddress, subLength);
+  bytes.insert(bytes.end(), data, data + length);
+  return OnDevice([&](Backend& backend) { return backend.I2cWrite(path, Byte(slave), bytes); });
+}
+
+int32_t CommLibrary::I2cRead(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
+                             uint32_t length, uint8_t* buffer) {
+  if (!UsableBuffer(buffer, length) || subLength > kMaxSubAddressLength) return kInvalidParameter;
+  const std::vector<uint8_t> bytes = SubAddressBytes(subAddress, subLength);
+  return OnDevice([&](Backend& backend) {
+    return backend.I2cRead(path, Byte(slave), bytes, {buffer, length});
+  });
+}
+
+}  // namespace vorlik::commlib

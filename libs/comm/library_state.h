@@ -1,0 +1,109 @@
+// The library's one object: the settings the host makes (comm type, slave addresses, modes) and
+// the device the connection string names. The library gets no context pointer, and the host
+// calls it from its window thread and from worker threads, so one mutex serialises everything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "backends/backend.h"
+#include "comm_library.h"
+#include "comm_types.h"
+#include "result_codes.h"
+
+namespace vorlik::commlib {
+
+// No bus moves more in one call; a wild length must not make the library walk far past the
+// caller's buffer.
+inline constexpr uint32_t kMaxTransferLength = 0x10000;
+inline constexpr int32_t kPageLength = 16;
+inline constexpr uint32_t kMaxSubAddressLength = 4;
+
+enum class SlaveRole { Debug, Isp, IspContinuous };
+
+class CommLibrary {
+ public:
+  static constexpr uint32_t kIspMode = 2;
+  static constexpr uint32_t kXdataMode = 3;
+
+  // Settings (library_state.cpp).
+  int32_t CommId();
+  int32_t SelectCommById(uint32_t id);
+  int32_t SelectCommByIndex(uint32_t index);
+  // Fills one entry of kCommNameEntryLength characters per comm type.
+  int32_t CommNames(wchar_t* entries);
+  int32_t CommName(uint32_t index, wchar_t* entry);
+  int32_t SetSlave(SlaveRole role, uint32_t address);
+  uint8_t Slave(SlaveRole role);
+  int32_t SetDebugMode(uint32_t mode);
+  int32_t DebugMode();
+  int32_t SetI2cSpeed(uint32_t speed);
+  int32_t I2cSpeed();
+  int32_t SetWaitingMode(uint32_t mode, uint32_t time);
+  uint64_t WaitingMode();  // mode in the low word, time in the high word
+  int32_t SetSpecialCommType(uint32_t type);
+  int32_t SpecialCommType();
+  int32_t SetSettingFilePath(const wchar_t* path);
+  int32_t SetCommandLine(const wchar_t* commandLine);
+  int32_t DeviceCount();
+
+  // Device operations (library_device.cpp). Values are bytes widened to 32-bit words: only their
+  // low byte counts. Addresses outside their space and unusable buffers give 0x0B02.
+  int32_t ScalerStop();
+  int32_t ScalerRun();
+  int32_t EnterIspMode(uint32_t retries);
+  int32_t ResetFirmware();
+  int32_t AutoDetectSlaveAddresses();
+  int32_t ReadRegisters(RegisterSpace space, uint32_t address, uint32_t length, uint8_t* buffer,
+                        bool autoIncrement);
+  int32_t WriteRegisters(RegisterSpace space, uint32_t address, uint32_t length,
+                         const uint8_t* data, bool autoIncrement);
+  int32_t WriteRegisterBits(RegisterSpace space, uint32_t address, uint32_t keepMask,
+                            uint32_t setBits);
+  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+                        uint32_t keepMask, uint32_t setBits);
+  int32_t Read32(uint32_t address, uint32_t count, uint32_t* buffer);
+  int32_t Write32(uint32_t address, uint32_t count, const uint32_t* data);
+  // One byte of a 32-bit register, by byte address (little-endian within the word).
+  int32_t Read32Byte(uint32_t address, uint8_t* value);
+  int32_t Write32Byte(uint32_t address, uint32_t value);
+  int32_t I2cMasterInitial(uint32_t mode);
+  // subLength bytes of subAddress, most significant first, lead the transfer; 0 reads or writes
+  // at the slave's current address.
+  int32_t I2cWrite(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
+                   uint32_t length, const uint8_t* data);
+  int32_t I2cRead(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
+                  uint32_t length, uint8_t* buffer);
+
+ private:
+  // The device of the current connection, opened when first needed; null when the connection
+  // names nothing that can be opened. Called with the mutex held.
+  Backend* CurrentBackend();
+
+  template <typename Operation>
+  int32_t OnDevice(Operation&& operation) {
+    const std::lock_guard lock(mutex_);
+    Backend* backend = CurrentBackend();
+    return backend ? operation(*backend) : kCommTypeNotSupported;
+  }
+
+  std::mutex mutex_;
+  uint32_t commId_ = kDefaultCommId;
+  std::array<uint8_t, 3> slaves_{0x6A, 0x94, 0x96};  // by SlaveRole
+  uint32_t debugMode_ = kXdataMode;
+  uint32_t i2cSpeed_ = 100;
+  std::array<uint32_t, 2> waitingMode_{0, 0};
+  uint32_t specialCommType_ = 0;
+  std::string settingsConnection_ = kDefaultConnection;
+  std::optional<std::string> commandLineConnection_;
+  std::unique_ptr<Backend> backend_;
+  bool backendOpened_ = false;  // whether backend_ belongs to the current connection
+};
+
+CommLibrary& Library();
+
+}  // namespace vorlik::commlib

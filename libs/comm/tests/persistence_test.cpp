@@ -1,0 +1,121 @@
+// The simulated monitor keeps its registers between processes, like a monitor that stays
+// powered while the tools come and go.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm_test_support.h"
+
+namespace vorlik::commlib::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommSimPersistenceTest, StateOutlivesTheProcessUntilTheMonitorIsReset) {
+  TemporaryFolder folder;
+  const fs::path state = folder / "sim.state";
+  const std::map<std::string, std::string> environment{{"VORLIK_SIM_STATE", state.string()}};
+
+  ASSERT_EQ(RunClient({"--cmdline", "sim:65", "write", "0x1234", "0xA5"}, environment).status, 0);
+  EXPECT_TRUE(fs::exists(state));
+  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "A5\n");
+
+  const ClientRun reset =
+      RunClient({"--cmdline", "sim:65 sim-reset", "read", "0x1234"}, environment);
+  EXPECT_EQ(reset.status, 0);
+  EXPECT_EQ(reset.output, "00\n");
+  EXPECT_FALSE(fs::exists(state));
+  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "00\n");
+}
+
+TEST(CommSimPersistenceTest, NoneKeepsNothing) {
+  const std::map<std::string, std::string> environment{{"VORLIK_SIM_STATE", "none"}};
+  ASSERT_EQ(RunClient({"write", "0x1234", "0xA5", "read", "0x1234"}, environment).output, "A5\n");
+  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "00\n");
+}
+
+TEST(CommSimPersistenceTest, StateLivesInTheUsersDataFolderPerChip) {
+  TemporaryFolder folder;
+  ASSERT_EQ(RunClient({"--cmdline", "sim:45", "write", "0x20", "1"},
+                      {{"VORLIK_SIM_STATE", ""}, {"XDG_DATA_HOME", (folder / "data").string()}})
+                .status,
+            0);
+  EXPECT_TRUE(fs::exists(folder / "data/vorlik/sim-45.state"));
+
+  ASSERT_EQ(RunClient({"write", "0x20", "1"}, {{"VORLIK_SIM_STATE", ""},
+                                               {"XDG_DATA_HOME", ""},
+                                               {"HOME", (folder / "home").string()}})
+                .status,
+            0);
+  EXPECT_TRUE(fs::exists(folder / "home/.local/share/vorlik/sim-65.state"));
+}
+
+class CommSimSharedStateTest : public CommLibraryTest {
+ protected:
+  void SetUp() override {
+    CommLibraryTest::SetUp();
+    setenv("VORLIK_SIM_STATE", state.c_str(), 1);
+    ASSERT_EQ(comm.SetCmdLine(L"sim:65"), 0);
+  }
+  uint8_t Read(uint32_t address) {
+    uint8_t value = 0x5A;
+    EXPECT_EQ(comm.ReadRegEx(address, &value), 0);
+    return value;
+  }
+
+  TemporaryFolder folder;
+  const std::string state = (folder / "sim.state").string();
+  const std::map<std::string, std::string> environment{{"VORLIK_SIM_STATE", state}};
+};
+
+TEST_F(CommSimSharedStateTest, TwoProcessesSeeEachOthersWrites) {
+  ASSERT_EQ(comm.WriteRegEx(0x0100, 0x11), 0);
+  EXPECT_EQ(RunClient({"read", "0x100"}, environment).output, "11\n");
+  ASSERT_EQ(RunClient({"write", "0x101", "0x22"}, environment).status, 0);
+  EXPECT_EQ(Read(0x0101), 0x22);
+  EXPECT_EQ(Read(0x0100), 0x11);
+}
+
+TEST_F(CommSimSharedStateTest, InterleavedWritesOfTwoProcessesAreAllKept) {
+  constexpr uint32_t kCount = 48;
+  std::thread other([&] {
+    EXPECT_EQ(RunClient({"fill", "0x4000", std::to_string(kCount), "0x5A"}, environment).status, 0);
+  });
+  for (uint32_t offset = 0; offset < kCount; ++offset)
+    ASSERT_EQ(comm.WriteRegEx(0x5000 + offset, 0xA5), 0);
+  other.join();
+  for (uint32_t offset = 0; offset < kCount; ++offset) {
+    EXPECT_EQ(Read(0x4000 + offset), 0x5A) << offset;
+    EXPECT_EQ(Read(0x5000 + offset), 0xA5) << offset;
+  }
+}
+
+TEST_F(CommSimSharedStateTest, DamagedOrForeignStateFileReadsAsResetState) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* value;  // what register 0x0010 then reads
+  };
+  const Case cases[] = {
+      {"ours", "vorlik-sim-state 1 chip 65\nr 0010 77\n", "77\n"},
+      {"another chip", "vorlik-sim-state 1 chip 45\nr 0010 77\n", "00\n"},
+      {"damaged line", "vorlik-sim-state 1 chip 65\nr 0010 77\nr zz 1\n", "00\n"},
+      {"out of range", "vorlik-sim-state 1 chip 65\nr 10000 77\n", "00\n"},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\0\xff\xfe",
+                   7),
+       "00\n"},
+      {"empty", "", "00\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << c.contents;
+    EXPECT_EQ(RunClient({"read", "0x10"}, environment).output, c.value) << c.name;
+    EXPECT_EQ(Read(0x0010), std::stoi(c.value, nullptr, 16)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::commlib::test

@@ -1,0 +1,52 @@
+// Settings files with the classic private-profile behaviour (sections of key=value lines). See
+// shared/ini-semantics.md for the exact rules; the short form:
+//  - names match without regard to case; the first matching section, and the first matching key
+//    inside it, win; the caller's section and key lose leading and trailing spaces;
+//  - values are trimmed and lose one pair of outer quotes; the file is read afresh on every call;
+//  - a relative path is relative to the program folder; text is in the locale's code set on disk
+//    and UTF-8 here;
+//  - every write replaces the file atomically and keeps every byte it does not edit; writes from
+//    threads of this process are serialised.
+// Null pointers stand for the "no section" / "no key" / "no value" forms of the classic calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlik::platform {
+
+// The value, or `defaultValue` without its trailing spaces (empty when null) when the file,
+// section or key is missing. A null section or key gives the empty text: the lists have their
+// own functions below.
+std::string ReadProfileString(const char* section, const char* key, const char* defaultValue,
+                              const std::string& path);
+
+// The classic buffer form: at most size - 1 bytes and a terminator; returns the bytes copied
+// (terminator excluded); size 0 copies nothing. A null section lists the section names, a null
+// key the section's keys: each name terminated, then one more terminator; when the list does not
+// fit, the last name is cut, the list still ends in two terminators and the result is size - 2.
+// A cut never splits a UTF-8 character.
+size_t ReadProfileStringToBuffer(const char* section, const char* key, const char* defaultValue,
+                                 char* buffer, size_t size, const std::string& path);
+
+// Section names in file order, duplicates included.
+std::vector<std::string> ReadProfileSectionNames(const std::string& path);
+// Keys of the first matching section in file order, duplicates included, without comments and
+// lines that have no '='.
+std::vector<std::string> ReadProfileKeyNames(const char* section, const std::string& path);
+
+// The value converted like strtol with automatic base, stopping at the first character that is
+// not a digit and wrapping modulo 2^32; `defaultValue` when missing or empty.
+uint32_t ReadProfileInt(const char* section, const char* key, int32_t defaultValue,
+                        const std::string& path);
+
+// Sets key=value (value exactly as given), creating the file, section or key as needed. A null
+// value removes the key's line; a null key removes the section's header and entries but keeps its
+// comment lines. False (file untouched) for a null section, an empty path, or a file that cannot
+// be read or replaced.
+bool WriteProfileString(const char* section, const char* key, const char* value,
+                        const std::string& path);
+
+}  // namespace vorlik::platform

@@ -1,0 +1,118 @@
+// The writing half of profile.h: every edit works on the file's bytes and changes only the lines
+// it must.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+
+#include "atomic_file.h"
+#include "code_page.h"
+#include "profile.h"
+#include "profile_document.h"
+#include "program_folder.h"
+
+namespace vorlik::platform {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// '?' rather than a zero byte: a zero inside a line would cut the value short for C readers.
+std::string Encode(std::string_view utf8) {
+  return Utf8ToLocale(utf8, '?');
+}
+
+// One lock for the whole process: a write reads, edits and replaces the file, and two of these
+// interleaved would lose one update.
+std::mutex& WriteMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string Splice(std::string_view text, size_t begin, size_t end, std::string_view insert) {
+  std::string out;
+  out.reserve(text.size() - (end - begin) + insert.size());
+  out.append(text.substr(0, begin)).append(insert).append(text.substr(end));
+  return out;
+}
+
+std::string SetValue(std::string_view text, const ProfileDocument& document,
+                     std::string_view section, std::string_view key, std::string_view value) {
+  const std::vector<ProfileLine>& lines = document.Lines();
+  size_t header = document.FindSection(section);
+  if (header == ProfileDocument::kNone) {
+    std::string out(text);
+    if (!lines.empty() && !lines.back().terminated) out += kLineEnd;
+    out.append("[").append(Encode(section)).append("]").append(kLineEnd);
+    return out.append(Encode(key)).append("=").append(Encode(value)).append(kLineEnd);
+  }
+  size_t existing = document.FindKey(header, key);
+  if (existing != ProfileDocument::kNone) {
+    // The key keeps the spelling it has in the file.
+    const ProfileLine& line = lines[existing];
+    std::string entry = std::string(line.name).append("=").append(Encode(value)).append(kLineEnd);
+    return Splice(text, line.begin, line.end, entry);
+  }
+  size_t last = header;
+  for (size_t i = header + 1, end = document.SectionEnd(header); i < end; ++i) {
+    if (lines[i].kind == ProfileLineKind::Entry) last = i;
+  }
+  std::string entry(lines[last].terminated ? "" : kLineEnd);
+  entry.append(Encode(key)).append("=").append(Encode(value)).append(kLineEnd);
+  return Splice(text, lines[last].end, lines[last].end, entry);
+}
+
+std::string DeleteKey(std::string_view text, const ProfileDocument& document,
+                      std::string_view section, std::string_view key) {
+  size_t header = document.FindSection(section);
+  if (header == ProfileDocument::kNone) return std::string(text);
+  size_t existing = document.FindKey(header, key);
+  if (existing == ProfileDocument::kNone) return std::string(text);
+  const ProfileLine& line = document.Lines()[existing];
+  return Splice(text, line.begin, line.end, "");
+}
+
+// Removes the header and every entry; comments and blank lines stay where they were.
+std::string DeleteSection(std::string_view text, const ProfileDocument& document,
+                          std::string_view section) {
+  const std::vector<ProfileLine>& lines = document.Lines();
+  size_t header = document.FindSection(section);
+  if (header == ProfileDocument::kNone) return std::string(text);
+  size_t end = document.SectionEnd(header);
+  std::string out(text.substr(0, lines[header].begin));
+  for (size_t i = header + 1; i < end; ++i) {
+    if (lines[i].kind != ProfileLineKind::Entry) {
+      out.append(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    }
+  }
+  return out.append(text.substr(lines[end - 1].end));
+}
+
+bool IsMissing(const std::string& file) {
+  struct stat status {};
+  return stat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
+bool WriteProfileString(const char* section, const char* key, const char* value,
+                        const std::string& path) {
+  if (!section || path.empty()) return false;
+  std::string file = ResolveInProgramFolder(path);
+  std::lock_guard lock(WriteMutex());
+  std::string old;
+  if (std::optional<std::string> content = ReadWholeFile(file)) {
+    old = std::move(*content);
+  } else if (!IsMissing(file)) {
+    return false;  // there but unreadable: replacing it would lose what we could not read
+  }
+  ProfileDocument document(old);
+  std::string_view sectionName = TrimSpaces(section);
+  std::string updated = !key     ? DeleteSection(old, document, sectionName)
+                        : !value ? DeleteKey(old, document, sectionName, TrimSpaces(key))
+                                 : SetValue(old, document, sectionName, TrimSpaces(key), value);
+  if (updated == old) return true;
+  return ReplaceFileContents(file, updated);
+}
+
+}  // namespace vorlik::platform

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "case_printer.h"
+#include "qt_file_filter.h"
+
+namespace vorlik::platform {
+namespace {
+
+using testing::PrintTo;
+
+struct FilterCase {
+  const char* name;
+  const char* filter;
+  QStringList expected;
+};
+
+const FilterCase kFilterCases[] = {
+    {"TwoEntries", "Txt file|*.txt|Bin file|*.bin||", {"Txt file (*.txt)", "Bin file (*.bin)"}},
+    {"SeveralPatterns", "Images|*.bmp;*.png||", {"Images (*.bmp *.png)"}},
+    {"SpacesAroundPatterns", "Images|*.bmp; *.png ||", {"Images (*.bmp *.png)"}},
+    {"WithoutClosingBars", "All files|*.*", {"All files (*.*)"}},
+    {"NonAsciiDescription", "Fichier \xC3\xA0 lire|*.gt||", {"Fichier \u00E0 lire (*.gt)"}},
+    {"Empty", "", {}},
+};
+
+class QtNameFilters : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(QtNameFilters, OnePerEntryInOrder) {
+  EXPECT_EQ(ToQtNameFilters(GetParam().filter), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QtNameFilters, ::testing::ValuesIn(kFilterCases));
+
+}  // namespace
+}  // namespace vorlik::platform

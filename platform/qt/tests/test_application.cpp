@@ -1,0 +1,38 @@
+#include "test_application.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace vorlik::platform::testing {
+
+void EnsureTestApplication() {
+  static int argc = 1;
+  static char name[] = "platform_qt_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  QCoreApplication::setApplicationName("VorlikTest");
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+  QDeadlineTimer bound(30000);
+  while (!done() && !bound.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return done();
+}
+
+void WhenModalShown(std::function<void(QWidget* modal)> act) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(modal);
+  });
+  poll->start(5);
+}
+
+}  // namespace vorlik::platform::testing
