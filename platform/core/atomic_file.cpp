@@ -60,7 +60,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error) {
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error,
+                         Durability durability) {
   if (path.empty()) {
     if (error) *error = "no file name given";
     return false;
@@ -72,7 +73,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     return Fail(error, "cannot copy the permissions of", path);
   }
   if (!WriteAll(temporary.fd, bytes)) return Fail(error, "cannot write", temporary.path);
-  if (fsync(temporary.fd) != 0) return Fail(error, "cannot flush", temporary.path);
+  if (durability == Durability::kFlushed && fsync(temporary.fd) != 0)
+    return Fail(error, "cannot flush", temporary.path);
   int fd = temporary.fd;
   temporary.fd = -1;
   if (close(fd) != 0) return Fail(error, "cannot close", temporary.path);

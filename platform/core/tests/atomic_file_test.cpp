@@ -36,6 +36,11 @@ TEST(ReplaceFileContents, WritesExactBytesAndKeepsPermissions) {
   ASSERT_TRUE(ReplaceFileContents(path, "new"));
   EXPECT_EQ(ReadWholeFile(path), "new");
   EXPECT_EQ(ModeOf(path), 0640u);
+
+  // Without the flush the replacement is just as whole and leaves nothing beside it.
+  ASSERT_TRUE(ReplaceFileContents(path, "newer", nullptr, Durability::kRenameOnly));
+  EXPECT_EQ(ReadWholeFile(path), "newer");
+  EXPECT_EQ(ModeOf(path), 0640u);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
 }
 

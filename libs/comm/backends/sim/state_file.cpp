@@ -97,7 +97,8 @@ void StateFile::Refresh(SimDevice& device) {
 void StateFile::Store(SimDevice& device) {
   // A state that cannot be written stays in this process only; the device keeps working.
   platform::ReplaceFileContents(path_,
-                                EncodeState(device.Model(), device.ResetValues(), device.State()));
+                                EncodeState(device.Model(), device.ResetValues(), device.State()),
+                                nullptr, platform::Durability::kRenameOnly);
   CountStore();
 }
 
