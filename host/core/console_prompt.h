@@ -1,0 +1,28 @@
+// A UserPrompt for runs nobody watches (screenshots): every message goes to an output stream,
+// questions get the cautious answer and file dialogs are cancelled, so nothing waits for a user.
+#pragma once
+
+#include <ostream>
+
+#include "user_prompt.h"
+
+namespace vorlik::host {
+
+class ConsolePrompt : public platform::UserPrompt {
+ public:
+  explicit ConsolePrompt(std::ostream& out) : out_(out) {}
+
+  platform::PromptAnswer Message(std::string_view text, platform::PromptButtons buttons,
+                                 platform::PromptIcon icon) override;
+  std::optional<platform::FileChoice> AskOpenFile(const platform::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<platform::FileChoice> AskSaveFile(const platform::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace vorlik::host

@@ -1,0 +1,41 @@
+// Finding plug-in libraries in PlugIn/ and binding their exports by name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vorlik_plugin.h"
+
+namespace vorlik::host {
+
+// The exports of one plug-in library; getPlugInType may be null, the others never are.
+struct PlugInExports {
+  plugin::InitinalFn initinal = nullptr;
+  plugin::SetCommInterfaceFn setCommInterface = nullptr;
+  plugin::GetPINameFn getPIName = nullptr;
+  plugin::GetPIHWndFn getPIHWnd = nullptr;
+  plugin::GetPIIDFn getPIID = nullptr;
+  plugin::SetSettingFilePathFn setSettingFilePath = nullptr;
+  plugin::ReleasePIFn releasePI = nullptr;
+  plugin::GetPIICONFn getPIICON = nullptr;
+  plugin::SetScalerFilePathFn setScalerFilePath = nullptr;
+  plugin::SetCmdFn setCmd = nullptr;
+  plugin::GetPlugInTypeFn getPlugInType = nullptr;
+};
+
+struct BoundPlugIn {
+  void* module = nullptr;  // stays loaded; see PlugInLoader
+  PlugInExports exports;
+};
+
+// Absolute paths of the files "*.so" in `folder` (directories left out), sorted by file name so
+// the order does not depend on the file system. Empty when the folder is missing.
+std::vector<std::string> ListPlugInLibraries(const std::string& folder);
+
+// Loads the library and binds the ten required exports and GetPlugInType, holding the
+// process-wide binding lock. nullopt, with the library released, when it does not load or lacks
+// a required export.
+std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path);
+
+}  // namespace vorlik::host

@@ -1,0 +1,25 @@
+#include "console_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vorlik::host {
+namespace {
+
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+TEST(ConsolePrompt, WritesEveryMessageAndAnswersCautiously) {
+  std::ostringstream out;
+  ConsolePrompt prompt(out);
+  EXPECT_EQ(prompt.Message("No PlugIn", PromptButtons::Ok, PromptIcon::None), PromptAnswer::Ok);
+  EXPECT_EQ(prompt.Message("Replace?", PromptButtons::YesNo, PromptIcon::Question),
+            PromptAnswer::No);
+  EXPECT_EQ(prompt.AskSaveFile({"Txt file|*.txt||", "", 0}), std::nullopt);
+  EXPECT_EQ(out.str(), "No PlugIn\nReplace?\n");
+}
+
+}  // namespace
+}  // namespace vorlik::host

@@ -1,0 +1,49 @@
+#include "launch_options.h"
+
+#include <gtest/gtest.h>
+
+#include "case_printer.h"
+
+namespace vorlik::host {
+namespace {
+
+using platform::testing::PrintTo;
+
+struct OptionsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool valid;
+  std::optional<std::string> screenshot;
+  std::optional<int> page;
+};
+
+class LaunchOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(LaunchOptionsTest, ParsesScreenshotAndPage) {
+  const OptionsCase& c = GetParam();
+  std::string error;
+  auto options = ParseLaunchOptions(c.arguments, &error);
+  ASSERT_EQ(options.has_value(), c.valid) << error;
+  if (!c.valid) {
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  EXPECT_EQ(options->screenshot, c.screenshot);
+  EXPECT_EQ(options->page, c.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchOptionsTest,
+    ::testing::Values(
+        OptionsCase{"None", {}, true, std::nullopt, std::nullopt},
+        OptionsCase{"Screenshot", {"--screenshot", "a.png"}, true, "a.png", std::nullopt},
+        OptionsCase{
+            "ScreenshotAndPage", {"--page", "2", "--screenshot", "a.png"}, true, "a.png", 2},
+        OptionsCase{"MissingFile", {"--screenshot"}, false, {}, {}},
+        OptionsCase{"NegativePage", {"--page", "-1"}, false, {}, {}},
+        OptionsCase{"PageNotANumber", {"--page", "2x"}, false, {}, {}},
+        OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorlik::host

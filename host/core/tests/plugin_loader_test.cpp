@@ -1,0 +1,141 @@
+#include "plugin_loader.h"
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "code_page.h"
+#include "lx_comm.h"
+#include "temp_folder.h"
+#include "test_plugin_record.h"
+
+namespace vorlik::host {
+namespace {
+
+using platform::testing::TempFolder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+namespace fs = std::filesystem;
+
+std::string TestPlugIn(const std::string& variant) {
+  return std::string(VORLIK_TEST_PLUGIN_DIR) + "test_plugin_" + variant + ".so";
+}
+
+bool IsLoaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+TestPlugInRecord& RecordOf(const std::string& variant) {
+  void* handle = dlopen(TestPlugIn(variant).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(handle, nullptr) << variant;
+  auto record = reinterpret_cast<TestRecordFn>(dlsym(handle, "TestRecord"));
+  dlclose(handle);
+  return *record();
+}
+
+// A program folder whose PlugIn/ holds the named test plug-ins under the given file names.
+class PlugInFolder {
+ public:
+  PlugInFolder(std::initializer_list<std::pair<const char*, const char*>> files) {
+    fs::create_directory(folder_.Path("PlugIn"));
+    for (const auto& [fileName, variant] : files)
+      fs::create_symlink(TestPlugIn(variant), Path(fileName));
+  }
+  std::string Path(const std::string& fileName) const { return folder_.Path("PlugIn/" + fileName); }
+  std::string Folder() const { return folder_.Path("PlugIn"); }
+
+ private:
+  TempFolder folder_;
+};
+
+std::vector<std::string> Names(const PlugInLoader& loader) {
+  std::vector<std::string> names;
+  for (const auto& entry : loader.Entries())
+    names.push_back(std::to_string(entry.index) + " " + entry.name);
+  return names;
+}
+
+TEST(PlugInLoader, FirstIdentifierSixteenLeadsTheRestFollowInFileOrder) {
+  PlugInFolder folder({{"a.so", "scriptor26"}, {"b.so", "regdesk16"}, {"c.so", "second16"}});
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/s/VorlikSetting.ini", nullptr);
+  EXPECT_THAT(Names(loader), ElementsAre("0 Registers", "1 Script Twenty-Six", "2 Second Sixteen"));
+}
+
+TEST(PlugInLoader, PreferredIdentifiersComeInTheOrderSixteenTwelveThree) {
+  PlugInFolder folder(
+      {{"1.so", "three"}, {"2.so", "scriptor26"}, {"3.so", "twelve"}, {"4.so", "regdesk16"}});
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/s/VorlikSetting.ini", nullptr);
+  EXPECT_THAT(Names(loader),
+              ElementsAre("0 Registers", "1 Twelve", "2 Three", "3 Script Twenty-Six"));
+}
+
+TEST(PlugInOrder, TakesTheFirstOfEachPreferredIdentifierThenTheRestInScanOrder) {
+  const std::vector<int> ids = {26, 3, 16, 12, 16, 3, 7};
+  EXPECT_THAT(PlugInOrder(ids), ElementsAre(2, 3, 1, 0, 4, 5, 6));
+  EXPECT_THAT(PlugInOrder(std::vector<int>{}), IsEmpty());
+}
+
+TEST(PlugInLoader, SkipsWhatIsNoPlugInAndKeepsUnlistedPlugInsLoaded) {
+  PlugInFolder folder(
+      {{"a.so", "no_setcmd"}, {"b.so", "no_type"}, {"c.so", "type1"}, {"d.so", "scriptor26"}});
+  std::ofstream(folder.Path("broken.so")) << "not a library";
+  fs::create_directory(folder.Path("dir.so"));
+  std::ofstream(folder.Path("readme.txt")) << "not a library either";
+
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/s/VorlikSetting.ini", nullptr);
+
+  EXPECT_THAT(Names(loader), ElementsAre("0 Script Twenty-Six"));
+  EXPECT_FALSE(IsLoaded(TestPlugIn("no_setcmd")));
+  EXPECT_TRUE(IsLoaded(TestPlugIn("no_type")));
+  EXPECT_TRUE(IsLoaded(TestPlugIn("type1")));
+  void* last = dlopen(TestPlugIn("scriptor26").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(loader.LastModule(), last);
+  dlclose(last);
+}
+
+TEST(PlugInLoader, EachListedPlugInIsToldTheSettingsAndTheCommObject) {
+  PlugInFolder folder({{"a.so", "long_name"}});
+  CLxComm comm;
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/opt/vorlik/VorlikSetting.ini", &comm);
+
+  TestPlugInRecord& record = RecordOf("long_name");
+  EXPECT_EQ(record.nameBufferSize, 260u);
+  EXPECT_EQ(record.settingsPath, L"/opt/vorlik/VorlikSetting.ini");
+  EXPECT_EQ(record.comm, &comm);
+  ASSERT_EQ(loader.Entries().size(), 1u);
+  EXPECT_EQ(loader.Entries()[0].name, std::string(259, 'N'));
+  EXPECT_NE(loader.Entries()[0].icon, nullptr);
+  EXPECT_EQ(record.initinalCalls, 0);  // pages are created when first shown
+}
+
+TEST(PlugInLoader, AMissingFolderGivesAnEmptyList) {
+  TempFolder folder;
+  PlugInLoader loader;
+  loader.Load(folder.Path("PlugIn"), "/s/VorlikSetting.ini", nullptr);
+  EXPECT_THAT(loader.Entries(), IsEmpty());
+  EXPECT_EQ(loader.LastModule(), nullptr);
+}
+
+TEST(PlugInLoader, ReleasingForgetsTheEntriesAndUnloadsTheLibraryBoundLast) {
+  PlugInFolder folder({{"a.so", "no_page"}});
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/s/VorlikSetting.ini", nullptr);
+  ASSERT_TRUE(IsLoaded(TestPlugIn("no_page")));
+
+  loader.ReleaseLastLibrary();
+  EXPECT_THAT(loader.Entries(), IsEmpty());
+  EXPECT_EQ(loader.LastModule(), nullptr);
+  EXPECT_FALSE(IsLoaded(TestPlugIn("no_page")));
+}
+
+}  // namespace
+}  // namespace vorlik::host

@@ -1,0 +1,242 @@
+#include "main_frame.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <algorithm>
+
+#include "about_dialog.h"
+#include "host_icons.h"
+#include "host_settings.h"
+#include "host_status_bar.h"
+#include "page_messages.h"
+#include "plugin_bar.h"
+#include "result_messages.h"
+#include "setting_toolbar.h"
+#include "vorlik_view.h"
+#include "window_title.h"
+
+namespace vorlik::host {
+
+namespace {
+
+constexpr int kInitialWidth = 980;
+constexpr int kInitialHeight = 640;
+constexpr int kPlugInBarWidth = 140;
+
+}  // namespace
+
+CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::UserPrompt& prompt)
+    : comm_(comm),
+      programFolder_(std::move(programFolder)),
+      settingsPath_(programFolder_ + kHostSettingsFile),
+      prompt_(prompt),
+      usbWatch_(ReadUsbDeviceTable(settingsPath_)),
+      connection_(comm_, settingsPath_, *this, usbWatch_) {
+  setWindowTitle(
+      QString::fromStdString(MainWindowTitle(VORLIK_VERSION_MAJOR, VORLIK_VERSION_MINOR)));
+  setWindowIcon(ProgramIcon());
+  resize(kInitialWidth, kInitialHeight);
+
+  view_ = new CVorlikView(*this, prompt_);
+  setCentralWidget(view_);
+  toolBar_ = new SettingToolBar(this);
+
+  statusTimer_.setSingleShot(true);
+  connect(&statusTimer_, &QTimer::timeout, this, [this] { connection_.RefreshDeviceStatus(); });
+  comm_.mainWindow = this;
+  StartConnection();
+  WatchUsbNotices();
+
+  plugIns_.Load(programFolder_ + "PlugIn", settingsPath_, &comm_);
+
+  toolBar_->debugMode->addItems({"Xdata", "ISP"});
+  toolBar_->debugMode->setCurrentIndex(0);
+  connection_.SelectDebugMode("Xdata");
+
+  ReadSlaveSettings(settingsPath_, comm_.selections);
+
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  statusBar_ = new HostStatusBar(this);
+  setStatusBar(statusBar_);
+  plugInBar_ = new PlugInBar(plugIns_.Entries(), this);
+  addDockWidget(Qt::LeftDockWidgetArea, plugInBar_);
+  resizeDocks({plugInBar_}, {kPlugInBarWidth}, Qt::Horizontal);
+  plugInBar_->OnButton([this](int command) { OnPlugInCommand(command); });
+  plugInBar_->OnTreeSelection([this](int command) { OnPlugInTreeSelection(command); });
+  CreateMenus();
+  WireToolBar();
+
+  // Widths here are inside the frame, so the toolbar's own width is the least the window needs.
+  minimumWidth_ = toolBar_->sizeHint().width();
+  resize(std::max(width(), minimumWidth_), height());
+}
+
+CMainFrame::~CMainFrame() {
+  comm_.mainWindow = nullptr;
+  // The pages are widgets of the plug-ins' code: they must be gone before a library is released.
+  delete takeCentralWidget();
+  view_ = nullptr;
+  plugIns_.ReleaseLastLibrary();
+}
+
+void CMainFrame::StartConnection() {
+  if (connection_.LoadLibrary(programFolder_ + "Comm.so", prompt_)) connection_.Start();
+  for (const std::string& name : connection_.AccessMethods())
+    toolBar_->accessMethod->addItem(QString::fromStdString(name));
+  toolBar_->accessMethod->setCurrentIndex(connection_.SelectedAccessMethod());
+}
+
+void CMainFrame::WatchUsbNotices() {
+  const int fd = usbWatch_.NoticeFd();
+  if (fd < 0) return;
+  usbNotices_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(usbNotices_.get(), &QSocketNotifier::activated, this, [this] {
+    for (const DeviceNotice& notice : usbWatch_.TakeNotices()) {
+      if (notice.arrival) {
+        connection_.OnDeviceArrival(notice.deviceClass);
+      } else {
+        connection_.OnDeviceRemoval(notice.deviceClass);
+      }
+    }
+  });
+}
+
+void CMainFrame::WireToolBar() {
+  SettingToolBar& bar = *toolBar_;
+  connect(bar.scalerStop, &QAction::triggered, this, [this] { ShowResult(comm_.ScalerStop()); });
+  connect(bar.scalerRun, &QAction::triggered, this, [this] { ShowResult(comm_.ScalerRun()); });
+  connect(bar.resetIc, &QAction::triggered, this, [this] { ShowResult(comm_.ResetIc()); });
+  connect(bar.accessMethod, &QComboBox::activated, this,
+          [this](int index) { connection_.ChooseAccessMethod(index); });
+  connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { comm_.AdjustOption(); });
+  connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
+    connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
+  });
+  // No two-chip table is loaded, so both two-chip controls stay unavailable; the debug-message
+  // window and the slave-address dialog are not part of this program yet.
+  bar.enableTwoChip->setEnabled(false);
+  bar.twoChipMode->setEnabled(false);
+  connect(bar.about, &QAction::triggered, this, &CMainFrame::ShowAbout);
+}
+
+void CMainFrame::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  connect(file->addAction("E&xit"), &QAction::triggered, this, &QWidget::close);
+  QMenu* view = menuBar()->addMenu("&View");
+  view->addAction(toolBar_->toggleViewAction());
+  view->addAction(plugInBar_->toggleViewAction());
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->addAction(toolBar_->about);
+}
+
+void CMainFrame::ShowAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CMainFrame::ShowResult(int32_t code) {
+  if (!statusBar_) return;
+  statusBar_->ShowResult(code == 0, QString::fromStdString(ResultStatusText(code)));
+}
+
+void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {
+  if (!statusBar_) return;
+  statusBar_->SetDeviceStatus(on,
+                              QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void CMainFrame::StartDeviceStatusTimer(std::chrono::milliseconds delay) {
+  statusTimer_.start(delay);
+}
+
+void CMainFrame::ChipIdentified(int icType, int revision) {
+  platform::SendMessage(this, platform::kMsgChipIdentified, static_cast<platform::WPARAM>(icType),
+                        revision);
+}
+
+void CMainFrame::SaveBusSettings() {
+  platform::SendMessage(this, platform::kMsgSaveBusSettings, 0, 0);
+}
+
+void CMainFrame::RestoreBusSettings() {
+  platform::SendMessage(this, platform::kMsgRestoreBusSettings, 0, 0);
+}
+
+void CMainFrame::RunSecondChipScript() {
+  platform::SendMessage(this, platform::kMsgRunSecondChipScript, 0, 0);
+}
+
+void CMainFrame::DebugMessageNotice() {
+  platform::SendMessage(this, platform::kMsgDebugWindowRefresh, 0, 0);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (platform::HandleWindowMessage(
+          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+            return OnMessage(message, wParam, lParam);
+          }))
+    return true;
+  return QMainWindow::event(event);
+}
+
+platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM wParam,
+                                        platform::LPARAM lParam) {
+  switch (message) {
+    case platform::kMsgChipIdentified: {
+      const int icType = static_cast<int>(wParam);
+      comm_.selections.lastIcType = icType;
+      BroadcastChipIdentified(
+          [](QWidget* page, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
+            return platform::SendMessage(page, m, w, l);
+          },
+          plugIns_.Entries(), icType, static_cast<int>(lParam));
+      break;
+    }
+    case platform::kMsgSaveBusSettings:
+      busSettings_.Save(comm_);
+      break;
+    case platform::kMsgRestoreBusSettings:
+      busSettings_.Restore(comm_);
+      break;
+    default:
+      // 1146 runs the second chip's script and 1244 goes to the debug-message window: with no
+      // two-chip table and no debug-message window loaded there is nothing to do.
+      break;
+  }
+  return 0;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Pages save their settings when they are closed.
+  for (const PlugInEntry& entry : plugIns_.Entries())
+    if (QWidget* page = entry.exports.getPIHWnd()) page->close();
+  event->accept();
+}
+
+void CMainFrame::OnPlugInCommand(int commandId) {
+  if (auto index = selection_.OnCommand(commandId, static_cast<int>(plugIns_.Entries().size())))
+    view_->ShowPage(*index);
+  ShowSelectedPlugIn(view_->ShownIndex());
+}
+
+void CMainFrame::OnPlugInTreeSelection(int commandId) {
+  if (auto index =
+          selection_.OnTreeSelection(commandId, static_cast<int>(plugIns_.Entries().size())))
+    view_->ShowPage(*index);
+  ShowSelectedPlugIn(view_->ShownIndex());
+}
+
+void CMainFrame::ShowSelectedPlugIn(int index) {
+  if (plugInBar_) plugInBar_->Select(index);
+}
+
+void CMainFrame::FitToPage(QSize pageSize) {
+  // Lay the window out first, so the view's size is the one it will have on screen.
+  if (layout()) layout()->activate();
+  const PixelSize size = WindowSizeForPage({width(), height()}, {view_->width(), view_->height()},
+                                           {pageSize.width(), pageSize.height()}, minimumWidth_);
+  resize(size.width, size.height);
+}
+
+}  // namespace vorlik::host

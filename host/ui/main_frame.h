@@ -1,0 +1,97 @@
+// CMainFrame: the main window. It loads the communication library and the plug-ins, carries the
+// "Setting" toolbar, the status bar and the "PlugIn" bar, and turns the user's clicks into calls
+// of the host's cores.
+#pragma once
+
+#include <QMainWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "bus_settings.h"
+#include "connection.h"
+#include "host_notices.h"
+#include "plugin_loader.h"
+#include "plugin_selection.h"
+#include "udev_usb_watch.h"
+#include "user_prompt.h"
+#include "vorlik_comm.h"
+#include "window_fit.h"
+#include "window_message.h"
+
+namespace vorlik::host {
+
+class CVorlikView;
+class HostStatusBar;
+class PlugInBar;
+class SettingToolBar;
+
+class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWindow {
+ public:
+  // `programFolder` ends in '/': Comm.so, PlugIn/ and VorlikSetting.ini are found there.
+  // Messages for the user go to `prompt`.
+  CMainFrame(CVorlikComm& comm, std::string programFolder, platform::UserPrompt& prompt);
+  ~CMainFrame() override;
+
+  // Shows a result code in the status bar: "OK", or its message and code.
+  void ShowResult(int32_t code);
+  void SetDeviceStatus(bool on, std::string_view text) override;
+  void StartDeviceStatusTimer(std::chrono::milliseconds delay) override;
+
+  void ChipIdentified(int icType, int revision) override;
+  void SaveBusSettings() override;
+  void RestoreBusSettings() override;
+  void RunSecondChipScript() override;
+  void DebugMessageNotice() override;
+
+  // A plug-in button's command (50001 + index).
+  void OnPlugInCommand(int commandId);
+  void OnPlugInTreeSelection(int commandId);
+  // Marks the page shown in the tree and among the buttons.
+  void ShowSelectedPlugIn(int index);
+  // Resizes the window so the view holds a page of `pageSize`.
+  void FitToPage(QSize pageSize);
+
+  CVorlikView& View() const { return *view_; }
+  SettingToolBar& ToolBar() const { return *toolBar_; }
+  PlugInBar& PlugInPane() const { return *plugInBar_; }
+  CVorlikComm& Comm() const { return comm_; }
+  const PlugInLoader& PlugIns() const { return plugIns_; }
+  Connection& GetConnection() { return connection_; }
+  BusSettingsKeeper& BusSettings() { return busSettings_; }
+  const std::string& SettingsPath() const { return settingsPath_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  platform::LRESULT OnMessage(platform::UINT message, platform::WPARAM wParam,
+                              platform::LPARAM lParam);
+  void StartConnection();
+  void WireToolBar();
+  void WatchUsbNotices();
+  void CreateMenus();
+  void ShowAbout();
+
+  CVorlikComm& comm_;
+  const std::string programFolder_;
+  const std::string settingsPath_;
+  platform::UserPrompt& prompt_;
+  BusSettingsKeeper busSettings_;
+  PlugInLoader plugIns_;
+  PlugInSelection selection_;
+  UdevUsbWatch usbWatch_;
+  Connection connection_;
+  std::unique_ptr<QSocketNotifier> usbNotices_;
+  QTimer statusTimer_;
+  int minimumWidth_ = 0;
+
+  CVorlikView* view_ = nullptr;
+  SettingToolBar* toolBar_ = nullptr;
+  HostStatusBar* statusBar_ = nullptr;
+  PlugInBar* plugInBar_ = nullptr;
+};
+
+}  // namespace vorlik::host
