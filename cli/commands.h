@@ -4,6 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "device_session.h"
 
 namespace vorlik::cli {
@@ -17,5 +21,11 @@ void AddResultCommand(CLI::App& app, CommandContext& context);
 void AddIdentifyCommand(CLI::App& app, CommandContext& context);
 void AddRegCommands(CLI::App& app, CommandContext& context);
 void AddSimCommands(CLI::App& app, CommandContext& context);
+void AddGtCommands(CLI::App& app, CommandContext& context);
+void AddTableCommands(CLI::App& app, CommandContext& context);
+
+// Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
+// single spaces.
+std::string HexBytesLine(std::span<const uint8_t> bytes);
 
 }  // namespace vorlik::cli

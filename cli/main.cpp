@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   cli::AddIdentifyCommand(app, context);
   cli::AddRegCommands(app, context);
   cli::AddSimCommands(app, context);
+  cli::AddGtCommands(app, context);
+  cli::AddTableCommands(app, context);
 
   try {
     app.parse(argc, argv);

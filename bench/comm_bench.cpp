@@ -1,0 +1,59 @@
+// Cost of the communication library over the simulated monitor, the way the register tool calls
+// it: block reads of a page or a whole map, and single writes with and without the state kept
+// between processes (the file lock, the check for another process's changes and the store).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "lx_comm.h"
+
+namespace {
+
+CLxComm* Library(benchmark::State& state) {
+  static CLxComm comm;
+  if (!comm.module) comm.Load(vorlik::platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
+  if (!comm.module) state.SkipWithError("Comm.so is not built");
+  return comm.module ? &comm : nullptr;
+}
+
+// Opens the simulated monitor afresh, keeping its state in `stateFile` ("none": nowhere).
+bool Connect(CLxComm& comm, const std::string& stateFile) {
+  setenv("VORLIK_SIM_STATE", stateFile.c_str(), 1);
+  return comm.SetCmdLine(L"sim:65 sim-reset") == 0;
+}
+
+void BlockRead(benchmark::State& state) {
+  CLxComm* comm = Library(state);
+  if (!comm || !Connect(*comm, "none")) return;
+  const auto length = static_cast<uint32_t>(state.range(0));
+  std::vector<uint8_t> buffer(length);
+  for (auto _ : state) {
+    if (comm->ReadRegsEx(0, length, buffer.data(), 1) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+BENCHMARK(BlockRead)->RangeMultiplier(16)->Range(16, 0x10000);
+
+void SingleWrite(benchmark::State& state) {
+  CLxComm* comm = Library(state);
+  if (!comm) return;
+  const bool kept = state.range(0) != 0;
+  const std::string stateFile =
+      (std::filesystem::temp_directory_path() / ("vorlik-comm-bench-" + std::to_string(getpid())))
+          .string();
+  if (!Connect(*comm, kept ? stateFile : "none")) return;
+  uint32_t value = 0;
+  for (auto _ : state)
+    if (comm->WriteRegEx(0x1234, ++value & 0xFF) != 0) state.SkipWithError("write failed");
+  state.SetLabel(kept ? "state kept in a file" : "state not kept");
+  comm->SetCmdLine(L"sim-reset");
+  std::filesystem::remove(stateFile + ".lock");
+}
+BENCHMARK(SingleWrite)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "atomic_file.h"
+#include "cmd_table.h"
+#include "commands.h"
+#include "result_messages.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// "05 AC", "05,AC", "0x05 0xAC" or "05AC": pairs of hexadecimal digits, a single digit alone
+// being one byte.
+std::optional<std::vector<uint8_t>> ParseHexBytes(const std::vector<std::string>& words) {
+  std::vector<uint8_t> bytes;
+  for (std::string text : words) {
+    for (char& c : text)
+      if (c == ',') c = ' ';
+    size_t pos = 0;
+    while (pos < text.size()) {
+      if (std::isspace(static_cast<unsigned char>(text[pos]))) {
+        ++pos;
+        continue;
+      }
+      size_t end = text.find_first_of(" \t\r\n", pos);
+      std::string_view token = std::string_view(text).substr(pos, end - pos);
+      pos = end == std::string::npos ? text.size() : end;
+      if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
+        token.remove_prefix(2);
+      if (token.size() > 2 && token.size() % 2 != 0) return std::nullopt;
+      for (size_t i = 0; i < token.size(); i += 2) {
+        int high = token.size() == 1 ? 0 : HexDigit(token[i]);
+        int low = HexDigit(token[token.size() == 1 ? 0 : i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+      }
+    }
+  }
+  return bytes;
+}
+
+struct RunArguments {
+  std::vector<std::string> table;
+  bool noStop = false;
+};
+
+}  // namespace
+
+std::string HexBytesLine(std::span<const uint8_t> bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string line;
+  for (uint8_t byte : bytes) {
+    if (!line.empty()) line += ' ';
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 0xF];
+  }
+  return line;
+}
+
+void AddTableCommands(CLI::App& app, CommandContext& context) {
+  auto* tableCommand = app.add_subcommand("table", "Command tables");
+  tableCommand->require_subcommand(1);
+
+  auto args = std::make_shared<RunArguments>();
+  auto* run = tableCommand->add_subcommand(
+      "run",
+      "Stop the controller's firmware and run a command table on the device. Prints the bytes "
+      "read on one line as two-digit upper-case hexadecimal separated by single spaces (empty "
+      "when the table reads nothing), then \"OK\"; a failure's status-bar text goes to stderr");
+  run->add_option("TABLE", args->table,
+                  "The table as hexadecimal bytes (\"05 AC\", 05AC or 05 AC), or a binary script "
+                  "file holding it")
+      ->required();
+  run->add_flag("--no-stop", args->noStop, "Run the table without calling ScalerStop first");
+  run->callback([args, &context] {
+    std::optional<std::vector<uint8_t>> table;
+    std::error_code notAFile;  // a long run of hexadecimal digits is no valid path either
+    if (args->table.size() == 1 && std::filesystem::is_regular_file(args->table[0], notAFile)) {
+      if (auto bytes = platform::ReadWholeFile(args->table[0]))
+        table.emplace(bytes->begin(), bytes->end());
+      if (!table) {
+        std::cerr << "vorlik-cli: cannot read " << args->table[0] << '\n';
+        context.exitCode = 1;
+        return;
+      }
+    } else if (!(table = ParseHexBytes(args->table))) {
+      std::cerr << "vorlik-cli: TABLE is neither a file nor hexadecimal bytes (see --help)\n";
+      context.exitCode = 2;
+      return;
+    }
+
+    DeviceSession session;
+    if (!session.Open(context.options) ||
+        (!args->noStop && !DeviceSession::Check(session.comm.ScalerStop()))) {
+      context.exitCode = 1;
+      return;
+    }
+    // Never a null buffer, so that a read of no bytes is not taken for a table without one.
+    std::vector<uint8_t> out(script::TableOutputLength(*table) + 1);
+    uint32_t count = 0;
+    int32_t result = script::RunCmdTable(*table, session.comm, out, &count);
+    std::cout << HexBytesLine(std::span(out).first(count)) << '\n';
+    if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
+    context.exitCode = DeviceSession::Check(result) ? 0 : 1;
+  });
+}
+
+}  // namespace vorlik::cli

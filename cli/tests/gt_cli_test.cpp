@@ -1,0 +1,196 @@
+// vorlik-cli gt compile and table run, end to end: the real command line, the real encryption
+// library and the simulated monitor.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "lx_aes_encrypt_comm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class GtCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vorlik-gt-cli-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs the built command line in the test's folder with its own simulated monitor state.
+  CliRun Run(const std::string& arguments) {
+    auto out = folder_ / "stdout", err = folder_ / "stderr";
+    std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE='" +
+                          (folder_ / "sim.state").string() + "' '" + VORLIK_BIN_DIR +
+                          "vorlik-cli' " + arguments + " >'" + out.string() + "' 2>'" +
+                          err.string() + "'";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  }
+
+  // Writes `text` as script.gt and compiles it.
+  CliRun Compile(const std::string& text, const std::string& options = "") {
+    WriteAll(folder_ / "script.gt", text);
+    return Run("gt compile script.gt " + options);
+  }
+
+  fs::path folder_;
+};
+
+std::string Repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// Every translation example of the script language.
+TEST_F(GtCliTest, CompileTranslatesTheLanguageExamples) {
+  struct Case {
+    std::string script;
+    const char* options;
+    const char* out;
+    const char* err;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"//delay(100)", "--ratio 10", "00 00 0A\n", "", 0},
+      {"//delay(100)", "--ratio 1000", "00 00 01\n", "", 0},
+      {"//DELAY(24000)", "", "00 00 02\n", "", 0},  // ratio 12000 by default
+      {"//DELAY(2500, 1)", "", "1E 00 02\n", "", 0},
+      {"//DELAY_XUS(300)", "", "1E 01 2C\n", "", 0},
+      {"4, _AUTOINC, 0x9F, 0x00,", "", "03 9F 00\n", "", 0},
+      {"6, _NON_AUTOINC, 0x30, 1, 2, 3,", "", "16 30 00 03 00 01 02 03\n", "", 0},
+      {"4, _AUTOINC_32, 0x123456, 0x9ABCDE,", "", "1A 00 12 34 56 00 9A BC DE\n", "", 0},
+      {"4, 3, 0x123456, 0x9ABCDE,", "", "", "Values to write is not enough! ErrorCode:0x1602\n", 1},
+      {"//READ(0xAC),", "", "05 AC\n", "", 0},
+      {"//READ(0xAC, 0x55)", "", "05 AC\n", "", 0},
+      {"//IREAD(0x10, 1, 2, 3)", "", "17 10 00 03 01\n", "", 0},
+      {"//NAREAD32(2, 0x123456)", "", "21 00 12 34 56 00 02 00\n", "", 0},
+      {"//POLLING(0x12, 0x73, 0x05),", "", "22 12 F8 05\n", "", 0},
+      {"//POLLING(0x12345, 0xFF, 0x1),", "", "23 00 01 23 45 00 00 00 FF 00 00 00 01\n", "", 0},
+      {"/* only */\r\n// comments\r\n", "", "", "No cmd! ErrorCode:0x1601\n", 1},
+      {"3, 1, 0x10,", "", "", "GT cmd is illegal! ErrorCode:0x1600\n", 1},
+      {"6, _AUTOINC, 0x10, 1,", "", "", "Values to write is not enough! ErrorCode:0x1602\n", 1},
+      {"4, _AUTOINC, 0x10, 0x1234,", "", "03 10 34\n", "", 0},
+      // A table larger than the script page's 64 KiB, and values beyond the 65,536-byte stream.
+      {Repeated("5, _AUTOINC, 0x10, 1, 2,\r\n", 13000), "", "", "Out of buffer! ErrorCode:0x1605\n",
+       1},
+      {Repeated("4, _AUTOINC, 0x10, 1,\r\n", 16385), "", "", "No cmd! ErrorCode:0x1601\n", 1},
+      // A bad statement is reported and the translation goes on.
+      {"//DELAY(abc)\r\n//READ(0xAC),", "", "05 AC\n", "Delay's parameter is invalid!\n", 0},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Compile(c.script, c.options);
+    std::string shown = c.script.substr(0, 40);
+    EXPECT_EQ(run.exitCode, c.exitCode) << shown;
+    EXPECT_EQ(run.out, c.out) << shown;
+    EXPECT_EQ(run.err, c.err) << shown;
+  }
+}
+
+TEST_F(GtCliTest, CompileWritesThePlainAndTheEncryptedBinaryScript) {
+  const std::string table("\x1A\x00\x12\x34\x56\x00\x9A\xBC\xDE", 9);
+  WriteAll(folder_ / "old.bin", "an older script");
+  CliRun run = Compile("4, _AUTOINC_32, 0x123456, 0x9ABCDE,", "-o old.bin");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadAll(folder_ / "old.bin"), table);
+
+  run = Compile("4, _AUTOINC_32, 0x123456, 0x9ABCDE,", "-o secret.bin --encrypt");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string encrypted = ReadAll(folder_ / "secret.bin");
+  ASSERT_EQ(encrypted.size(), 8 + table.size());
+  EXPECT_NE(encrypted.substr(8), table);
+
+  vorlik::crypto::CLxAESEncryptComm aes;
+  ASSERT_TRUE(aes.Bind(VORLIK_BIN_DIR));
+  std::string payload(encrypted.size(), '\0');
+  aes.Decrypt(reinterpret_cast<const uint8_t*>(encrypted.data()),
+              static_cast<uint32_t>(encrypted.size()), reinterpret_cast<uint8_t*>(payload.data()));
+  aes.Release();
+  EXPECT_EQ(payload, std::string("\x09\0\0\0\x09\0\0\0", 8) + table);
+
+  // A failed translation leaves the old file alone.
+  EXPECT_EQ(Compile("3, 1, 0x10,", "-o old.bin").exitCode, 1);
+  EXPECT_EQ(ReadAll(folder_ / "old.bin"), table);
+}
+
+TEST_F(GtCliTest, BadArgumentsGiveStatusTwo) {
+  WriteAll(folder_ / "script.gt", "//READ(0xAC),");
+  for (const char* arguments :
+       {"gt compile", "gt compile script.gt --ratio 0", "gt compile script.gt --ratio x",
+        "gt compile script.gt --encrypt", "gt", "table run", "table run zz", "table run 0x123"}) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+  }
+  CliRun missing = Run("gt compile missing.gt");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "vorlik-cli: cannot read missing.gt\n");
+}
+
+TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
+  struct Case {
+    std::string arguments;
+    const char* out;
+    const char* err;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"table run 10 12 34 5A 12 12 34", "5A\nOK\n", "", 0},
+      // Longer than any path: 1,800 sleeps of 0 ms.
+      {"table run " + std::string(5400, '0'), "\nOK\n", "", 0},
+      {"table run '10 12 34 A5, 0x12 0x12 0x34'", "A5\nOK\n", "", 0},
+      {"table run 1A0000100012345678 2100001000000100", "78 56 34 12\nOK\n", "", 0},
+      {"table run 00 00 01", "\nOK\n", "", 0},
+      {"table run 26", "\n", "Invalid command table! ErrorCode:0x1\n", 1},
+      // The reads before a command cut short stay.
+      {"table run 12 12 34 17", "A5\n", "Invalid command table! ErrorCode:0x1\n", 1},
+  };
+  for (const auto& c : cases) {
+    CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+    EXPECT_EQ(run.out, c.out) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
+// A script compiled to a binary file and run from it on the simulated monitor.
+TEST_F(GtCliTest, CompiledScriptRunsFromItsFile) {
+  ASSERT_EQ(
+      Compile("6, _AUTOINC, 0x20, 0xA1, 0xA2, 0xA3,\r\n//AIREAD(3, 0x20)\r\n", "-o s.bin").exitCode,
+      0);
+  CliRun run = Run("table run s.bin");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "A1 A2 A3\nOK\n");
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// From the GT byte stream to the command table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace vorlik::script {
+
+// Walks the stream entry by entry and writes the commands to `out`; bytes beyond its size are
+// counted but not written. On success (and with kGtOutOfBuffer) `outLength` is the table's size.
+int32_t EmitCmdTable(std::span<const uint8_t> stream, std::span<uint8_t> out, size_t& outLength);
+
+}  // namespace vorlik::script

@@ -1,0 +1,57 @@
+#include "gt_script.h"
+
+#include <vector>
+
+#include "gt_emit.h"
+#include "gt_rewrite.h"
+#include "gt_stream.h"
+#include "gt_tokenizer.h"
+
+namespace vorlik::script {
+
+namespace {
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+}  // namespace
+
+int32_t ConvertGtToCmdTable(std::string_view text, int32_t delayRatio, std::span<uint8_t> out,
+                            size_t& outLength, platform::UserPrompt& prompt) {
+  outLength = 0;
+  if (text.empty()) return kGtNoCmd;
+  std::string upper = UpperCased(text);
+  if (upper.back() != ',') upper += ',';
+  std::string rewritten = RewritePseudoStatements(upper, delayRatio, prompt);
+
+  std::vector<uint8_t> stream(kGtStreamCapacity);
+  size_t streamLength = TokenizeGt(rewritten, stream);
+  if (streamLength == 0) return kGtNoCmd;
+  return EmitCmdTable(std::span(stream).first(streamLength), out, outLength);
+}
+
+size_t TokenizeGt(std::string_view text, std::span<uint8_t> stream) {
+  GtTokenizer tokenizer(text, true);
+  GtStreamWriter writer(stream);
+  while (auto value = tokenizer.Next())
+    if (!writer.Append(*value)) return 0;
+  return writer.Size();
+}
+
+size_t ConvertGtToBytes(std::string_view text, std::span<uint8_t, kGtBytesCapacity> out) {
+  GtTokenizer tokenizer(text, false);
+  size_t count = 0;
+  while (count < out.size()) {
+    auto value = tokenizer.Next();
+    if (!value) break;
+    if (value->value > 0xFF) return 0;
+    out[count++] = static_cast<uint8_t>(value->value);
+  }
+  return count;
+}
+
+}  // namespace vorlik::script
