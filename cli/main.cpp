@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   cli::AddRegCommands(app, context);
   cli::AddSimCommands(app, context);
   cli::AddGtCommands(app, context);
+  cli::AddScriptorCommands(*app.get_subcommand("gt"), context);
   cli::AddTableCommands(app, context);
 
   try {

@@ -1,0 +1,59 @@
+// The command editor's catalogue: 30 commands whose positions are the command-table opcodes 0x00
+// to 0x1D, each with its parameters, and the conversions between a catalogue line such as
+// `WriteRegs, 0x10, 3, 1, (0x01,0x02,0x03)` and the command's table bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlik::scriptor {
+
+struct ParameterDescriptor {
+  uint8_t width;  // bytes, most significant first; 0 for a data list
+  bool hex;
+  std::string_view prompt;
+  std::string_view unit;
+};
+
+struct CatalogueEntry {
+  std::string_view name;
+  std::vector<ParameterDescriptor> parameters;  // at most kMaxParameters
+};
+
+inline constexpr size_t kCatalogueSize = 30;
+inline constexpr size_t kMaxParameters = 5;
+
+// Indexed by opcode.
+const std::array<CatalogueEntry, kCatalogueSize>& CommandCatalogue();
+
+// The opcode of a catalogue name, compared without regard to case.
+std::optional<uint8_t> FindCatalogueOpcode(std::string_view name);
+
+// Catalogue line to command bytes (appended to `table`). False for an unknown name; values that
+// do not parse are skipped and a '/' starts a comment.
+bool EncodeCatalogueLine(std::string_view line, std::vector<uint8_t>& table);
+
+// One text per parameter of the command at the start of `bytes` (opcodes 0x00 to 0x1D): hex
+// parameters as bare digits ("00FE"), decimals as "%d", a data list as "0x%02X," per byte.
+// `consumed` receives the command's size. False for a higher opcode or a truncated command.
+bool DecodeCommand(std::span<const uint8_t> bytes, std::vector<std::string>& texts,
+                   size_t& consumed);
+
+// The instruction row of a decoded command: the name, then ", " and each parameter (`0x` before
+// hex digits, a data list in parentheses).
+std::string CatalogueRowText(uint8_t opcode, const std::vector<std::string>& texts);
+
+// The command editor's line from the chosen command and its field texts. On a bad field the
+// message to show ("Addr(0xXX) is illegal!" ...) is returned and `line` is left alone.
+// `i2cPageLength` bounds the lengths of I2CWrite, I2CRead and I2CCurrentRead.
+std::optional<std::string> BuildCatalogueLine(uint8_t opcode,
+                                              std::span<const std::string> fields,
+                                              int32_t i2cPageLength, std::string& line);
+
+}  // namespace vorlik::scriptor

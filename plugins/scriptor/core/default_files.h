@@ -1,0 +1,45 @@
+// Default command files: plain .bin scripts in DefaultGT/ of the program folder and DefaultGT/ of
+// the settings file's folder, offered by name. New files go to the settings folder, and a name
+// is looked up there first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script_files.h"
+
+namespace vorlik::scriptor {
+
+inline constexpr char kDefaultFolderName[] = "DefaultGT/";
+inline constexpr char kNameNullMessage[] = "Name should not be null!";
+inline constexpr char kNameExistsQuestion[] = "Name exists, replace it?";
+inline constexpr char kCreateDirFailMessage[] = "Create dir fail!";
+inline constexpr char kDeleteQuestion[] = "Are you sure to delete it?";
+inline constexpr char kDeleteFailMessage[] = "Delete fail!";
+inline constexpr char kSaveFirstQuestion[] =
+    "Current changed will be lost, do you want to save first?";
+
+struct DefaultFolders {
+  std::string program;   // folder of the program, ending in '/'
+  std::string settings;  // folder of the settings file, ending in '/'
+};
+
+// Names (without ".bin") of both folders, each once without regard to case, sorted.
+std::vector<std::string> DefaultFileNames(const DefaultFolders& folders);
+
+// The settings folder's file when it exists, otherwise the program folder's.
+std::string DefaultFilePath(const DefaultFolders& folders, const std::string& name);
+
+// Dialog 6003's OK: false (after the message or a Cancel) when the dialog must stay open.
+bool AcceptDefaultName(const std::string& name, const std::vector<std::string>& names,
+                       platform::UserPrompt& prompt);
+
+// Writes the script as a plain .bin into the settings folder's DefaultGT/.
+bool SaveToDefault(ScriptFiles& files, const DefaultFolders& folders, const std::string& name,
+                   platform::UserPrompt& prompt);
+
+// Deletes the name's file from both folders; false (after kDeleteFailMessage) when one stays.
+bool DeleteDefaultFile(const DefaultFolders& folders, const std::string& name,
+                       platform::UserPrompt& prompt);
+
+}  // namespace vorlik::scriptor

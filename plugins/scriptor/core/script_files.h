@@ -1,0 +1,103 @@
+// Script files: GT text (.txt or any other extension), binary command tables (.bin), plain or
+// encrypted, the CSV export of the results, the default command files of the two DefaultGT/
+// folders, and the conversions between instruction rows, command tables and GT text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lx_aes_encrypt_comm.h"
+#include "script_document.h"
+#include "user_prompt.h"
+
+namespace vorlik::scriptor {
+
+inline constexpr char kOpenFileFailMessage[] = "Open file fail!";
+inline constexpr char kFileIllegalMessage[] = "File is illegal!";
+inline constexpr char kItemConvertFailMessage[] = "Current item convert fail!";
+inline constexpr char kCmdNotGtMessage[] = "Current cmd cannot be converted to GT!";
+inline constexpr char kSelectionConvertFailMessage[] = "Convert current selection Cmd fail!";
+inline constexpr char kConvertFailMessage[] = "Convert fail!";
+inline constexpr char kNotSavedMessage[] = "The file was not saved!";
+inline constexpr char kNotSupportMessage[] = "Not Support!!!";
+inline constexpr char kChangesLostQuestion[] =
+    "Current changed will be lost, do you want to continue?";
+inline constexpr char kInsertOkMessage[] = "Insert OK.";
+inline constexpr int32_t kReadCheckValueLost = 0x1604;
+
+inline constexpr char kTextFilter[] = "Txt file|*.txt|Bin file|*.bin||";
+inline constexpr char kBinFilter[] = "Bin file|*.bin||";
+inline constexpr char kCsvFilter[] = "csv File(*.csv)|*.csv||";
+
+// Every '\r' becomes '\n', then every "\n\n" one '\n' (so "\r\n" and a doubled break are one
+// break), then every '\n' "\r\n".
+std::string NormaliseLineEnds(std::string_view text);
+
+// An encrypted script's payload before encryption: total length and table length (both the
+// table's, little-endian), then the table.
+std::vector<uint8_t> EncryptedPayload(std::span<const uint8_t> table);
+
+struct Payload {
+  std::vector<uint8_t> table;
+  std::vector<uint8_t> expected;  // one byte per reading row, when the payload carries them
+};
+// No value when the header announces more table than the payload holds.
+std::optional<Payload> ParsePayload(std::span<const uint8_t> payload);
+
+// Fills the instruction rows and result rows from a command table. A command that cannot be
+// decoded shows kFileIllegalMessage, ends the walk and gives false (the rows before it stay).
+bool TableToCatalogueLines(std::span<const uint8_t> table, std::span<const uint8_t> expected,
+                           ScriptDocument& document, platform::UserPrompt& prompt);
+
+// The instruction rows as GT text. A row that cannot be converted shows its message and gives
+// no value. Every ReadReg row loses its expected value: kReadCheckValueLost goes to `sink`.
+std::optional<std::string> CommandListToGtText(const std::vector<std::string>& rows,
+                                               int32_t delayRatio, platform::UserPrompt& prompt,
+                                               RunSink& sink);
+
+// "Cmd, Result, " then one line per text line (commas turned into semicolons) with its result.
+std::string ResultsCsvText(std::string_view text, const std::vector<std::string>& results);
+
+// After every write entry line, a delay line and a read-back line with the written value as
+// `8'b` pattern per register written; the result rows get empty rows at the same places.
+// Returns the number of lines inserted.
+size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::string>& results);
+
+// Load and Save of the page, over a document. `aes` is null when the encryption library is not
+// bound; then an encrypted file is read as zeros and written as zeros, as the library's
+// binding does.
+class ScriptFiles {
+ public:
+  ScriptFiles(ScriptDocument& document, RunOptions& options, platform::UserPrompt& prompt,
+              RunSink& sink, crypto::CLxAESEncryptComm* aes);
+
+  bool encrypt = false;         // the Encrypt box
+  bool saveReadResult = false;  // "Save Read Result"
+
+  // The Load button: the question, the file dialog, then LoadScript. True when a file loaded.
+  bool Load();
+  // The Save button: the CSV export with "Save Read Result", else the dialog and SaveScript.
+  bool Save();
+  bool LoadScript(const std::string& path);
+  // False, with the file untouched, when the script could not be converted or written.
+  bool SaveScript(const std::string& path);
+  // Insert: read-back lines after every write entry of the text (text mode).
+  void Insert();
+
+ private:
+  bool ExportResults(const std::string& path);
+  std::optional<std::vector<uint8_t>> ScriptTable();
+
+  ScriptDocument& document_;
+  RunOptions& options_;
+  platform::UserPrompt& prompt_;
+  RunSink& sink_;
+  crypto::CLxAESEncryptComm* aes_;
+  std::string lastPath_;
+};
+
+}  // namespace vorlik::scriptor

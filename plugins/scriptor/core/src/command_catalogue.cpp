@@ -1,0 +1,250 @@
+#include "command_catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "text_util.h"
+
+namespace vorlik::scriptor {
+
+namespace {
+
+constexpr ParameterDescriptor Hex1(std::string_view prompt) { return {1, true, prompt, ""}; }
+constexpr ParameterDescriptor Hex2(std::string_view prompt) { return {2, true, prompt, ""}; }
+constexpr ParameterDescriptor Hex4(std::string_view prompt) { return {4, true, prompt, ""}; }
+constexpr ParameterDescriptor Dec1(std::string_view prompt) { return {1, false, prompt, ""}; }
+constexpr ParameterDescriptor Dec2(std::string_view prompt, std::string_view unit = "") {
+  return {2, false, prompt, unit};
+}
+constexpr ParameterDescriptor kData{0, true, "Data(Seperate by ',')", "PS:Bytes"};
+constexpr ParameterDescriptor kSleep = Dec2("Sleep(<65536)", "mS");
+constexpr ParameterDescriptor kAutoInc = Dec1("AutoInc(0,No; 1,Yes)");
+
+bool IsI2CLength(uint8_t opcode, const ParameterDescriptor& parameter) {
+  return (opcode == 0x1B || opcode == 0x1C || opcode == 0x1D) && !parameter.hex &&
+         parameter.width == 2;
+}
+
+std::string Message(const char* format, std::string_view prompt) {
+  std::string text(format);
+  return text.replace(text.find("%s"), 2, prompt);
+}
+
+// The editor's hex rule without padding: lower case, `0x` prefix, hex digits only.
+std::optional<std::string> HexDigitsText(std::string_view text) {
+  std::string hex = ToLower(text);
+  if (!hex.starts_with("0x")) hex.insert(0, "0x");
+  if (hex.size() == 2) return std::nullopt;
+  for (size_t i = 2; i < hex.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(hex[i]))) return std::nullopt;
+  return hex;
+}
+
+std::optional<uint64_t> ParseValue(std::string_view text, bool hex) {
+  if (hex && (text.starts_with("0x") || text.starts_with("0X"))) text.remove_prefix(2);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)) || (!hex && !std::isdigit(c)))
+      return std::nullopt;
+    int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    // Only the low bytes are ever written, so wrapping keeps what matters.
+    value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+  }
+  return value;
+}
+
+void AppendNumber(std::vector<uint8_t>& table, uint64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) table.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::optional<std::string> FieldText(uint8_t opcode, const ParameterDescriptor& parameter,
+                                     std::string_view field, int32_t i2cPageLength,
+                                     std::string& text) {
+  std::string_view trimmed = Trim(field);
+  if (trimmed.empty()) return Message("%s should not empty!", parameter.prompt);
+  if (parameter.width == 0) {
+    std::vector<std::string> values;
+    for (std::string_view piece : Split(trimmed, ',')) {
+      if (piece.empty()) continue;
+      auto hex = HexDigitsText(Trim(piece));
+      if (!hex) return Message("%s has error value!", parameter.prompt);
+      values.push_back(*hex);
+    }
+    text = "(" + Join(values, ",") + ")";
+    return std::nullopt;
+  }
+  if (parameter.hex) {
+    auto hex = HexDigitsText(trimmed);
+    if (!hex) return Message("%s is illegal!", parameter.prompt);
+    if (hex->size() % 2 == 1) hex->insert(2, "0");
+    size_t pairs = (hex->size() - 2) / 2;
+    if (pairs > parameter.width) return Message("%s is too long!", parameter.prompt);
+    hex->insert(2, std::string(2 * (parameter.width - pairs), '0'));
+    text = *hex;
+    return std::nullopt;
+  }
+  if (!std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return std::isdigit(c); }))
+    return Message("%s is illegal!", parameter.prompt);
+  uint64_t limit = uint64_t{1} << (8 * parameter.width);
+  std::string_view digits = trimmed.substr(std::min(trimmed.find_first_not_of('0'), trimmed.size()));
+  if (digits.size() > 10 || *ParseValue(trimmed, false) >= limit)
+    return Message("%s is too big!", parameter.prompt);
+  if (IsI2CLength(opcode, parameter) &&
+      static_cast<int64_t>(*ParseValue(trimmed, false)) > i2cPageLength)
+    return Message("%s is too long!", parameter.prompt);
+  text = std::string(trimmed);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::array<CatalogueEntry, kCatalogueSize>& CommandCatalogue() {
+  static const std::array<CatalogueEntry, kCatalogueSize> catalogue = {{
+      {"Sleep", {kSleep}},
+      {"ScalerRun", {}},
+      {"ScalerStop", {}},
+      {"WriteReg", {Hex1("Addr(0xXX)"), Hex1("Value(0xXX)")}},
+      {"WriteRegBit", {Hex1("Addr(0xXX)"), Hex1("Or(0xXX)"), Hex1("And(0xXX)")}},
+      {"ReadReg", {Hex1("Addr(0xXX)")}},
+      {"WriteMcuReg", {Hex1("Addr(0xXX)"), Hex1("Value(0xXX)")}},
+      {"ReadMcuReg", {Hex1("Addr(0xXX)")}},
+      {"I2CWriteByte",
+       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Hex1("Write Value(0xXX)")}},
+      {"I2CReadByte", {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)")}},
+      {"I2C2SubWrite",
+       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr0(0xXX)"), Hex1("Sub Addr1(0xXX)"),
+        Hex1("Write Value(0xXX)")}},
+      {"I2C2SubRead",
+       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr0(0xXX)"), Hex1("Sub Addr1(0xXX)")}},
+      {"I2CCurrentReadByte", {Hex1("Slave Addr(0xXX)")}},
+      {"Polling_McuReg",
+       {Hex1("Read Addr(0xXX)"), Hex1("And(0xXX)"), Hex1("Target Value(0xXX)"),
+        Dec2("Read Times(<65536)"), kSleep}},
+      {"WritePortRegBit",
+       {Hex1("Port Addr(0xXX)"), Hex1("Port Data Addr(0xXX)"), Hex1("And(0xXX)"),
+        Hex1("Or(0xXX)")}},
+      {"WriteMcuRegBit", {Hex1("Addr(0xXX)"), Hex1("And(0xXX)"), Hex1("Or(0xXX)")}},
+      {"WriteRegEx", {Hex2("Addr(0xXXXX)"), Hex1("Value(0xXX)")}},
+      {"WriteRegBitEx", {Hex2("Addr(0xXXXX)"), Hex1("And(0xXX)"), Hex1("Or(0xXX)")}},
+      {"ReadRegEx", {Hex2("Addr(0xXXXX)")}},
+      {"WritePortRegBitEx",
+       {Hex2("Port Addr(0xXXXX)"), Hex2("Data Addr(0xXXXX)"), Hex1("And(0xXX)"),
+        Hex1("Or(0xXX)")}},
+      {"WriteRegsEx", {Hex2("Addr(0xXXXX)"), Dec2("Write Length"), kAutoInc, kData}},
+      {"ReadRegsEx", {Hex2("Addr(0xXXXX)"), Dec2("Read Length"), kAutoInc}},
+      {"WriteRegs", {Hex1("Addr(0xXX)"), Dec2("Write Length"), kAutoInc, kData}},
+      {"ReadRegs", {Hex1("Addr(0xXX)"), Dec2("Read Length"), kAutoInc}},
+      {"WriteMcuRegs", {Hex2("Addr(0xXXXX)"), Dec2("Write Length"), kAutoInc, kData}},
+      {"ReadMcuRegs", {Hex2("Addr(0xXXXX)"), Dec2("Read Length"), kAutoInc}},
+      {"Write32BitRegEx", {Hex4("Addr(0xXXXXXXXX)"), Hex4("Value(0xXXXXXXXX)")}},
+      {"I2CWrite",
+       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Dec2("Write Length"), kData}},
+      {"I2CRead", {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Dec2("Read Length")}},
+      {"I2CCurrentRead", {Hex1("Slave Addr(0xXX)"), Dec2("Read Length")}},
+  }};
+  return catalogue;
+}
+
+std::optional<uint8_t> FindCatalogueOpcode(std::string_view name) {
+  const auto& catalogue = CommandCatalogue();
+  for (size_t i = 0; i < catalogue.size(); ++i)
+    if (EqualsNoCase(catalogue[i].name, name)) return static_cast<uint8_t>(i);
+  return std::nullopt;
+}
+
+bool EncodeCatalogueLine(std::string_view line, std::vector<uint8_t>& table) {
+  size_t comma = line.find(',');
+  auto opcode = FindCatalogueOpcode(Trim(line.substr(0, comma)));
+  if (!opcode) return false;
+  table.push_back(*opcode);
+  const auto& parameters = CommandCatalogue()[*opcode].parameters;
+  size_t current = 0;
+  std::string_view rest = comma == std::string_view::npos ? "" : line.substr(comma + 1);
+  size_t tokenStart = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    char c = i < rest.size() ? rest[i] : ',';
+    if (c == '(') {
+      tokenStart = i + 1;
+      continue;
+    }
+    if (c != ',' && c != ')' && c != '/') continue;
+    std::string_view token = Trim(rest.substr(tokenStart, i - tokenStart));
+    tokenStart = i + 1;
+    if (!token.empty() && current < parameters.size()) {
+      const ParameterDescriptor& parameter = parameters[current];
+      if (auto value = ParseValue(token, parameter.hex)) {
+        AppendNumber(table, *value, parameter.width == 0 ? 1 : parameter.width);
+        if (parameter.width != 0) ++current;
+      }
+    }
+    if (c == '/') break;
+  }
+  return true;
+}
+
+bool DecodeCommand(std::span<const uint8_t> bytes, std::vector<std::string>& texts,
+                   size_t& consumed) {
+  texts.clear();
+  if (bytes.empty() || bytes[0] >= kCatalogueSize) return false;
+  size_t at = 1;
+  uint64_t writeLength = 0;
+  for (const ParameterDescriptor& parameter : CommandCatalogue()[bytes[0]].parameters) {
+    if (parameter.width == 0) {
+      if (at + writeLength > bytes.size()) return false;
+      std::string list;
+      char hex[8];
+      for (size_t i = 0; i < writeLength; ++i) {
+        std::snprintf(hex, sizeof hex, "0x%02X,", bytes[at++]);
+        list += hex;
+      }
+      texts.push_back(list);
+      continue;
+    }
+    if (at + parameter.width > bytes.size()) return false;
+    uint64_t value = 0;
+    for (int i = 0; i < parameter.width; ++i) value = value << 8 | bytes[at++];
+    char text[24];
+    if (parameter.hex) {
+      std::snprintf(text, sizeof text, "%0*llX", 2 * parameter.width,
+                    static_cast<unsigned long long>(value));
+    } else {
+      std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
+      // The data list that follows is as long as this field says.
+      if (parameter.width == 2) writeLength = value;
+    }
+    texts.push_back(text);
+  }
+  consumed = at;
+  return true;
+}
+
+std::string CatalogueRowText(uint8_t opcode, const std::vector<std::string>& texts) {
+  const CatalogueEntry& entry = CommandCatalogue()[opcode];
+  std::string row(entry.name);
+  for (size_t i = 0; i < texts.size() && i < entry.parameters.size(); ++i) {
+    const ParameterDescriptor& parameter = entry.parameters[i];
+    row += ", ";
+    row += parameter.width == 0 ? "(" + texts[i] + ")" : parameter.hex ? "0x" + texts[i] : texts[i];
+  }
+  return row;
+}
+
+std::optional<std::string> BuildCatalogueLine(uint8_t opcode,
+                                              std::span<const std::string> fields,
+                                              int32_t i2cPageLength, std::string& line) {
+  const CatalogueEntry& entry = CommandCatalogue().at(opcode);
+  std::string built(entry.name);
+  for (size_t i = 0; i < entry.parameters.size(); ++i) {
+    std::string text;
+    std::string_view field = i < fields.size() ? std::string_view(fields[i]) : std::string_view();
+    if (auto message = FieldText(opcode, entry.parameters[i], field, i2cPageLength, text))
+      return message;
+    built += ", " + text;
+  }
+  line = built;
+  return std::nullopt;
+}
+
+}  // namespace vorlik::scriptor

@@ -1,0 +1,91 @@
+#include "default_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "text_util.h"
+
+namespace vorlik::scriptor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeleteAttempts = 100;
+
+std::string FileIn(const std::string& folder, const std::string& name) {
+  return folder + kDefaultFolderName + name + ".bin";
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultFileNames(const DefaultFolders& folders) {
+  std::vector<std::string> names;
+  for (const std::string& folder : {folders.program, folders.settings}) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder + kDefaultFolderName, error)) {
+      std::string file = entry.path().filename().string();
+      if (!entry.is_regular_file(error) || file.size() <= 4 ||
+          !EqualsNoCase(file.substr(file.size() - 4), ".bin"))
+        continue;
+      std::string name = file.substr(0, file.size() - 4);
+      if (std::none_of(names.begin(), names.end(),
+                       [&](const std::string& known) { return EqualsNoCase(known, name); }))
+        names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string DefaultFilePath(const DefaultFolders& folders, const std::string& name) {
+  std::string path = FileIn(folders.settings, name);
+  return Exists(path) ? path : FileIn(folders.program, name);
+}
+
+bool AcceptDefaultName(const std::string& name, const std::vector<std::string>& names,
+                       platform::UserPrompt& prompt) {
+  if (name.empty()) {
+    prompt.Message(kNameNullMessage);
+    return false;
+  }
+  bool exists = std::any_of(names.begin(), names.end(),
+                            [&](const std::string& known) { return EqualsNoCase(known, name); });
+  return !exists || prompt.Message(kNameExistsQuestion, platform::PromptButtons::OkCancel) ==
+                        platform::PromptAnswer::Ok;
+}
+
+bool SaveToDefault(ScriptFiles& files, const DefaultFolders& folders, const std::string& name,
+                   platform::UserPrompt& prompt) {
+  std::error_code error;
+  fs::create_directories(folders.settings + kDefaultFolderName, error);
+  if (!fs::is_directory(folders.settings + kDefaultFolderName, error)) {
+    prompt.Message(kCreateDirFailMessage);
+    return false;
+  }
+  // Default files are always plain, so that every installation can read them.
+  files.encrypt = false;
+  return files.SaveScript(FileIn(folders.settings, name));
+}
+
+bool DeleteDefaultFile(const DefaultFolders& folders, const std::string& name,
+                       platform::UserPrompt& prompt) {
+  bool gone = true;
+  for (const std::string& folder : {folders.settings, folders.program}) {
+    std::string path = FileIn(folder, name);
+    for (int attempt = 0; attempt < kDeleteAttempts && Exists(path); ++attempt) {
+      std::error_code error;
+      fs::remove(path, error);
+    }
+    gone = gone && !Exists(path);
+  }
+  if (!gone) prompt.Message(kDeleteFailMessage);
+  return gone;
+}
+
+}  // namespace vorlik::scriptor

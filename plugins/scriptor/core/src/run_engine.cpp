@@ -1,0 +1,360 @@
+#include "run_engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "cmd_table.h"
+#include "command_catalogue.h"
+#include "gt_script.h"
+#include "log_file.h"
+#include "read_check.h"
+#include "text_util.h"
+
+namespace vorlik::scriptor {
+
+namespace {
+
+constexpr uint32_t kPreparedI2CSpeed = 200;
+constexpr int32_t kCommNorvaneBridge = 3;
+constexpr int32_t kCommNewNorvaneBridge = 14;
+constexpr int32_t kDebugModeIsp = 2;
+constexpr int32_t kDebugModeIsp4 = 4;
+
+bool Complete(int32_t code) {
+  return code == 0 || code == script::kGtNoCmd || code == kIgnoreCmd;
+}
+
+// Test translations only decide where an entry ends: their messages would repeat the ones the
+// real translation shows.
+int32_t TestTranslate(std::string_view text, int32_t delayRatio) {
+  platform::ScriptedPrompt silent;
+  std::vector<uint8_t> table(kTableCapacity);
+  size_t length = 0;
+  return script::ConvertGtToCmdTable(text, delayRatio, table, length, silent);
+}
+
+// The lines of `text`, each with its '\n'; a last empty piece is not a line.
+std::vector<std::string_view> LinesWithEnds(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+std::string WithoutLineEnds(std::string_view text) {
+  std::string flat = ReplaceAll(text, "\r\n", "");
+  std::erase(flat, '\n');
+  return flat;
+}
+
+// A step is a catalogue line when it starts with a letter; otherwise GT text.
+int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& table,
+                  platform::UserPrompt& prompt) {
+  std::string_view trimmed = Trim(step);
+  table.clear();
+  if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return kIgnoreCmd;
+  if (std::isalpha(static_cast<unsigned char>(trimmed[0])))
+    return EncodeCatalogueLine(trimmed, table) ? 0 : script::kGtCmdIllegal;
+  table.resize(kTableCapacity);
+  size_t length = 0;
+  int32_t code = script::ConvertGtToCmdTable(step, delayRatio, table, length, prompt);
+  table.resize(code == 0 ? length : 0);
+  return code;
+}
+
+}  // namespace
+
+int32_t UniformGtText(std::string_view text, int32_t delayRatio, std::string& uniform) {
+  std::vector<std::string_view> lines = LinesWithEnds(text);
+  std::string result;
+  for (size_t i = 0; i < lines.size();) {
+    std::string entry(lines[i++]);
+    int32_t code = TestTranslate(entry, delayRatio);
+    while (code == script::kGtValuesNotEnough && i < lines.size()) {
+      entry += lines[i++];
+      code = TestTranslate(entry, delayRatio);
+    }
+    if (!Complete(code)) return code;
+    result += WithoutLineEnds(entry) + "\r\n";
+  }
+  uniform = result;
+  return 0;
+}
+
+bool BlockCommentsBalanced(std::string_view text) {
+  bool inside = false;
+  for (size_t at = 0; at + 1 < text.size();) {
+    std::string_view pair = text.substr(at, 2);
+    if (pair == "/*") {
+      inside = true;
+      at += 2;
+    } else if (pair == "*/") {
+      if (!inside) return false;
+      inside = false;
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+  return !inside;
+}
+
+RunEngine::RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
+                     platform::UserPrompt& prompt, RunSink& sink)
+    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink) {}
+
+RunEngine::~RunEngine() {
+  loop = false;
+  WaitForLoop();
+}
+
+void RunEngine::WaitForLoop() {
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+void RunEngine::RunStepCommand() {
+  if (options_.stopBeforeRun) {
+    if (int32_t code = StopBeforeRun(); code != 0) {
+      sink_.ShowResult(code);
+      return;
+    }
+  }
+  RunStep();
+}
+
+bool RunEngine::FindStep(Step& step) {
+  if (document_.mode == EditMode::Command) {
+    if (!document_.selectedRow || *document_.selectedRow >= document_.instructions.size()) {
+      prompt_.Message(kSelectStepMessage);
+      return false;
+    }
+    step.index = *document_.selectedRow;
+    step.text = document_.instructions[step.index];
+    return true;
+  }
+  if (!document_.caret) {
+    prompt_.Message(kSelectTextMessage);
+    return false;
+  }
+  const std::string& text = document_.text;
+  size_t caret = std::min(*document_.caret, text.size());
+  size_t start = text.empty() ? 0 : text.rfind('\n', std::min(caret, text.size() - 1));
+  step.begin = start == std::string::npos ? 0 : start + 1;
+  if (start == std::string::npos) start = 0;
+  size_t lineEnd = text.find("\r\n", start);
+  step.end = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
+  step.text = text.substr(start, step.end - start);
+  step.index = static_cast<size_t>(std::count(text.begin(), text.begin() + caret, '\n'));
+  return true;
+}
+
+void RunEngine::Advance(const Step& step) {
+  if (document_.mode == EditMode::Command) {
+    size_t next = step.index + 1;
+    document_.selectedRow =
+        next < document_.instructions.size() ? std::optional<size_t>(next) : std::nullopt;
+  } else {
+    document_.caret = step.end;
+  }
+}
+
+// Joins the lines from the step's first line on until they make one complete entry.
+bool RunEngine::JoinEntry(Step& step, std::string& entry) {
+  const std::string& text = document_.text;
+  size_t pos = step.begin;
+  std::string joined;
+  int32_t code = script::kGtValuesNotEnough;
+  while (pos < text.size() && code == script::kGtValuesNotEnough) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    joined += WithoutLineEnds(std::string_view(text).substr(pos, end - pos));
+    pos = end;
+    code = TestTranslate(joined, options_.delayRatio);
+  }
+  if (!Complete(code)) {
+    sink_.ShowResult(code);
+    sink_.StepDone(joined, step.index, "", code);
+    return false;
+  }
+  entry = joined;
+  step.text = joined;
+  step.end = pos;
+  return true;
+}
+
+void RunEngine::SetResultRow(size_t index, const std::string& text) {
+  if (document_.results.size() <= index) document_.results.resize(index + 1);
+  document_.results[index] = text;
+}
+
+bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult) {
+  // A step may read more than the usual buffer holds: size it from the table instead.
+  std::vector<uint8_t> out(std::max(kStepOutputCapacity, script::TableOutputLength(table)));
+  uint32_t count = 0;
+  int32_t code = script::RunCmdTable(table, comm_, out, &count);
+  sink_.ShowResult(code);
+  if (code != 0) {
+    sink_.StepDone(step.text, step.index, "", code);
+    return false;
+  }
+  std::span<const uint8_t> bytes(out.data(), count);
+  bool checking = options_.checkReadResult || options_.stopOnCheckFail;
+  ReadOutcome outcome = plainResult ? ReadOutcome{PerByteText(bytes)}
+                                    : EvaluateReadResult(Trim(step.text), table[0], bytes,
+                                                         checking);
+  if (IsReadingOpcode(table[0])) SetResultRow(step.index, outcome.text);
+  if (options_.saveLoopLog && !outcome.text.empty())
+    files::AppendLogLine(options_.loopLogPath, outcome.text);
+  sink_.StepDone(step.text, step.index, outcome.text, code);
+  Advance(step);
+  if (options_.stopOnCheckFail && outcome.checkFailed) {
+    sink_.ShowResult(kCheckReadValueFail);
+    return false;
+  }
+  return true;
+}
+
+bool RunEngine::RunStep() {
+  if (options_.delayRatio == 0) {
+    prompt_.Message(kRatioZeroMessage);
+    return false;
+  }
+  Step step;
+  if (!FindStep(step)) return false;
+  bool opens = step.text.find("/*") != std::string::npos;
+  bool closes = step.text.find("*/") != std::string::npos;
+  if (opens || closes || inBlockComment_) {
+    if (opens) inBlockComment_ = true;
+    if (closes) inBlockComment_ = false;
+    Advance(step);
+    return true;
+  }
+  std::vector<uint8_t> table;
+  int32_t code = Translate(step.text, options_.delayRatio, table, prompt_);
+  bool joined = false;
+  if (code == script::kGtValuesNotEnough && document_.mode == EditMode::Text &&
+      options_.uniform) {
+    std::string entry;
+    if (!JoinEntry(step, entry)) return false;
+    code = Translate(entry, options_.delayRatio, table, prompt_);
+    joined = true;
+  }
+  if (code == script::kGtNoCmd || code == kIgnoreCmd) {
+    Advance(step);
+    return true;
+  }
+  if (code != 0) {
+    sink_.ShowResult(code);
+    sink_.StepDone(step.text, step.index, "", code);
+    return false;
+  }
+  return RunTable(step, table, joined);
+}
+
+bool RunEngine::RunSteps(size_t stepCount) {
+  for (size_t i = 0; i < stepCount; ++i)
+    if (!RunStep()) return false;
+  return true;
+}
+
+bool RunEngine::RunAll() {
+  if (loopRunning_) {
+    prompt_.Message(kLoopRunningMessage);
+    return false;
+  }
+  WaitForLoop();
+  document_.results.clear();
+  size_t stepCount = 0;
+  if (document_.mode == EditMode::Command) {
+    stepCount = document_.instructions.size();
+    document_.selectedRow = stepCount > 0 ? std::optional<size_t>(0) : std::nullopt;
+  } else {
+    if (options_.uniform) {
+      std::string uniform;
+      if (int32_t code = UniformGtText(document_.text, options_.delayRatio, uniform);
+          code != 0) {
+        sink_.ShowResult(code);
+        return false;
+      }
+      document_.text = uniform;
+    }
+    stepCount = static_cast<size_t>(std::count(document_.text.begin(), document_.text.end(), '\n')) + 1;
+    document_.caret = 0;
+    if (!BlockCommentsBalanced(document_.text)) {
+      prompt_.Message(kBlockCommentMessage);
+      sink_.ShowResult(script::kGtCmdIllegal);
+      return false;
+    }
+    // The markers were just found balanced: a block left open by an earlier Run Step must not
+    // swallow this run.
+    inBlockComment_ = false;
+  }
+  document_.results.assign(stepCount, "");
+  if (options_.stopBeforeRun) {
+    if (int32_t code = StopBeforeRun(); code != 0) {
+      sink_.ShowResult(code);
+      return false;
+    }
+  }
+  if (loop) {
+    loopRunning_ = true;
+    worker_ = std::jthread([this, stepCount] { LoopRun(stepCount); });
+    return true;
+  }
+  return RunSteps(stepCount);
+}
+
+void RunEngine::LoopRun(size_t stepCount) {
+  for (int pass = 0; pass < options_.loopCount; ++pass) {
+    if (document_.mode == EditMode::Command)
+      document_.selectedRow = document_.instructions.empty() ? std::nullopt
+                                                             : std::optional<size_t>(0);
+    else
+      document_.caret = 0;
+    if (options_.saveLoopLog) {
+      char header[96];
+      std::snprintf(header, sizeof header,
+                    "\r\n========================Loop times: %d =========================", pass);
+      files::AppendLogLine(options_.loopLogPath, header);
+    }
+    if (!RunSteps(stepCount) || !loop) break;
+  }
+  loopRunning_ = false;
+  sink_.LoopEnded();
+}
+
+int32_t RunEngine::StopBeforeRun() {
+  int32_t debugMode = comm_.GetDebugMode();
+  int32_t commId = comm_.GetCommID();
+  bool bridge = commId == kCommNorvaneBridge || commId == kCommNewNorvaneBridge;
+  bool isp = debugMode == kDebugModeIsp || debugMode == kDebugModeIsp4;
+  // The library's own functions: the host's ScalerStop override would re-enter ISP.
+  if (bridge && isp && !busPrepared_) {
+    sink_.SaveBusSettings();
+    if (comm_.fn.SetI2CSpeed) comm_.fn.SetI2CSpeed(kPreparedI2CSpeed);
+    int32_t code = comm_.fn.SetWaitingMode ? comm_.fn.SetWaitingMode(0, 10) : CLxComm::kMissing;
+    // A half-made preparation is undone at once: nothing else would give the speed back.
+    if (code != 0) {
+      sink_.RestoreBusSettings();
+      return code;
+    }
+    busPrepared_ = true;
+  }
+  if (!comm_.fn.ScalerStop) return CLxComm::kMissing;
+  return comm_.fn.ScalerStop();
+}
+
+void RunEngine::LeavePage() {
+  if (!busPrepared_) return;
+  sink_.RestoreBusSettings();
+  busPrepared_ = false;
+}
+
+}  // namespace vorlik::scriptor

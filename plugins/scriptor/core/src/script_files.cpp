@@ -1,0 +1,380 @@
+#include "script_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "command_catalogue.h"
+#include "file_dialogs.h"
+#include "file_replace.h"
+#include "gt_script.h"
+#include "run_engine.h"
+#include "text_file.h"
+#include "text_util.h"
+
+namespace vorlik::scriptor {
+
+namespace {
+
+constexpr uint8_t kPageRegister = 0x9F;
+
+bool IsBinPath(std::string_view path) {
+  return path.size() >= 4 && EqualsNoCase(path.substr(path.size() - 4), ".bin");
+}
+
+void PutLE32(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t LE32(std::span<const uint8_t> bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+std::string Format(const char* format, auto... values) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string WriteLine(uint8_t address, uint8_t value) {
+  return Format("\t%d,\t%s,\t0x%02X,\t0x%02X,\r\n", 4, "_NON_AUTOINC", address, value);
+}
+
+// The GT text of one encoded row, or the message why it has none.
+struct RowText {
+  std::string text;
+  const char* failure = nullptr;
+};
+
+class GtWriter {
+ public:
+  GtWriter(int32_t delayRatio, RunSink& sink) : delayRatio_(delayRatio), sink_(sink) {}
+
+  RowText Convert(std::span<const uint8_t> c) {
+    switch (c[0]) {
+      case 0x00:
+        if (c.size() < 3) break;
+        return {Format("%s(%d)\r\n", "//DELAY", (c[1] << 8 | c[2]) * delayRatio_)};
+      case 0x03:
+        if (c.size() < 3) break;
+        return {WriteLine(c[1], c[2])};
+      case 0x05:
+        if (c.size() < 2) break;
+        sink_.ShowResult(kReadCheckValueLost);
+        return {Format("%s(0x%02X, ???? )\r\n", "//READ", c[1])};
+      case 0x10:
+        if (c.size() < 4) break;
+        return {PageLine(c[1]) + WriteLine(c[2], c[3])};
+      case 0x14:
+        if (c.size() < 6) break;
+        return {PageLine(c[1]) + DataLine(c[2], c[5], c.subspan(6))};
+      case 0x16:
+        if (c.size() < 5) break;
+        return {DataLine(c[1], c[4], c.subspan(5))};
+      default:
+        return {{}, kCmdNotGtMessage};
+    }
+    return {{}, kItemConvertFailMessage};
+  }
+
+ private:
+  // Page register writes only when the page changes; page 0 is where the device starts.
+  std::string PageLine(uint8_t page) {
+    if (page == lastPage_) return {};
+    lastPage_ = page;
+    return WriteLine(kPageRegister, page);
+  }
+  static std::string DataLine(uint8_t address, uint8_t increment,
+                              std::span<const uint8_t> data) {
+    std::string line = Format("\t%d,\t%s,\t0x%02X,\t", static_cast<int>(data.size() + 3),
+                              increment == 1 ? "_AUTOINC" : "_NON_AUTOINC", address);
+    for (uint8_t byte : data) line += Format("0x%02X,", byte);
+    return line + "\r\n";
+  }
+
+  int32_t delayRatio_;
+  RunSink& sink_;
+  uint8_t lastPage_ = 0;
+};
+
+std::string ReadBackLines(int32_t delayTime, uint8_t address, uint8_t value) {
+  std::string bits;
+  for (int bit = 7; bit >= 0; --bit) bits += (value >> bit & 1) ? '1' : '0';
+  return Format("%s(%d)\r\n", "//DELAY", delayTime) +
+         Format("%s(0x%02X, 8'b%s) // reg 0x%02X=0x%02X\r\n", "//READ", address, bits.c_str(),
+                address, value);
+}
+
+}  // namespace
+
+std::string NormaliseLineEnds(std::string_view text) {
+  std::string lines = ReplaceAll(text, "\r", "\n");
+  lines = ReplaceAll(lines, "\n\n", "\n");
+  return ReplaceAll(lines, "\n", "\r\n");
+}
+
+std::vector<uint8_t> EncryptedPayload(std::span<const uint8_t> table) {
+  std::vector<uint8_t> payload;
+  PutLE32(payload, static_cast<uint32_t>(table.size()));
+  PutLE32(payload, static_cast<uint32_t>(table.size()));
+  payload.insert(payload.end(), table.begin(), table.end());
+  return payload;
+}
+
+std::optional<Payload> ParsePayload(std::span<const uint8_t> payload) {
+  if (payload.size() < 8) return std::nullopt;
+  uint32_t total = LE32(payload), length = LE32(payload.subspan(4));
+  if (length > payload.size() - 8) return std::nullopt;
+  Payload parsed;
+  parsed.table.assign(payload.begin() + 8, payload.begin() + 8 + length);
+  // Four bytes of unknown meaning sit between the table and the expected values.
+  size_t expectedAt = size_t{12} + length;
+  if (total > length && expectedAt < payload.size())
+    parsed.expected.assign(payload.begin() + static_cast<ptrdiff_t>(expectedAt), payload.end());
+  return parsed;
+}
+
+bool TableToCatalogueLines(std::span<const uint8_t> table, std::span<const uint8_t> expected,
+                           ScriptDocument& document, platform::UserPrompt& prompt) {
+  size_t nextExpected = 0;
+  for (size_t at = 0; at < table.size();) {
+    std::vector<std::string> texts;
+    size_t consumed = 0;
+    if (!DecodeCommand(table.subspan(at), texts, consumed)) {
+      prompt.Message(kFileIllegalMessage);
+      return false;
+    }
+    std::string row = CatalogueRowText(table[at], texts);
+    std::string result;
+    if (row.find("Read") != std::string::npos && nextExpected < expected.size())
+      result = Format("0x%02X", expected[nextExpected++]);
+    document.instructions.push_back(row);
+    document.results.push_back(result);
+    at += consumed;
+  }
+  return true;
+}
+
+std::optional<std::string> CommandListToGtText(const std::vector<std::string>& rows,
+                                               int32_t delayRatio, platform::UserPrompt& prompt,
+                                               RunSink& sink) {
+  GtWriter writer(delayRatio, sink);
+  std::string text;
+  for (const std::string& row : rows) {
+    std::vector<uint8_t> command;
+    if (!EncodeCatalogueLine(row, command)) {
+      prompt.Message(kItemConvertFailMessage);
+      return std::nullopt;
+    }
+    RowText converted = writer.Convert(command);
+    if (converted.failure) {
+      prompt.Message(converted.failure);
+      return std::nullopt;
+    }
+    text += converted.text;
+  }
+  return text;
+}
+
+std::string ResultsCsvText(std::string_view text, const std::vector<std::string>& results) {
+  std::string csv = "Cmd, Result, \r\n";
+  std::vector<std::string_view> lines = Split(text, '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = ReplaceAll(Trim(lines[i]), ",", ";");
+    csv += line + ", " + (i < results.size() ? results[i] : std::string()) + ", \r\n";
+  }
+  return csv;
+}
+
+size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::string>& results) {
+  std::string output;
+  size_t inserted = 0, lineIndex = 0;
+  for (size_t start = 0; start < text.size(); ++lineIndex) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end;
+    output += line;
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || !std::isdigit(static_cast<unsigned char>(trimmed[0]))) continue;
+    std::array<uint8_t, script::kGtBytesCapacity> stream{};
+    size_t count = script::TokenizeGt(line, stream);
+    if (count < 4 || stream[0] < 4 || stream[0] > count) continue;
+    uint8_t length = stream[0], mode = stream[1], address = stream[2];
+    std::string lines;
+    if (mode != 0) {
+      for (int i = 0; i < length - 3; ++i)
+        lines += ReadBackLines(delayTime, static_cast<uint8_t>(address + i), stream[3 + i]);
+    } else {
+      lines = ReadBackLines(delayTime, address, stream[length - 1]);
+    }
+    if (!output.ends_with('\n')) output += "\r\n";
+    output += lines;
+    size_t added = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    size_t at = std::min(lineIndex + inserted + 1, results.size());
+    results.insert(results.begin() + static_cast<ptrdiff_t>(at), added, std::string());
+    inserted += added;
+  }
+  if (inserted > 0) text = output;
+  return inserted;
+}
+
+ScriptFiles::ScriptFiles(ScriptDocument& document, RunOptions& options,
+                         platform::UserPrompt& prompt, RunSink& sink,
+                         crypto::CLxAESEncryptComm* aes)
+    : document_(document), options_(options), prompt_(prompt), sink_(sink), aes_(aes) {}
+
+bool ScriptFiles::Load() {
+  if (!document_.instructions.empty() && document_.modified &&
+      prompt_.Message(kChangesLostQuestion, platform::PromptButtons::OkCancel) !=
+          platform::PromptAnswer::Ok)
+    return false;
+  std::string path = lastPath_;
+  if (!files::AskOpenFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path)) return false;
+  lastPath_ = path;
+  bool loaded = LoadScript(path);
+  document_.modified = false;
+  return loaded;
+}
+
+bool ScriptFiles::LoadScript(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    prompt_.Message(kOpenFileFailMessage);
+    return false;
+  }
+  document_.instructions.clear();
+  document_.results.clear();
+  document_.selectedRow.reset();
+  if (!IsBinPath(path)) {
+    auto text = files::ReadTextFile(path);
+    if (!text || text->empty()) {
+      prompt_.Message(kOpenFileFailMessage);
+      return false;
+    }
+    document_.text = NormaliseLineEnds(*text);
+    document_.caret = 0;
+    document_.mode = EditMode::Text;
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    prompt_.Message(kOpenFileFailMessage);
+    return false;
+  }
+  Payload payload{bytes, {}};
+  if (encrypt) {
+    std::vector<uint8_t> plain(bytes.size(), 0);
+    if (aes_ && !bytes.empty())
+      aes_->Decrypt(bytes.data(), static_cast<uint32_t>(bytes.size()), plain.data());
+    auto parsed = ParsePayload(plain);
+    if (!parsed) {
+      prompt_.Message(kFileIllegalMessage);
+      return false;
+    }
+    payload = *parsed;
+  }
+  TableToCatalogueLines(payload.table, payload.expected, document_, prompt_);
+  document_.mode = EditMode::Command;
+  document_.selectedRow =
+      document_.instructions.empty() ? std::nullopt : std::optional<size_t>(0);
+  return true;
+}
+
+bool ScriptFiles::Save() {
+  std::string path = lastPath_;
+  if (saveReadResult) {
+    return files::AskSaveFileName(prompt_, kCsvFilter, path) && ExportResults(path);
+  }
+  if (!files::AskSaveFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path)) return false;
+  lastPath_ = path;
+  if (!SaveScript(path)) return false;
+  document_.modified = false;
+  return true;
+}
+
+bool ScriptFiles::ExportResults(const std::string& path) {
+  if (document_.mode == EditMode::Command) {
+    prompt_.Message(kNotSupportMessage);
+    return false;
+  }
+  if (document_.text.empty()) return false;
+  return files::WriteTextFile(prompt_, path, ResultsCsvText(document_.text, document_.results));
+}
+
+// The table of the script for a .bin file; no value (after the message) when it has none.
+std::optional<std::vector<uint8_t>> ScriptFiles::ScriptTable() {
+  std::vector<uint8_t> table;
+  if (document_.mode == EditMode::Command) {
+    for (size_t row = 0; row < document_.instructions.size(); ++row) {
+      document_.selectedRow = row;
+      if (!EncodeCatalogueLine(document_.instructions[row], table)) {
+        prompt_.Message(kSelectionConvertFailMessage);
+        return std::nullopt;
+      }
+    }
+    return table;
+  }
+  table.resize(kTableCapacity);
+  size_t length = 0;
+  if (script::ConvertGtToCmdTable(document_.text, options_.delayRatio, table, length, prompt_) !=
+      0) {
+    prompt_.Message(kConvertFailMessage);
+    return std::nullopt;
+  }
+  table.resize(length);
+  return table;
+}
+
+bool ScriptFiles::SaveScript(const std::string& path) {
+  if (document_.mode == EditMode::Command && document_.instructions.empty()) return false;
+  std::string bytes;
+  if (!IsBinPath(path)) {
+    std::optional<std::string> text = document_.text;
+    if (document_.mode == EditMode::Command)
+      text = CommandListToGtText(document_.instructions, options_.delayRatio, prompt_, sink_);
+    // A failed conversion keeps the old file and the modified mark: the user's rows live on.
+    if (!text) {
+      prompt_.Message(kNotSavedMessage);
+      return false;
+    }
+    return files::WriteTextFile(prompt_, path, *text);
+  }
+  auto table = ScriptTable();
+  if (!table) {
+    prompt_.Message(kNotSavedMessage);
+    return false;
+  }
+  if (encrypt) {
+    std::vector<uint8_t> payload = EncryptedPayload(*table);
+    bytes.assign(payload.size(), '\0');
+    if (aes_)
+      aes_->Encrypt(payload.data(), static_cast<uint32_t>(payload.size()),
+                    reinterpret_cast<uint8_t*>(bytes.data()));
+  } else {
+    bytes.assign(table->begin(), table->end());
+  }
+  return files::WriteFileReplacing(prompt_, path, bytes);
+}
+
+void ScriptFiles::Insert() {
+  if (options_.uniform) {
+    std::string uniform;
+    if (int32_t code = UniformGtText(document_.text, options_.delayRatio, uniform); code != 0) {
+      sink_.ShowResult(code);
+      return;
+    }
+    document_.text = uniform;
+  }
+  if (InsertReadBacks(document_.text, options_.delayTime, document_.results) == 0) return;
+  document_.modified = true;
+  prompt_.Message(kInsertOkMessage);
+}
+
+}  // namespace vorlik::scriptor

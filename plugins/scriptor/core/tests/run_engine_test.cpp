@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "recording_comm.h"
+#include "recording_sink.h"
+#include "read_check.h"
+#include "run_engine.h"
+#include "temp_folder.h"
+#include "text_file.h"
+
+namespace vorlik::scriptor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class RunEngineTest : public ::testing::Test {
+ protected:
+  RunEngineTest() { options.stopBeforeRun = false; }
+
+  void SetText(const std::string& text) {
+    document.mode = EditMode::Text;
+    document.text = text;
+    document.caret = 0;
+  }
+  void SetRows(std::vector<std::string> rows) {
+    document.mode = EditMode::Command;
+    document.instructions = std::move(rows);
+    document.selectedRow = 0;
+  }
+  // One read answer per value.
+  void AnswerReads(std::initializer_list<uint32_t> values) {
+    for (uint32_t value : values) comm.answers.push_back({0, {value}});
+  }
+
+  ScriptDocument document;
+  RunOptions options;
+  script::testing::RecordingComm comm;
+  platform::ScriptedPrompt prompt;
+  testing::RecordingSink sink;
+  RunEngine engine{document, options, comm, prompt, sink};
+};
+
+TEST_F(RunEngineTest, RunAllRunsEveryLineSkipsCommentsAndChecksReads) {
+  SetText(
+      "4, _AUTOINC, 0x9F, 0x00,\r\n"
+      "/* not run\r\n"
+      "4, _AUTOINC, 0x10, 0x01,\r\n"
+      "*/\r\n"
+      "\r\n"
+      "_END\r\n"
+      "//READ(0xAC) 8'b0101XXXX\r\n"
+      "//READ(0xAD)\r\n");
+  comm.answers = {{0, {}}};
+  AnswerReads({0x5A, 0x07});
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_THAT(comm.calls, ElementsAre("WriteReg(0x9F, 0x0)", "ReadReg(0xAC)", "ReadReg(0xAD)"));
+  EXPECT_THAT(sink.codes, ElementsAre(0, 0, 0));
+  EXPECT_EQ(document.results,
+            (std::vector<std::string>{"", "", "", "", "", "", "OK", "0x07,", ""}));
+  ASSERT_EQ(sink.steps.size(), 3u);
+  EXPECT_EQ(sink.steps[1].index, 6u);
+  EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+}
+
+TEST_F(RunEngineTest, AFailedCheckStopsTheRunOnlyWhenAskedTo) {
+  const std::string script = "//READ(0xAC) 8'b0101XXXX\r\n//READ(0xAD)\r\n";
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    comm.calls.clear();
+    sink.codes.clear();
+    SetText(script);
+    options.stopOnCheckFail = stop;
+    AnswerReads({0x6A, 0x01});
+    EXPECT_EQ(engine.RunAll(), !stop);
+    EXPECT_EQ(document.results[0], "0x6A,");
+    EXPECT_EQ(comm.calls.size(), stop ? 1u : 2u);
+    EXPECT_EQ(sink.codes.back(), stop ? kCheckReadValueFail : 0);
+    comm.answers.clear();
+  }
+}
+
+TEST_F(RunEngineTest, UnbalancedBlockCommentsStopRunAllBeforeAnyStep) {
+  for (const char* text : {"/* a */ */\r\n", "/* open\r\n4, _AUTOINC, 0x9F, 0x00,\r\n"}) {
+    SetText(text);
+    EXPECT_FALSE(engine.RunAll());
+    EXPECT_THAT(comm.calls, IsEmpty());
+  }
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kBlockCommentMessage, kBlockCommentMessage));
+  EXPECT_THAT(sink.codes, ElementsAre(0x1600, 0x1600));
+}
+
+TEST_F(RunEngineTest, AnEntryOverTwoLinesRunsOnlyWhenUniformIsAsked) {
+  const std::string script = "6, _AUTOINC, 0x10,\r\n1, 2, 3,\r\n";
+  SetText(script);
+  EXPECT_FALSE(engine.RunAll());
+  EXPECT_THAT(sink.codes, ElementsAre(0x1602));
+  EXPECT_THAT(comm.calls, IsEmpty());
+
+  // Run Step joins the lines itself; Run All first rewrites the text.
+  options.uniform = true;
+  SetText(script);
+  EXPECT_TRUE(engine.RunStep());
+  EXPECT_EQ(document.caret, script.size());
+  SetText(script);
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_EQ(document.text, "6, _AUTOINC, 0x10,1, 2, 3,\r\n");
+  EXPECT_THAT(comm.calls, ElementsAre("WriteRegs(0x10, 0x3, [01 02 03], 0x1)",
+                                      "WriteRegs(0x10, 0x3, [01 02 03], 0x1)"));
+}
+
+TEST_F(RunEngineTest, UniformGtTextPutsOneEntryOnEachLine) {
+  std::string uniform;
+  EXPECT_EQ(UniformGtText("5, _AUTOINC,\r\n 0x10, 1,\r\n2,\r\n// c\r\n4, _AUTOINC, 1, 2,",
+                          12000, uniform),
+            0);
+  EXPECT_EQ(uniform, "5, _AUTOINC, 0x10, 1,2,\r\n// c\r\n4, _AUTOINC, 1, 2,\r\n");
+  uniform = "kept";
+  EXPECT_EQ(UniformGtText("6, _AUTOINC, 0x10,\r\n", 12000, uniform), 0x1602);
+  EXPECT_EQ(uniform, "kept");
+}
+
+TEST_F(RunEngineTest, CommandModeRunsRowsAndMovesTheSelection) {
+  SetRows({"WriteRegEx, 0x0210, 0x55", "ReadRegEx, 0x0210", "Sleep, 0", "ScalerRun"});
+  AnswerReads({});
+  comm.answers = {{0, {}}, {0, {0x55}}};
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_THAT(comm.calls,
+              ElementsAre("WriteRegEx(0x210, 0x55)", "ReadRegEx(0x210)", "ScalerRun()"));
+  EXPECT_EQ(document.results, (std::vector<std::string>{"", "0x55,", "", ""}));
+  EXPECT_EQ(document.selectedRow, std::nullopt);
+
+  EXPECT_FALSE(engine.RunStep());
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kSelectStepMessage));
+}
+
+TEST_F(RunEngineTest, FailuresArePostedAndEndTheRun) {
+  struct Case {
+    std::vector<std::string> rows;
+    int32_t code;
+  } cases[] = {
+      {{"Foo, 1", "ScalerRun"}, 0x1600},
+      // An incomplete GT row is reported rather than ending the run silently.
+      {{"6, _AUTOINC, 0x10,", "ScalerRun"}, 0x1602},
+  };
+  for (const Case& c : cases) {
+    sink.codes.clear();
+    SetRows(c.rows);
+    EXPECT_FALSE(engine.RunAll());
+    EXPECT_THAT(sink.codes, ElementsAre(c.code));
+    EXPECT_THAT(comm.calls, IsEmpty());
+  }
+  comm.answers = {{0x0105, {}}};
+  SetRows({"WriteReg, 0x10, 0x01", "ScalerRun"});
+  EXPECT_FALSE(engine.RunAll());
+  EXPECT_THAT(sink.codes.back(), 0x0105);
+  EXPECT_EQ(document.selectedRow, 0u);
+}
+
+TEST_F(RunEngineTest, ARatioOfZeroStopsEveryStep) {
+  options.delayRatio = 0;
+  SetText("4, _AUTOINC, 0x9F, 0x00,\r\n4, _AUTOINC, 0x9F, 0x01,\r\n");
+  EXPECT_FALSE(engine.RunAll());
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kRatioZeroMessage));
+  EXPECT_THAT(comm.calls, IsEmpty());
+}
+
+TEST_F(RunEngineTest, RunStepRunsTheLineAtTheCaret) {
+  SetText("4, _AUTOINC, 0x9F, 0x00,\r\n4, _AUTOINC, 0x9F, 0x01,\r\n4, _AUTOINC, 0x9F, 0x02,");
+  document.caret = document.text.find("0x01");
+  EXPECT_TRUE(engine.RunStep());
+  EXPECT_TRUE(engine.RunStep());
+  EXPECT_THAT(comm.calls, ElementsAre("WriteReg(0x9F, 0x1)", "WriteReg(0x9F, 0x2)"));
+  EXPECT_EQ(document.caret, document.text.size());
+  document.caret.reset();
+  EXPECT_FALSE(engine.RunStep());
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kSelectTextMessage));
+}
+
+TEST_F(RunEngineTest, AStepReadingMoreThanTheUsualBufferGetsABufferSizedFromItsTable) {
+  SetText("//AIREAD(2000, 0x10)\r\n");
+  comm.otherwise.values.assign(2000, 0x33);
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_THAT(sink.codes, ElementsAre(0));
+  EXPECT_EQ(document.results[0].size(), 2000u * 5);
+}
+
+TEST_F(RunEngineTest, ALoopRunsItsPassesOnAWorkerAndLogsThem) {
+  platform::testing::TempFolder folder;
+  options.loopCount = 3;
+  options.saveLoopLog = true;
+  options.loopLogPath = folder.Path("loop.txt");
+  engine.loop = true;
+  SetText("//READ(0xAC)\r\n");
+  AnswerReads({1, 2, 3});
+  EXPECT_TRUE(engine.RunAll());
+  engine.WaitForLoop();
+  EXPECT_FALSE(engine.LoopRunning());
+  EXPECT_EQ(sink.loopsEnded, 1);
+  EXPECT_EQ(comm.calls.size(), 3u);
+  std::string log = *files::ReadTextFile(options.loopLogPath);
+  for (const char* expected : {"Loop times: 0 =", "Loop times: 1 =", "Loop times: 2 =", "0x03,"})
+    EXPECT_THAT(log, HasSubstr(expected));
+  EXPECT_EQ(log.find("Loop times: 3"), std::string::npos);
+}
+
+// Library functions the engine must call directly, past the virtual operations.
+struct LibraryCalls {
+  static inline std::vector<std::string> calls;
+  static int32_t SetI2CSpeed(uint32_t speed) {
+    calls.push_back("SetI2CSpeed " + std::to_string(speed));
+    return 0;
+  }
+  static int32_t SetWaitingMode(uint32_t mode, uint32_t time) {
+    calls.push_back("SetWaitingMode " + std::to_string(mode) + " " + std::to_string(time));
+    return 0;
+  }
+  static int32_t ScalerStop() {
+    calls.push_back("ScalerStop");
+    return 0;
+  }
+};
+
+class BridgeComm : public script::testing::RecordingComm {
+ public:
+  int32_t commId = 3, debugMode = 2;
+  int32_t GetCommID() override { return commId; }
+  int32_t GetDebugMode() override { return debugMode; }
+};
+
+TEST(StopBeforeRun, PreparesTheBridgeOnceAndStopsTheScalerThroughTheLibrary) {
+  ScriptDocument document;
+  RunOptions options;
+  BridgeComm comm;
+  platform::ScriptedPrompt prompt;
+  testing::RecordingSink sink;
+  RunEngine engine{document, options, comm, prompt, sink};
+  EXPECT_EQ(engine.StopBeforeRun(), CLxComm::kMissing);  // nothing bound
+  EXPECT_THAT(sink.busNotices, ElementsAre(1134, 1135));
+  sink.busNotices.clear();
+
+  LibraryCalls::calls.clear();
+  comm.fn.SetI2CSpeed = &LibraryCalls::SetI2CSpeed;
+  comm.fn.SetWaitingMode = &LibraryCalls::SetWaitingMode;
+  comm.fn.ScalerStop = &LibraryCalls::ScalerStop;
+  EXPECT_EQ(engine.StopBeforeRun(), 0);
+  EXPECT_EQ(engine.StopBeforeRun(), 0);
+  EXPECT_THAT(LibraryCalls::calls, ElementsAre("SetI2CSpeed 200", "SetWaitingMode 0 10",
+                                               "ScalerStop", "ScalerStop"));
+  EXPECT_THAT(comm.calls, IsEmpty());  // never the host's overridden ScalerStop
+  engine.LeavePage();
+  engine.LeavePage();
+  EXPECT_THAT(sink.busNotices, ElementsAre(1134, 1135));
+
+  LibraryCalls::calls.clear();
+  comm.commId = 5;  // not a USB bridge: only the scaler stop
+  EXPECT_EQ(engine.StopBeforeRun(), 0);
+  EXPECT_THAT(LibraryCalls::calls, ElementsAre("ScalerStop"));
+}
+
+}  // namespace
+}  // namespace vorlik::scriptor

@@ -1,0 +1,226 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "default_files.h"
+#include "file_replace.h"
+#include "gt_script.h"
+#include "recording_sink.h"
+#include "run_engine.h"
+#include "script_files.h"
+#include "temp_folder.h"
+
+namespace vorlik::scriptor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string Bytes(std::initializer_list<uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<uint8_t> Compile(std::string_view text) {
+  platform::ScriptedPrompt prompt;
+  std::vector<uint8_t> table(kTableCapacity);
+  size_t length = 0;
+  EXPECT_EQ(script::ConvertGtToCmdTable(text, kDefaultDelayRatio, table, length, prompt), 0);
+  table.resize(length);
+  return table;
+}
+
+class ScriptFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(aes.Bind(VORLIK_BIN_DIR)); }
+  void TearDown() override { aes.Release(); }
+
+  std::vector<uint8_t> Decrypt(const std::string& bytes) {
+    std::vector<uint8_t> plain(bytes.size(), 0);
+    aes.Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                plain.data());
+    return plain;
+  }
+  std::string Encrypt(const std::vector<uint8_t>& plain) {
+    std::string bytes(plain.size(), '\0');
+    aes.Encrypt(plain.data(), static_cast<uint32_t>(plain.size()),
+                reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+  }
+
+  platform::testing::TempFolder folder;
+  crypto::CLxAESEncryptComm aes;
+  ScriptDocument document;
+  RunOptions options;
+  platform::ScriptedPrompt prompt;
+  testing::RecordingSink sink;
+  ScriptFiles files{document, options, prompt, sink, &aes};
+};
+
+TEST_F(ScriptFilesTest, AWriteSavedAsBinaryLoadsBackAsItsCatalogueRow) {
+  document.text = "4, _AUTOINC, 0x9F, 0x00,";
+  ASSERT_TRUE(files.SaveScript(folder.Path("plain.bin")));
+  EXPECT_EQ(folder.Read("plain.bin"), Bytes({0x03, 0x9F, 0x00}));
+
+  files.encrypt = true;
+  ASSERT_TRUE(files.SaveScript(folder.Path("secret.bin")));
+  std::string encrypted = *folder.Read("secret.bin");
+  EXPECT_EQ(encrypted.size(), 11u);
+  EXPECT_THAT(Decrypt(encrypted), ElementsAre(3, 0, 0, 0, 3, 0, 0, 0, 0x03, 0x9F, 0x00));
+
+  for (bool encrypt : {false, true}) {
+    files.encrypt = encrypt;
+    document = {};
+    ASSERT_TRUE(files.LoadScript(folder.Path(encrypt ? "secret.bin" : "plain.bin")));
+    EXPECT_EQ(document.mode, EditMode::Command);
+    EXPECT_THAT(document.instructions, ElementsAre("WriteReg, 0x9F, 0x00"));
+  }
+  EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+}
+
+TEST_F(ScriptFilesTest, AnEncryptedPayloadMayCarryExpectedValuesForTheReadingRows) {
+  std::vector<uint8_t> table = {0x05, 0xAC, 0x03, 0x10, 0x01, 0x12, 0x02, 0x10};
+  std::vector<uint8_t> payload = {20, 0, 0, 0, 8, 0, 0, 0};
+  payload.insert(payload.end(), table.begin(), table.end());
+  payload.insert(payload.end(), {0xEE, 0xEE, 0xEE, 0xEE, 0x5A, 0x6B});
+  folder.Write("expected.bin", Encrypt(payload));
+  files.encrypt = true;
+  ASSERT_TRUE(files.LoadScript(folder.Path("expected.bin")));
+  EXPECT_THAT(document.instructions,
+              ElementsAre("ReadReg, 0xAC", "WriteReg, 0x10, 0x01", "ReadRegEx, 0x0210"));
+  EXPECT_THAT(document.results, ElementsAre("0x5A", "", "0x6B"));
+}
+
+TEST_F(ScriptFilesTest, BadBinaryFilesSayWhy) {
+  // The header announces a longer table than the file holds.
+  folder.Write("short.bin", Encrypt({9, 0, 0, 0, 9, 0, 0, 0, 0x02}));
+  // Opcode 0x21 has no catalogue line.
+  folder.Write("foreign.bin", Bytes({0x02, 0x21, 0, 0, 0, 0, 0, 1, 1}));
+  files.encrypt = true;
+  EXPECT_FALSE(files.LoadScript(folder.Path("short.bin")));
+  files.encrypt = false;
+  EXPECT_TRUE(files.LoadScript(folder.Path("foreign.bin")));
+  EXPECT_THAT(document.instructions, ElementsAre("ScalerStop"));
+  EXPECT_FALSE(files.LoadScript(folder.Path("missing.txt")));
+  folder.Write("empty.txt", "");
+  EXPECT_FALSE(files.LoadScript(folder.Path("empty.txt")));
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kFileIllegalMessage, kFileIllegalMessage,
+                                                 kOpenFileFailMessage, kOpenFileFailMessage));
+}
+
+TEST_F(ScriptFilesTest, TextFilesLoadWithWindowsLineEnds) {
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"a\nb\n", "a\r\nb\r\n"}, {"a\rb", "a\r\nb"}, {"a\n\nb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}};
+  for (const Case& c : cases) {
+    folder.Write("script.txt", c.file);
+    ASSERT_TRUE(files.LoadScript(folder.Path("script.txt")));
+    EXPECT_EQ(document.text, c.text);
+    EXPECT_EQ(document.mode, EditMode::Text);
+  }
+}
+
+TEST_F(ScriptFilesTest, RowsBecomeGtTextWithPageLinesOnlyWhenThePageChanges) {
+  auto text = CommandListToGtText(
+      {"WriteRegEx, 0x0010, 0x11", "WriteRegEx, 0x0210, 0x55", "WriteRegEx, 0x0211, 0x66",
+       "WriteRegsEx, 0x0312, 2, 1, (0x01,0x02)", "WriteRegs, 0x20, 2, 0, (0xA,0xB)",
+       "Sleep, 2", "ReadReg, 0xAC"},
+      10, prompt, sink);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "\t4,\t_NON_AUTOINC,\t0x10,\t0x11,\r\n"
+            "\t4,\t_NON_AUTOINC,\t0x9F,\t0x02,\r\n"
+            "\t4,\t_NON_AUTOINC,\t0x10,\t0x55,\r\n"
+            "\t4,\t_NON_AUTOINC,\t0x11,\t0x66,\r\n"
+            "\t4,\t_NON_AUTOINC,\t0x9F,\t0x03,\r\n"
+            "\t5,\t_AUTOINC,\t0x12,\t0x01,0x02,\r\n"
+            "\t5,\t_NON_AUTOINC,\t0x20,\t0x0A,0x0B,\r\n"
+            "//DELAY(20)\r\n"
+            "//READ(0xAC, ???? )\r\n");
+  EXPECT_THAT(sink.codes, ElementsAre(kReadCheckValueLost));
+
+  EXPECT_FALSE(CommandListToGtText({"ScalerRun"}, 10, prompt, sink));
+  EXPECT_FALSE(CommandListToGtText({"Foo"}, 10, prompt, sink));
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kCmdNotGtMessage, kItemConvertFailMessage));
+}
+
+TEST_F(ScriptFilesTest, TextToTableToRowsToTextKeepsTheTable) {
+  const std::string text =
+      "4, _NON_AUTOINC, 0x9F, 0x02,\r\n4, _AUTOINC, 0x10, 0x55,\r\n"
+      "6, _AUTOINC, 0x20, 1, 2, 3,\r\n//DELAY(24000)\r\n";
+  std::vector<uint8_t> table = Compile(text);
+  ASSERT_TRUE(TableToCatalogueLines(table, {}, document, prompt));
+  auto again = CommandListToGtText(document.instructions, kDefaultDelayRatio, prompt, sink);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Compile(*again), table);
+}
+
+TEST_F(ScriptFilesTest, AFailedConversionWritesNothingAndKeepsTheModifiedMark) {
+  folder.Write("old.txt", "old");
+  folder.Write("old.bin", "old");
+  document.mode = EditMode::Command;
+  document.instructions = {"WriteReg, 0x10, 0x01", "ScalerRun"};
+  document.modified = true;
+  prompt.QueueFile(platform::FileChoice{folder.Path("old.txt"), 0});
+  prompt.QueueAnswer(platform::PromptAnswer::Ok);  // replace it
+  EXPECT_FALSE(files.Save());
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(folder.Read("old.txt"), "old");
+  document.instructions = {"WriteReg, 0x10, 0x01", "Foo"};
+  EXPECT_FALSE(files.SaveScript(folder.Path("old.bin")));
+  EXPECT_EQ(folder.Read("old.bin"), "old");
+  EXPECT_THAT(prompt.MessageTexts(),
+              ElementsAre(vorlik::files::kReplaceQuestion, kCmdNotGtMessage, kNotSavedMessage,
+                          kSelectionConvertFailMessage, kNotSavedMessage));
+}
+
+TEST_F(ScriptFilesTest, ResultsExportAsCsv) {
+  EXPECT_EQ(ResultsCsvText("//READ(0xAC, 1)\r\nx\r\n", {"0x5A,"}),
+            "Cmd, Result, \r\n//READ(0xAC; 1), 0x5A,, \r\nx, , \r\n, , \r\n");
+  document.mode = EditMode::Command;
+  files.saveReadResult = true;
+  prompt.QueueFile(platform::FileChoice{folder.Path("r.csv"), 0});
+  EXPECT_FALSE(files.Save());
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kNotSupportMessage));
+}
+
+TEST_F(ScriptFilesTest, InsertAddsReadBacksAfterEveryWriteLine) {
+  std::string text = "5, _AUTOINC, 0x10, 0x01, 0x02,\r\n// x\r\n5, _NON_AUTOINC, 0x20, 0x03, 0x04,";
+  std::vector<std::string> results = {"a", "b", "c"};
+  EXPECT_EQ(InsertReadBacks(text, 200, results), 6u);
+  EXPECT_EQ(text,
+            "5, _AUTOINC, 0x10, 0x01, 0x02,\r\n"
+            "//DELAY(200)\r\n//READ(0x10, 8'b00000001) // reg 0x10=0x01\r\n"
+            "//DELAY(200)\r\n//READ(0x11, 8'b00000010) // reg 0x11=0x02\r\n"
+            "// x\r\n"
+            "5, _NON_AUTOINC, 0x20, 0x03, 0x04,\r\n"
+            "//DELAY(200)\r\n//READ(0x20, 8'b00000100) // reg 0x20=0x04\r\n");
+  EXPECT_EQ(results, (std::vector<std::string>{"a", "", "", "", "", "b", "c", "", ""}));
+  std::string none = "// nothing\r\n";
+  EXPECT_EQ(InsertReadBacks(none, 200, results), 0u);
+}
+
+TEST_F(ScriptFilesTest, DefaultFilesComeFromBothFoldersAndAreSavedToTheSettingsFolder) {
+  DefaultFolders folders{folder.Path("program/"), folder.Path("settings/")};
+  std::filesystem::create_directories(folders.program + kDefaultFolderName);
+  folder.Write("program/DefaultGT/Init.bin", Bytes({0x02}));
+  folder.Write("program/DefaultGT/notes.txt", "x");
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("Init"));
+  EXPECT_EQ(DefaultFilePath(folders, "Init"), folders.program + "DefaultGT/Init.bin");
+
+  document.text = "4, _AUTOINC, 0x9F, 0x00,";
+  files.encrypt = true;
+  ASSERT_TRUE(SaveToDefault(files, folders, "init", prompt));
+  EXPECT_EQ(folder.Read("settings/DefaultGT/init.bin"), Bytes({0x03, 0x9F, 0x00}));
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("Init"));
+  EXPECT_EQ(DefaultFilePath(folders, "init"), folders.settings + "DefaultGT/init.bin");
+
+  EXPECT_FALSE(AcceptDefaultName("", {"Init"}, prompt));
+  EXPECT_FALSE(AcceptDefaultName("INIT", {"Init"}, prompt));
+  EXPECT_TRUE(AcceptDefaultName("Other", {"Init"}, prompt));
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kNameNullMessage, kNameExistsQuestion));
+
+  EXPECT_TRUE(DeleteDefaultFile(folders, "Init", prompt));
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("init"));
+}
+
+}  // namespace
+}  // namespace vorlik::scriptor

@@ -1,0 +1,115 @@
+#include "cmd_dialog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "command_catalogue.h"
+#include "window_message.h"
+
+namespace vorlik::scriptor {
+
+namespace {
+
+constexpr platform::UINT kMsgEditorClosed = 1265;
+constexpr int kPromptIds[] = {6001, 6004, 6007, 6010, 6013};
+
+}  // namespace
+
+CmdDialog::CmdDialog(QWidget* page, platform::UserPrompt& prompt,
+                     std::function<int32_t()> i2cPageLength, PlaceLine place)
+    : QDialog(page, Qt::Tool), prompt_(prompt), i2cPageLength_(std::move(i2cPageLength)),
+      place_(std::move(place)) {
+  setWindowTitle("Edit Cmd");
+  setObjectName("6000");
+  auto* layout = new QGridLayout(this);
+  command_ = new QComboBox(this);
+  command_->setObjectName("6000");
+  for (const CatalogueEntry& entry : CommandCatalogue())
+    command_->addItem(QString::fromUtf8(entry.name.data(), static_cast<int>(entry.name.size())));
+  layout->addWidget(command_, 0, 0, 1, 3);
+  for (int row = 0; row < 5; ++row) {
+    prompts_[row] = new QLabel(this);
+    fields_[row] = new QLineEdit(this);
+    units_[row] = new QLabel(this);
+    prompts_[row]->setObjectName(QString::number(kPromptIds[row]));
+    fields_[row]->setObjectName(QString::number(kPromptIds[row] + 1));
+    units_[row]->setObjectName(QString::number(kPromptIds[row] + 2));
+    layout->addWidget(prompts_[row], row + 1, 0);
+    layout->addWidget(fields_[row], row + 1, 1);
+    layout->addWidget(units_[row], row + 1, 2);
+    focusCycle_.push_back(fields_[row]);
+  }
+  const std::pair<const char*, Placement> buttons[] = {
+      {"Add", Placement::Add}, {"Insert", Placement::Insert}, {"Edit", Placement::Edit}};
+  int id = 6016;
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(buttons[i].first, this);
+    button->setObjectName(QString::number(id++));
+    layout->addWidget(button, 6, i);
+    Placement placement = buttons[i].second;
+    connect(button, &QPushButton::clicked, this, [this, placement] { Place(placement); });
+    focusCycle_.push_back(button);
+  }
+  connect(command_, &QComboBox::currentIndexChanged, this, &CmdDialog::ShowCommand);
+  ShowCommand(0);
+}
+
+void CmdDialog::ShowCommand(int opcode) {
+  if (opcode < 0) return;
+  const auto& parameters = CommandCatalogue()[static_cast<size_t>(opcode)].parameters;
+  for (size_t row = 0; row < fields_.size(); ++row) {
+    bool used = row < parameters.size();
+    fields_[row]->clear();
+    fields_[row]->setEnabled(used);
+    prompts_[row]->setText(used ? QString::fromUtf8(parameters[row].prompt.data(),
+                                                    static_cast<int>(parameters[row].prompt.size()))
+                                : QString());
+    units_[row]->setText(used ? QString::fromUtf8(parameters[row].unit.data(),
+                                                  static_cast<int>(parameters[row].unit.size()))
+                              : QString());
+  }
+}
+
+void CmdDialog::Place(Placement placement) {
+  std::vector<std::string> texts;
+  for (QLineEdit* field : fields_) texts.push_back(field->text().toStdString());
+  std::string line;
+  if (auto message = BuildCatalogueLine(static_cast<uint8_t>(command_->currentIndex()), texts,
+                                        i2cPageLength_(), line)) {
+    prompt_.Message(*message);
+    return;
+  }
+  place_(placement, line);
+}
+
+void CmdDialog::LoadRow(const std::string& row) {
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> texts;
+  size_t consumed = 0;
+  if (!EncodeCatalogueLine(row, bytes) || !DecodeCommand(bytes, texts, consumed)) return;
+  command_->setCurrentIndex(bytes[0]);
+  const auto& parameters = CommandCatalogue()[bytes[0]].parameters;
+  for (size_t i = 0; i < texts.size() && i < fields_.size(); ++i) {
+    std::string text = texts[i];
+    if (parameters[i].width != 0 && parameters[i].hex) text = "0x" + text;
+    if (parameters[i].width == 0 && text.ends_with(',')) text.pop_back();
+    fields_[i]->setText(QString::fromStdString(text));
+  }
+}
+
+void CmdDialog::FocusNextField() {
+  if (!isVisible()) return;
+  do {
+    focusIndex_ = (focusIndex_ + 1) % static_cast<int>(focusCycle_.size());
+  } while (!focusCycle_[static_cast<size_t>(focusIndex_)]->isEnabled());
+  focusCycle_[static_cast<size_t>(focusIndex_)]->setFocus();
+}
+
+void CmdDialog::closeEvent(QCloseEvent* event) {
+  platform::SendMessage(parentWidget(), kMsgEditorClosed, 0, 0);
+  hide();
+  event->ignore();
+}
+
+}  // namespace vorlik::scriptor

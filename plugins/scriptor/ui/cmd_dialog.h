@@ -1,0 +1,50 @@
+// The command editor ("Edit Cmd", dialog 6000): a catalogue command and up to five parameter
+// fields make one catalogue line, which Add, Insert and Edit put into the page's list. The
+// line-building rules are the core's BuildCatalogueLine.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "user_prompt.h"
+
+namespace vorlik::scriptor {
+
+class CmdDialog : public QDialog {
+ public:
+  enum class Placement { Add, Insert, Edit };
+  // Puts the line into the list; false (after its message) when the placement needs a selection.
+  using PlaceLine = std::function<bool(Placement, const std::string&)>;
+
+  CmdDialog(QWidget* page, platform::UserPrompt& prompt, std::function<int32_t()> i2cPageLength,
+            PlaceLine place);
+
+  // Loads a row of the list (double click): its command and one text per field.
+  void LoadRow(const std::string& row);
+  void FocusNextField();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowCommand(int opcode);
+  void Place(Placement placement);
+
+  platform::UserPrompt& prompt_;
+  std::function<int32_t()> i2cPageLength_;
+  PlaceLine place_;
+  QComboBox* command_;
+  std::array<QLabel*, 5> prompts_{};
+  std::array<QLineEdit*, 5> fields_{};
+  std::array<QLabel*, 5> units_{};
+  std::vector<QWidget*> focusCycle_;
+  int focusIndex_ = 0;
+};
+
+}  // namespace vorlik::scriptor
