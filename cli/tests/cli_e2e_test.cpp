@@ -1,51 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "cli_test_fixture.h"
 
 namespace {
 
-struct CliRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vorlik-cli-test-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // Runs the built command line with its own simulated monitor state.
-  CliRun Run(const std::string& arguments) {
-    auto out = folder_ / "out", err = folder_ / "err";
-    std::string command = "VORLIK_SIM_STATE='" + (folder_ / "sim.state").string() + "' '" +
-                          VORLIK_BIN_DIR + "vorlik-cli' " + arguments + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-  }
-
-  std::filesystem::path folder_;
-};
+using vorlik::cli::testing::CliRun;
+using vorlik::cli::testing::CliTest;
 
 TEST_F(CliTest, ResultPrintsTheStatusBarText) {
   struct Case {

@@ -2,67 +2,27 @@
 // library and the simulated monitor.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "cli_test_fixture.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using vorlik::cli::testing::CliRun;
+using vorlik::cli::testing::ReadAll;
+using vorlik::cli::testing::WriteAll;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class GtCliTest : public ::testing::Test {
+class GtCliTest : public vorlik::cli::testing::CliTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vorlik-gt-cli-test-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs the built command line in the test's folder with its own simulated monitor state.
-  CliRun Run(const std::string& arguments) {
-    auto out = folder_ / "stdout", err = folder_ / "stderr";
-    std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE='" +
-                          (folder_ / "sim.state").string() + "' '" + VORLIK_BIN_DIR +
-                          "vorlik-cli' " + arguments + " >'" + out.string() + "' 2>'" +
-                          err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-  }
-
   // Writes `text` as script.gt and compiles it.
   CliRun Compile(const std::string& text, const std::string& options = "") {
     WriteAll(folder_ / "script.gt", text);
     return Run("gt compile script.gt " + options);
   }
-
-  fs::path folder_;
 };
 
 std::string Repeated(const std::string& text, int times) {

@@ -3,57 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "cli_test_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct CliRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using vorlik::cli::testing::CliRun;
+using vorlik::cli::testing::ReadAll;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-class ScriptorCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vorlik-scriptor-cli-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  CliRun Run(const std::string& arguments) {
-    auto out = folder_ / "stdout", err = folder_ / "stderr";
-    std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE=none '" +
-                          VORLIK_BIN_DIR + "vorlik-cli' " + arguments + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-  }
-
-  fs::path folder_;
-};
+class ScriptorCliTest : public vorlik::cli::testing::CliTest {};
 
 // Writes 0x5A to register 0x10, then reads it back against patterns.
 const char kChecks[] =

@@ -1,0 +1,45 @@
+#include "cli_test_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vorlik::cli::testing {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void CliTest::SetUp() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = fs::temp_directory_path() / ("vorlik-cli-" + std::to_string(getpid()) + "-" +
+                                         test->test_suite_name() + "-" + test->name());
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+}
+
+void CliTest::TearDown() { fs::remove_all(folder_); }
+
+CliRun CliTest::Run(const std::string& arguments) {
+  auto out = folder_ / "stdout", err = folder_ / "stderr";
+  std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE='" +
+                        (folder_ / "sim.state").string() + "' '" + VORLIK_BIN_DIR +
+                        "vorlik-cli' " + arguments + " >'" + out.string() + "' 2>'" +
+                        err.string() + "'";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+}
+
+}  // namespace vorlik::cli::testing

@@ -1,0 +1,34 @@
+// The command line as a user runs it: each test gets a fresh folder to work in and a simulated
+// monitor state of its own, and runs the built vorlik-cli there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vorlik::cli::testing {
+
+struct CliRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path);
+void WriteAll(const std::filesystem::path& path, const std::string& bytes);
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs `vorlik-cli <arguments>` in the test's folder (shell quoting applies to `arguments`).
+  CliRun Run(const std::string& arguments);
+  // Writes a file into the test's folder.
+  void Write(const std::string& name, const std::string& bytes) { WriteAll(folder_ / name, bytes); }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace vorlik::cli::testing
