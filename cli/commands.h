@@ -23,6 +23,8 @@ void AddRegCommands(CLI::App& app, CommandContext& context);
 void AddSimCommands(CLI::App& app, CommandContext& context);
 void AddGtCommands(CLI::App& app, CommandContext& context);
 void AddTableCommands(CLI::App& app, CommandContext& context);
+void AddChipCommands(CLI::App& app, CommandContext& context);
+void AddDbCommands(CLI::App& app, CommandContext& context);
 // gt run and gt decode, added to the gt command group.
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
 

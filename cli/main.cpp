@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   cli::AddGtCommands(app, context);
   cli::AddScriptorCommands(*app.get_subcommand("gt"), context);
   cli::AddTableCommands(app, context);
+  cli::AddChipCommands(app, context);
+  cli::AddDbCommands(app, context);
 
   try {
     app.parse(argc, argv);

@@ -125,15 +125,15 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
     int exitCode;
   };
   const Case cases[] = {
-      {"table run 10 12 34 5A 12 12 34", "5A\nOK\n", "", 0},
+      {"table run 10 11 34 5A 12 11 34", "5A\nOK\n", "", 0},
       // Longer than any path: 1,800 sleeps of 0 ms.
       {"table run " + std::string(5400, '0'), "\nOK\n", "", 0},
-      {"table run '10 12 34 A5, 0x12 0x12 0x34'", "A5\nOK\n", "", 0},
+      {"table run '10 11 34 A5, 0x12 0x11 0x34'", "A5\nOK\n", "", 0},
       {"table run 1A0000100012345678 2100001000000100", "78 56 34 12\nOK\n", "", 0},
       {"table run 00 00 01", "\nOK\n", "", 0},
       {"table run 26", "\n", "Invalid command table! ErrorCode:0x1\n", 1},
       // The reads before a command cut short stay.
-      {"table run 12 12 34 17", "A5\n", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 12 11 34 17", "A5\n", "Invalid command table! ErrorCode:0x1\n", 1},
   };
   for (const auto& c : cases) {
     CliRun run = Run(c.arguments);

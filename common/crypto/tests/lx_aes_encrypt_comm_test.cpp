@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "lx_aes_encrypt_comm.h"
+#include "temp_folder.h"
 
 namespace vorlik::crypto {
 namespace {
 
 const std::string kBuiltFolder = VORLIK_BIN_DIR;
 const std::string kWithoutDecryptFolder = WITHOUT_DECRYPT_FOLDER;
-const std::string kEmptyFolder = VORLIK_TEST_DIR;  // holds tests, no AESEncrypt/
 
 bool IsLoaded(const std::string& folder) {
   void* handle = dlopen((folder + kAesEncryptLibrary).c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -63,8 +63,8 @@ TEST_F(AesBinding, BuiltLibraryRoundTripsBuffersOfAnyLength) {
 }
 
 TEST_F(AesBinding, MissingLibraryFailsAndOperationsLeaveTheZeroFilling) {
-  ASSERT_FALSE(std::filesystem::exists(kEmptyFolder + kAesEncryptLibrary));
-  EXPECT_FALSE(binding_.Bind(kEmptyFolder));
+  platform::testing::TempFolder emptyFolder;
+  EXPECT_FALSE(binding_.Bind(emptyFolder.Path("")));
   std::vector<uint8_t> plain = RandomBytes(64, 1);
   EXPECT_EQ(Encrypted(binding_, plain), std::vector<uint8_t>(64, 0));
   EXPECT_EQ(Decrypted(binding_, plain), std::vector<uint8_t>(64, 0));
@@ -102,7 +102,8 @@ TEST_F(AesBinding, SecondBindReleasesTheFirstLibrary) {
   EXPECT_TRUE(IsLoaded(kWithoutDecryptFolder));
 
   // A failed Bind has still released what was bound before.
-  EXPECT_FALSE(binding_.Bind(kEmptyFolder));
+  platform::testing::TempFolder emptyFolder;
+  EXPECT_FALSE(binding_.Bind(emptyFolder.Path("")));
   EXPECT_FALSE(IsLoaded(kWithoutDecryptFolder));
   std::vector<uint8_t> plain = RandomBytes(32, 3);
   EXPECT_EQ(Encrypted(binding_, plain), std::vector<uint8_t>(32, 0));

@@ -18,22 +18,22 @@ TEST(CommSimPersistenceTest, StateOutlivesTheProcessUntilTheMonitorIsReset) {
   const fs::path state = folder / "sim.state";
   const std::map<std::string, std::string> environment{{"VORLIK_SIM_STATE", state.string()}};
 
-  ASSERT_EQ(RunClient({"--cmdline", "sim:65", "write", "0x1234", "0xA5"}, environment).status, 0);
+  ASSERT_EQ(RunClient({"--cmdline", "sim:65", "write", "0x1134", "0xA5"}, environment).status, 0);
   EXPECT_TRUE(fs::exists(state));
-  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "A5\n");
+  EXPECT_EQ(RunClient({"read", "0x1134"}, environment).output, "A5\n");
 
   const ClientRun reset =
-      RunClient({"--cmdline", "sim:65 sim-reset", "read", "0x1234"}, environment);
+      RunClient({"--cmdline", "sim:65 sim-reset", "read", "0x1134"}, environment);
   EXPECT_EQ(reset.status, 0);
   EXPECT_EQ(reset.output, "00\n");
   EXPECT_FALSE(fs::exists(state));
-  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "00\n");
+  EXPECT_EQ(RunClient({"read", "0x1134"}, environment).output, "00\n");
 }
 
 TEST(CommSimPersistenceTest, NoneKeepsNothing) {
   const std::map<std::string, std::string> environment{{"VORLIK_SIM_STATE", "none"}};
-  ASSERT_EQ(RunClient({"write", "0x1234", "0xA5", "read", "0x1234"}, environment).output, "A5\n");
-  EXPECT_EQ(RunClient({"read", "0x1234"}, environment).output, "00\n");
+  ASSERT_EQ(RunClient({"write", "0x1134", "0xA5", "read", "0x1134"}, environment).output, "A5\n");
+  EXPECT_EQ(RunClient({"read", "0x1134"}, environment).output, "00\n");
 }
 
 TEST(CommSimPersistenceTest, StateLivesInTheUsersDataFolderPerChip) {
@@ -99,10 +99,10 @@ TEST_F(CommSimSharedStateTest, DamagedOrForeignStateFileReadsAsResetState) {
     const char* value;  // what register 0x0010 then reads
   };
   const Case cases[] = {
-      {"ours", "vorlik-sim-state 1 chip 65\nr 0010 77\n", "77\n"},
-      {"another chip", "vorlik-sim-state 1 chip 45\nr 0010 77\n", "00\n"},
-      {"damaged line", "vorlik-sim-state 1 chip 65\nr 0010 77\nr zz 1\n", "00\n"},
-      {"out of range", "vorlik-sim-state 1 chip 65\nr 10000 77\n", "00\n"},
+      {"ours", "vorlik-sim-state 2 chip 65\nr 0010 77\n", "77\n"},
+      {"another chip", "vorlik-sim-state 2 chip 45\nr 0010 77\n", "00\n"},
+      {"damaged line", "vorlik-sim-state 2 chip 65\nr 0010 77\nr zz 1\n", "00\n"},
+      {"out of range", "vorlik-sim-state 2 chip 65\nr 10000 77\n", "00\n"},
       {"binary",
        std::string("\x7f"
                    "ELF\0\xff\xfe",

@@ -135,6 +135,8 @@ TEST_F(CommLibraryTest, PortBitWriteSelectsTheIndexThenChangesTheDataRegister) {
 }
 
 TEST_F(CommLibraryTest, McuRegistersArePageFFOfTheRegisterMap) {
+  // A chip without a generated model: its MCU registers are plain read-write bytes.
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
   ASSERT_EQ(comm.WriteMcuReg(0x10, 0x3C), 0);
   EXPECT_EQ(ReadWide(comm, 0xFF10), 0x3C);
   ASSERT_EQ(comm.WriteRegEx(0xFF20, 0xC3), 0);

@@ -16,7 +16,7 @@ class SimStateCodecTest : public ::testing::Test {
 };
 
 TEST_F(SimStateCodecTest, StoresOnlyWhatDiffersFromReset) {
-  EXPECT_EQ(EncodeState(model, reset, reset), "vorlik-sim-state 1 chip 65\n");
+  EXPECT_EQ(EncodeState(model, reset, reset), "vorlik-sim-state 2 chip 65\n");
 
   SimState state = reset;
   state.registers[0x1234] = 0x5A;
@@ -27,7 +27,7 @@ TEST_F(SimStateCodecTest, StoresOnlyWhatDiffersFromReset) {
   state.eepromPointer = 0x11;
   const std::string text = EncodeState(model, reset, state);
   EXPECT_EQ(text,
-            "vorlik-sim-state 1 chip 65\n"
+            "vorlik-sim-state 2 chip 65\n"
             "r 1234 5A\n"
             "p 2010 BEEF 01\n"
             "w 00000100 12000000\n"
@@ -47,23 +47,23 @@ TEST_F(SimStateCodecTest, RefusesTextThatIsNotThisChipsState) {
   };
   const Case cases[] = {
       {"empty", ""},
-      {"other chip", "vorlik-sim-state 1 chip 45\n"},
-      {"other version", "vorlik-sim-state 2 chip 65\n"},
+      {"other chip", "vorlik-sim-state 2 chip 45\n"},
+      {"other version", "vorlik-sim-state 1 chip 65\n"},
       {"no header", "r 1234 5A\n"},
-      {"unknown tag", "vorlik-sim-state 1 chip 65\nx 1234 5A\n"},
-      {"register out of range", "vorlik-sim-state 1 chip 65\nr 10000 5A\n"},
-      {"value out of range", "vorlik-sim-state 1 chip 65\nr 1234 15A\n"},
-      {"missing value", "vorlik-sim-state 1 chip 65\nr 1234\n"},
-      {"extra word", "vorlik-sim-state 1 chip 65\nr 1234 5A 5A\n"},
-      {"not hex", "vorlik-sim-state 1 chip 65\nr 12G4 5A\n"},
-      {"no such port", "vorlik-sim-state 1 chip 65\np 3000 0000 01\n"},
-      {"past the port", "vorlik-sim-state 1 chip 65\np 2000 0100 01\n"},
-      {"carriage return", "vorlik-sim-state 1 chip 65\r\nr 1234 5A\r\n"},
-      {"blank line", "vorlik-sim-state 1 chip 65\n\nr 1234 5A\n"},
+      {"unknown tag", "vorlik-sim-state 2 chip 65\nx 1234 5A\n"},
+      {"register out of range", "vorlik-sim-state 2 chip 65\nr 10000 5A\n"},
+      {"value out of range", "vorlik-sim-state 2 chip 65\nr 1234 15A\n"},
+      {"missing value", "vorlik-sim-state 2 chip 65\nr 1234\n"},
+      {"extra word", "vorlik-sim-state 2 chip 65\nr 1234 5A 5A\n"},
+      {"not hex", "vorlik-sim-state 2 chip 65\nr 12G4 5A\n"},
+      {"no such port", "vorlik-sim-state 2 chip 65\np 3000 0000 01\n"},
+      {"past the port", "vorlik-sim-state 2 chip 65\np 2000 0100 01\n"},
+      {"carriage return", "vorlik-sim-state 2 chip 65\r\nr 1234 5A\r\n"},
+      {"blank line", "vorlik-sim-state 2 chip 65\n\nr 1234 5A\n"},
   };
   for (const Case& c : cases) EXPECT_FALSE(DecodeState(c.text, model, reset)) << c.name;
   EXPECT_FALSE(
-      DecodeState("vorlik-sim-state 1 chip 65\nw 00000000 1\n", without32, resetWithout32));
+      DecodeState("vorlik-sim-state 2 chip 65\nw 00000000 1\n", without32, resetWithout32));
 }
 
 }  // namespace

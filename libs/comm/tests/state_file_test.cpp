@@ -74,7 +74,7 @@ TEST_F(SimStateFileTest, PowerCycleForgetsTheStateForBothSides) {
 
 TEST_F(SimStateFileTest, DamagedFileIsReplacedByTheNextChange) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << "vorlik-sim-state 1 chip 65\nr 3000 zz\n";
+  std::ofstream(path) << "vorlik-sim-state 2 chip 65\nr 3000 zz\n";
   EXPECT_EQ(Read(fileA, deviceA, 0x1000), 0x5A);
   ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x01), kOk);
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x01);

@@ -12,12 +12,25 @@ SimDevice::SimDevice(ChipModel model)
       hiddenBits_(kRegisterCount, 0),
       portOfData_(kRegisterCount, kNoPort) {
   for (const RegisterModel& reg : model_.registers) {
-    fixedBits_[reg.address] = reg.readOnly | reg.reserved;
-    hiddenBits_[reg.address] = reg.writeOnly | reg.reserved;
+    fixedBits_[reg.address] = reg.Byte().Fixed();
+    hiddenBits_[reg.address] = reg.Byte().Hidden();
   }
-  for (size_t port = 0; port < model_.ports.size(); ++port)
-    portOfData_[model_.ports[port].DataAddress()] = static_cast<int>(port);
-  for (const Register32Model& reg : model_.registers32) readOnly32_[reg.address] = reg.readOnly;
+  for (size_t port = 0; port < model_.ports.size(); ++port) {
+    const PortModel& p = model_.ports[port];
+    // USB data registers are latches and MDIO value registers are filled by requests: both are
+    // ordinary registers to the bus.
+    if (p.kind == PortKind::Usb) usbPort_ = static_cast<int>(port);
+    else if (p.kind != PortKind::Mdio) portOfData_[p.DataAddress()] = static_cast<int>(port);
+    portFixed_.emplace_back(p.Size(), 0);
+    portHidden_.emplace_back(p.Size(), 0);
+    for (const CellRun& run : p.cells) {
+      for (uint32_t cell = run.first; cell <= run.last; ++cell) {
+        portFixed_.back()[cell] = run.byte.Fixed();
+        portHidden_.back()[cell] = run.byte.Hidden();
+      }
+    }
+  }
+  for (const Register32Model& reg : model_.registers32) registers32_[reg.address] = reg;
 }
 
 bool SimDevice::InSpace(RegisterSpace space, uint32_t address) {
@@ -40,41 +53,45 @@ uint16_t SimDevice::Resolve(RegisterSpace space, uint32_t address) const {
   return static_cast<uint16_t>(wide);
 }
 
-uint32_t SimDevice::PortIndex(const PortModel& port) const {
-  const uint32_t low = state_.registers[port.indexAddress];
-  if (!port.wideIndex) return low;
-  return low | uint32_t{state_.registers[static_cast<uint16_t>(port.indexAddress + 1)]} << 8;
+bool SimDevice::Locked(uint16_t physical) const {
+  if (!model_.domainLocks) return false;
+  const uint32_t page = physical >> 8;
+  constexpr uint8_t kLock = 0x40;
+  if (page >= 0x82 && page <= 0xDF) return (state_.registers[0xFE20] & kLock) != 0;
+  if (page >= 0x22 && page <= 0x7F) return (state_.registers[0xFE22] & kLock) != 0;
+  return false;
 }
 
-void SimDevice::AdvancePort(const PortModel& port) {
-  if (!port.autoIncrement) return;
-  const uint32_t next = (PortIndex(port) + 1) % port.Size();
-  Assign(state_.registers[port.indexAddress], static_cast<uint8_t>(next));
-  if (port.wideIndex)
-    Assign(state_.registers[static_cast<uint16_t>(port.indexAddress + 1)],
-           static_cast<uint8_t>(next >> 8));
+void SimDevice::SoftReset() {
+  // Everything the controller holds comes back; the EEPROM is another part on the bus.
+  SimState next = reset_;
+  next.eeprom = state_.eeprom;
+  next.eepromPointer = state_.eepromPointer;
+  if (next == state_) return;
+  state_ = std::move(next);
+  ++changeCount_;
 }
 
 uint8_t SimDevice::ReadByte(uint16_t physical) {
+  if (Locked(physical)) return 0;
   const int port = portOfData_[physical];
-  if (port == kNoPort) return state_.registers[physical] & ~hiddenBits_[physical];
-  const PortModel& model = model_.ports[port];
-  const uint8_t value = state_.ports[port][PortIndex(model)];
-  AdvancePort(model);
+  if (port != kNoPort) return ReadPort(static_cast<size_t>(port));
+  const uint8_t value = state_.registers[physical] & ~hiddenBits_[physical];
+  if (model_.usb && physical == model_.usb->controlAddress) PollUsbControl();
   return value;
 }
 
 void SimDevice::WriteByte(uint16_t physical, uint8_t value) {
+  if (Locked(physical)) return;
   const int port = portOfData_[physical];
   if (port != kNoPort) {
-    const PortModel& model = model_.ports[port];
-    Assign(state_.ports[port][PortIndex(model)], value);
-    AdvancePort(model);
+    WritePort(static_cast<size_t>(port), value);
     return;
   }
   uint8_t& stored = state_.registers[physical];
   Assign(stored,
          static_cast<uint8_t>((stored & fixedBits_[physical]) | (value & ~fixedBits_[physical])));
+  AfterRegisterWrite(physical, value);
 }
 
 int32_t SimDevice::Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
@@ -111,23 +128,31 @@ int32_t SimDevice::WritePortBits(RegisterSpace space, uint32_t address, uint32_t
   if (!InSpace(space, address)) return kInvalidParameter;
   const uint16_t indexRegister = Resolve(space, address);
   const auto port = std::find_if(model_.ports.begin(), model_.ports.end(), [&](const PortModel& p) {
-    return p.indexAddress == indexRegister;
+    return p.indexAddress == indexRegister && p.kind != PortKind::Usb && p.kind != PortKind::Mdio;
   });
-  const uint32_t indexBytes = port != model_.ports.end() && port->wideIndex ? 2 : 1;
-  if (portIndex >> (8 * indexBytes) != 0) return kInvalidParameter;
+  // An address that is no port's is driven as an 8-bit index all the same, as the bus would.
+  const PortModel plain{indexRegister};
+  const PortModel& layout = port == model_.ports.end() ? plain : *port;
+  const uint32_t indexBytes = layout.wideIndex ? 2 : 1;
+  if (portIndex >= layout.PageLength() ||
+      (portIndex << layout.indexShift) >> (8 * indexBytes) != 0)
+    return kInvalidParameter;
 
   // The bus sequence: select the index, read the data register, select the index again (a port
   // that steps its index on each access has moved on), write the data register.
   const auto select = [&] {
-    for (uint32_t i = 0; i < indexBytes; ++i)
-      WriteByte(Resolve(space, Step(space, address, i)),
-                static_cast<uint8_t>(portIndex >> (8 * i)));
+    for (uint32_t i = 0; i < indexBytes; ++i) {
+      const uint16_t target = Resolve(space, Step(space, address, i));
+      const uint8_t index = static_cast<uint8_t>((portIndex << layout.indexShift) >> (8 * i));
+      WriteByte(target,
+                (state_.registers[target] & layout.indexKeep) | (index & ~layout.indexKeep));
+    }
   };
-  const uint32_t dataAddress = Step(space, address, indexBytes);
+  const uint16_t data = Resolve(space, Step(space, address, indexBytes));
   select();
-  const uint8_t old = ReadByte(Resolve(space, dataAddress));
+  const uint8_t old = ReadByte(data);
   select();
-  WriteByte(Resolve(space, dataAddress), (old & keepMask) | setBits);
+  WriteByte(data, (old & keepMask) | setBits);
   return kOk;
 }
 
@@ -135,17 +160,20 @@ bool SimDevice::Check32(uint32_t address, size_t count) const {
   return address % 4 == 0 && count > 0 && count - 1 <= (0xFFFFFFFFu - address) / 4;
 }
 
-uint32_t SimDevice::ReadOnly32(uint32_t address) const {
-  const auto it = readOnly32_.find(address);
-  return it == readOnly32_.end() ? 0 : it->second;
+const Register32Model* SimDevice::Model32(uint32_t address) const {
+  const auto it = registers32_.find(address);
+  return it == registers32_.end() ? nullptr : &it->second;
 }
 
 int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer) const {
   if (!model_.hasRegister32Map) return kFunctionNotSupported;
   if (!Check32(address, buffer.size())) return kInvalidParameter;
   for (size_t i = 0; i < buffer.size(); ++i) {
-    const auto it = state_.registers32.find(address + 4 * static_cast<uint32_t>(i));
-    buffer[i] = it == state_.registers32.end() ? 0 : it->second;
+    const uint32_t target = address + 4 * static_cast<uint32_t>(i);
+    const auto it = state_.registers32.find(target);
+    const Register32Model* reg = Model32(target);
+    buffer[i] = (it == state_.registers32.end() ? 0 : it->second) &
+                ~(reg ? reg->writeOnly | reg->reserved : 0);
   }
   return kOk;
 }
@@ -155,7 +183,8 @@ int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data) {
   if (!Check32(address, data.size())) return kInvalidParameter;
   for (size_t i = 0; i < data.size(); ++i) {
     const uint32_t target = address + 4 * static_cast<uint32_t>(i);
-    const uint32_t fixed = ReadOnly32(target);
+    const Register32Model* reg = Model32(target);
+    const uint32_t fixed = reg ? reg->readOnly | reg->reserved : 0;
     uint32_t& stored = state_.registers32[target];
     Assign(stored, (stored & fixed) | (data[i] & ~fixed));
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -55,9 +56,25 @@ class SimDevice {
   uint16_t Resolve(RegisterSpace space, uint32_t address) const;
   uint8_t ReadByte(uint16_t physical);
   void WriteByte(uint16_t physical, uint8_t value);
+  // A domain register of the chip has switched the page of this register off.
+  bool Locked(uint16_t physical) const;
+  void SoftReset();
+
+  // The blocks behind registers (sim_device_ports.cpp).
+  uint32_t RegisterField(uint16_t address, uint8_t shift, uint8_t keep) const;
   uint32_t PortIndex(const PortModel& port) const;
-  void AdvancePort(const PortModel& port);
-  uint32_t ReadOnly32(uint32_t address) const;
+  // The byte of the port's memory its registers select now; nullopt outside the memory.
+  std::optional<uint32_t> PortCell(size_t port) const;
+  void AdvancePort(size_t port);
+  uint8_t ReadPort(size_t port);
+  void WritePort(size_t port, uint8_t value);
+  void StoreCell(size_t port, uint32_t cell, uint8_t value);
+  // What a register write sets off in the blocks: restarts, lane choices, requests.
+  void AfterRegisterWrite(uint16_t physical, uint8_t value);
+  void UsbRequest(size_t port, uint8_t request);
+  void MdioRequest(size_t port, uint8_t operation);
+  void PollUsbControl();
+  const Register32Model* Model32(uint32_t address) const;
   bool Check32(uint32_t address, size_t count) const;
   template <typename Value>
   void Assign(Value& target, Value value) {
@@ -74,7 +91,11 @@ class SimDevice {
   std::vector<uint8_t> fixedBits_;
   std::vector<uint8_t> hiddenBits_;
   std::vector<int> portOfData_;
-  std::map<uint32_t, uint32_t> readOnly32_;
+  // Per port: bits of each memory byte that writes cannot change and that reads do not show.
+  std::vector<std::vector<uint8_t>> portFixed_;
+  std::vector<std::vector<uint8_t>> portHidden_;
+  int usbPort_ = kNoPort;
+  std::map<uint32_t, Register32Model> registers32_;
   uint64_t changeCount_ = 0;
 };
 

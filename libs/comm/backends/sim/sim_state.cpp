@@ -1,12 +1,19 @@
 #include "sim_state.h"
 
+#include <algorithm>
+
 namespace vorlik::commlib::sim {
 
 SimState ResetState(const ChipModel& model) {
   SimState state;
   state.registers.assign(kRegisterCount, 0);
   for (const RegisterModel& reg : model.registers) state.registers[reg.address] = reg.resetValue;
-  for (const PortModel& port : model.ports) state.ports.emplace_back(port.Size(), 0);
+  for (const PortModel& port : model.ports) {
+    std::vector<uint8_t>& memory = state.ports.emplace_back(port.Size(), 0);
+    for (const CellRun& run : port.cells)
+      std::fill(memory.begin() + run.first, memory.begin() + run.last + 1, run.byte.resetValue);
+  }
+  state.cursors.assign(model.ports.size(), 0);
   for (const Register32Model& reg : model.registers32)
     state.registers32[reg.address] = reg.resetValue;
   state.eeprom.fill(kEepromErased);

@@ -20,6 +20,9 @@ static_assert(kEepromSize == 0x100, "the EEPROM's address pointer is one byte");
 struct SimState {
   std::vector<uint8_t> registers;           // kRegisterCount stored values
   std::vector<std::vector<uint8_t>> ports;  // one memory per port of the model, in model order
+  // Per port what the device counts to itself: a command-selected port's index, the OSD lane
+  // step, the USB bridge's busy polls left.
+  std::vector<uint16_t> cursors;
   std::map<uint32_t, uint32_t> registers32;
   std::array<uint8_t, kEepromSize> eeprom{};
   uint8_t eepromPointer = 0;  // the EEPROM's current address; wraps with its size

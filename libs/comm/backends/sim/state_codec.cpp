@@ -11,7 +11,7 @@ namespace vorlik::commlib::sim {
 namespace {
 
 constexpr std::string_view kMagic = "vorlik-sim-state";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 // Appends one printf-formatted line; every line of the file is short.
 [[gnu::format(printf, 2, 3)]] void AppendLine(std::string& text, const char* format, ...) {
@@ -53,6 +53,13 @@ std::optional<uint32_t> Hex(std::string_view text, uint32_t maximum) {
   return value;
 }
 
+// Ports are named by their index register, which no two ports share.
+std::optional<size_t> FindPort(const ChipModel& model, uint32_t indexAddress) {
+  for (size_t p = 0; p < model.ports.size(); ++p)
+    if (model.ports[p].indexAddress == indexAddress) return p;
+  return std::nullopt;
+}
+
 // Applies one value line to `state`; false when the line is not one this chip can hold.
 bool ApplyLine(const std::vector<std::string_view>& words, const ChipModel& model,
                SimState& state) {
@@ -73,12 +80,15 @@ bool ApplyLine(const std::vector<std::string_view>& words, const ChipModel& mode
     if (!parse({0xFFFF, 0xFF})) return false;
     state.registers[numbers[0]] = static_cast<uint8_t>(numbers[1]);
   } else if (tag == "p") {
-    if (!parse({0xFFFF, 0xFFFF, 0xFF})) return false;
-    const auto port = std::find_if(model.ports.begin(), model.ports.end(), [&](const PortModel& p) {
-      return p.indexAddress == numbers[0];
-    });
-    if (port == model.ports.end() || numbers[1] >= port->Size()) return false;
-    state.ports[port - model.ports.begin()][numbers[1]] = static_cast<uint8_t>(numbers[2]);
+    if (!parse({0xFFFF, 0xFFFFFF, 0xFF})) return false;
+    const auto port = FindPort(model, numbers[0]);
+    if (!port || numbers[1] >= model.ports[*port].Size()) return false;
+    state.ports[*port][numbers[1]] = static_cast<uint8_t>(numbers[2]);
+  } else if (tag == "c") {
+    if (!parse({0xFFFF, 0xFFFF})) return false;
+    const auto port = FindPort(model, numbers[0]);
+    if (!port) return false;
+    state.cursors[*port] = static_cast<uint16_t>(numbers[1]);
   } else if (tag == "w") {
     if (!model.hasRegister32Map || !parse({0xFFFFFFFF, 0xFFFFFFFF})) return false;
     state.registers32[numbers[0]] = numbers[1];
@@ -106,6 +116,9 @@ std::string EncodeState(const ChipModel& model, const SimState& reset, const Sim
       if (state.ports[p][index] != reset.ports[p][index])
         AppendLine(text, "p %04X %04zX %02X", model.ports[p].indexAddress, index,
                    state.ports[p][index]);
+  for (size_t p = 0; p < model.ports.size(); ++p)
+    if (state.cursors[p] != reset.cursors[p])
+      AppendLine(text, "c %04X %04X", model.ports[p].indexAddress, state.cursors[p]);
   for (const auto& [address, value] : state.registers32)
     if (value != ResetValue32(reset, address)) AppendLine(text, "w %08X %08X", address, value);
   for (size_t address = 0; address < kEepromSize; ++address)

@@ -1,8 +1,9 @@
 // The text of a state file: a header naming the chip, then one line per value that differs from
 // the reset state, so a monitor that was hardly touched leaves a file of a few lines.
-//   vorlik-sim-state 1 chip 65
+//   vorlik-sim-state 2 chip 65
 //   r 1234 5A            register 0x1234 holds 0x5A
 //   p 0040 0012 AB       byte 0x12 of the port whose index register is 0x0040 holds 0xAB
+//   c 0360 0005          the port whose index register is 0x0360 counts 5 to itself
 //   w 00001000 DEADBEEF  32-bit register 0x1000 holds 0xDEADBEEF
 //   e 10 5A              EEPROM byte 0x10 holds 0x5A
 //   a 11                 the EEPROM's current address is 0x11

@@ -1,0 +1,15 @@
+// The IP database reader on any file.
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "ip_db.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vorlik::regdesk;
+  CLxDBIP reader;
+  std::vector<CLxIp> list;
+  const bool read = reader.LoadData({data, size}, list);
+  // Refused versions keep nothing.
+  if (size >= 8 && reader.version < 2) VORLIK_FUZZ_CHECK(!read && list.empty());
+  return 0;
+}

@@ -1,0 +1,66 @@
+// Writes small seed files for the fuzz targets: a generated controller cut down to its first
+// pages, in every layout the readers know.
+//   make_seeds CORPUS_ROOT    (one folder per target below it)
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "controller_source.h"
+#include "writers.h"
+
+namespace {
+
+using namespace vorlik::datagen;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kKeptPages = 4;
+constexpr size_t kKeptPages32 = 3;
+
+// The controller with only its first pages: small files that still hold every kind of record.
+ControllerSource CutDown(ControllerSource c) {
+  for (uint32_t page = kKeptPages; page < c.pages.size(); ++page) c.pages[page] = PageSource{};
+  std::erase_if(c.registers,
+                [](const RegisterSource& reg) { return reg.address >> 8 >= kKeptPages; });
+  std::erase_if(c.ports,
+                [](const PortSource& port) { return port.dataAddress >> 8 >= kKeptPages; });
+  c.pages32.resize(std::min(c.pages32.size(), kKeptPages32));
+  const uint32_t lastWide = c.pages32.empty() ? 0 : c.pages32.back().pageId * 256 + 0xFF;
+  std::erase_if(c.registers32, [&](const RegisterSource& reg) { return reg.address > lastWide; });
+  return c;
+}
+
+void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_seeds CORPUS_ROOT\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (int32_t id : {45, 65}) {
+    const ControllerSource c = CutDown(BuildController(id));
+    const std::string stem = std::to_string(id);
+    Write(root / "description_fuzzer", stem + ".txt", WriteDescription(c));
+    Write(root / "page32_table_fuzzer", stem + ".bin", WritePage32Table(c));
+    Write(root / "combine_field_db_fuzzer", stem + ".bin", WriteCombineFieldDb(c));
+    for (uint32_t version : {2u, 3u, 4u}) {
+      Write(root / "ip_db_fuzzer", stem + "_v" + std::to_string(version) + ".bin",
+            WriteIpDb(c, version));
+    }
+    // The register reader's input: a key (kind 2, the first port's data register) and the file.
+    const std::string key = {2, 0x41, 0x02, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t version : {2u, 3u, 4u, 5u}) {
+      for (AddressSpace space : {AddressSpace::Narrow, AddressSpace::Wide32})
+        Write(root / "register_db_fuzzer",
+              stem + (space == AddressSpace::Wide32 ? "_32_v" : "_v") + std::to_string(version) +
+                  ".bin",
+              key + WriteRegisterDb(c, space, version));
+    }
+  }
+  return 0;
+}

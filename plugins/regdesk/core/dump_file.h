@@ -1,0 +1,26 @@
+// Read All dump files: the text in the locale's code set with a terminating zero byte, either
+// plain or passed through the encryption library.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lx_aes_encrypt_comm.h"
+#include "user_prompt.h"
+
+namespace vorlik::regdesk {
+
+enum class DumpSave { kFailed, kPlain, kEncrypted };
+
+// Writes `text` to `path`, atomically (a failure leaves an old file whole and has told the user).
+// With `aes` the bytes go through its Encrypt; when the library did not encrypt them (it is not
+// loaded, or lacks the function) the plain text is written instead of its zero-filled buffer.
+DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
+                      std::string_view text, crypto::CLxAESEncryptComm* aes);
+
+// The text of a dump file up to its terminating zero; a file that does not start as a Read All
+// text is decrypted through `aes` when given. No value when the file cannot be read.
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes);
+
+}  // namespace vorlik::regdesk

@@ -1,0 +1,50 @@
+// The forward key search over a description text: one position moves forward through the text,
+// each key is looked for from there, and the position moves to the key found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlik::regdesk {
+
+// Decimal conversion as the descriptions' numbers are read: leading blanks, an optional sign,
+// digits up to the first non-digit; saturates at the int32 range.
+int32_t DecimalPrefix(std::string_view text);
+
+class DescriptionCursor {
+ public:
+  explicit DescriptionCursor(std::string_view text, size_t position = 0)
+      : text_(text), position_(position) {}
+
+  size_t Position() const { return position_; }
+  // Position of the line "[name]" searched from the start of the text; npos when absent.
+  size_t FindSection(std::string_view name) const;
+
+  // Each reader looks for a line beginning with "key=" from the current position and moves there.
+  // A missing key leaves the position and reads as 0 or empty.
+  int32_t Number(std::string_view key);                       // value up to the end of its line
+  int32_t NumberOfWidth(std::string_view key, size_t width);  // exactly `width` characters
+  std::string Text(std::string_view key);
+  // A comma-separated byte list: at most 256 values, empty when one is above 255.
+  std::vector<uint8_t> Bytes(std::string_view key);
+  // A byte list whose value runs up to the line that begins with `endKey` (the end of its line
+  // when that key does not follow).
+  std::vector<uint8_t> BytesUpTo(std::string_view key, std::string_view endKey);
+  std::string_view RawValue(std::string_view key);  // up to the end of the line
+
+ private:
+  // Start of the value of the next "key=" line from the current position, which moves to the key.
+  bool Seek(std::string_view key, size_t& valueStart);
+  size_t FindKey(std::string_view key, size_t from) const;
+  size_t LineEnd(size_t from) const;
+
+  std::string_view text_;
+  size_t position_;
+};
+
+std::vector<uint8_t> ParseByteList(std::string_view text);
+
+}  // namespace vorlik::regdesk

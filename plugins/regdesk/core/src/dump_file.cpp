@@ -1,0 +1,52 @@
+#include "dump_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "code_page.h"
+#include "file_replace.h"
+
+namespace vorlik::regdesk {
+
+namespace {
+
+constexpr std::string_view kPlainStart = "[ReadAll]";
+
+}  // namespace
+
+DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
+                      std::string_view text, crypto::CLxAESEncryptComm* aes) {
+  std::string bytes = platform::Utf8ToLocale(text);
+  bytes.push_back('\0');
+  DumpSave kind = DumpSave::kPlain;
+  if (aes) {
+    std::string encrypted(bytes.size(), '\0');
+    aes->Encrypt(reinterpret_cast<const uint8_t*>(bytes.data()),
+                 static_cast<uint32_t>(bytes.size()), reinterpret_cast<uint8_t*>(encrypted.data()));
+    // An untouched buffer means nothing was encrypted; the text itself is never all zeros.
+    if (std::any_of(encrypted.begin(), encrypted.end(), [](char c) { return c != '\0'; })) {
+      bytes = std::move(encrypted);
+      kind = DumpSave::kEncrypted;
+    }
+  }
+  return files::WriteFileReplacing(prompt, path, bytes) ? kind : DumpSave::kFailed;
+}
+
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return std::nullopt;
+  if (aes && !bytes.starts_with(kPlainStart)) {
+    std::string plain(bytes.size(), '\0');
+    aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),
+                 static_cast<uint32_t>(bytes.size()), reinterpret_cast<uint8_t*>(plain.data()));
+    bytes = std::move(plain);
+  }
+  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+  return platform::LocaleToUtf8(bytes);
+}
+
+}  // namespace vorlik::regdesk

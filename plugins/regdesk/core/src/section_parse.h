@@ -1,0 +1,17 @@
+// The port, OSD and USB sections of a description, each found by its header from the start of
+// the text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "scaler_info.h"
+
+namespace vorlik::regdesk {
+
+std::optional<PortInfo> ParsePortSection(std::string_view text, uint16_t dataAddress);
+std::optional<OsdInfo> ParseOsdSection(std::string_view text, uint16_t address);
+std::optional<UsbInfo> ParseUsbSection(std::string_view text, uint16_t address);
+
+}  // namespace vorlik::regdesk

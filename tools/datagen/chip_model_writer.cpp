@@ -1,0 +1,187 @@
+// The simulated monitor's chip model: every register and every byte behind a port or block with
+// its reset value and masks, the blocks' selection registers, and the deliberate faults applied.
+#include <algorithm>
+
+#include "backends/sim/chip_model_codec.h"
+#include "writers.h"
+
+namespace vorlik::datagen {
+
+namespace {
+
+using commlib::sim::ByteModel;
+using commlib::sim::CellRun;
+using commlib::sim::ChipModel;
+using commlib::sim::PortKind;
+using commlib::sim::PortModel;
+
+constexpr uint8_t kOsdLanes = 3;
+constexpr uint8_t kUsbBytes = 4;
+constexpr uint8_t kMdioValueBytes = 2;
+constexpr uint32_t kMdioRegisters = 32;
+constexpr uint16_t kMdioRegisterNumber = 4;  // from the set's first register
+constexpr uint32_t kPortPageLength = 256;
+
+// The register as the device has it, over its whole width.
+RegisterSource AsBuilt(RegisterSource reg) {
+  switch (reg.fault.kind) {
+    case FaultKind::StuckBits:
+      reg.readOnly |= reg.fault.mask;
+      break;
+    case FaultKind::WrongReset:
+      reg.resetValue ^= reg.fault.mask;
+      break;
+    case FaultKind::LeakyReserved:
+      reg.reserved &= ~reg.fault.mask;
+      break;
+    case FaultKind::None:
+      break;
+  }
+  return reg;
+}
+
+// Byte k of a register (bits 8k..8k+7 of its masks).
+ByteModel ByteOf(const RegisterSource& reg, uint32_t k) {
+  const auto part = [k](uint32_t mask) { return static_cast<uint8_t>(mask >> (8 * k)); };
+  return {part(reg.resetValue), part(reg.readOnly), part(reg.writeOnly), part(reg.reserved)};
+}
+
+bool Ordinary(const ByteModel& byte) {
+  return byte == ByteModel{};
+}
+
+// The bytes of a port's memory a record stands for: every index of its run, at its lane.
+void AddCells(PortModel& port, const RegisterSource& source) {
+  const RegisterSource reg = AsBuilt(source);
+  const ByteModel byte = ByteOf(reg, 0);
+  if (Ordinary(byte)) return;
+  if (port.lanes == 1) {
+    port.cells.push_back({reg.index, reg.indexTo, byte});
+    return;
+  }
+  for (uint32_t entry = reg.index; entry <= reg.indexTo; ++entry) {
+    const uint32_t cell = entry * port.lanes + reg.page;
+    port.cells.push_back({cell, cell, byte});
+  }
+}
+
+PortModel PortOf(const PortSource& source) {
+  PortModel port{source.indexAddress};
+  port.dataAddress = source.dataAddress;
+  port.indexShift = source.moveLeftBit;
+  port.indexKeep = source.andMask;
+  switch (source.type) {
+    case 0:
+      port.kind = PortKind::Indexed;
+      port.pageLength = source.length;
+      break;
+    case 2:
+      port.kind = PortKind::CommandSelected;
+      port.indexAddress = source.commandAddress;
+      port.commandValue = source.commandValue;
+      port.pageLength = source.length;
+      break;
+    default:
+      // Paged ports are read as streams too: every data access steps the index on.
+      port.kind = PortKind::Paged;
+      port.autoIncrement = true;
+      port.pageAddress = source.pageSelect;
+      port.pageShift = source.pageMoveLeftBit;
+      port.pageKeep = source.pageAnd;
+      port.pages = static_cast<uint16_t>(source.pages.size());
+      port.pageLength = kPortPageLength;
+      break;
+  }
+  return port;
+}
+
+template <typename Block>
+PortModel EntryBlockOf(const Block& block, PortKind kind, uint16_t dataAddress, uint8_t lanes) {
+  PortModel port{block.select.addrL};
+  port.kind = kind;
+  port.dataAddress = dataAddress;
+  port.indexShift = block.select.moveL;
+  port.indexKeep = block.select.andL;
+  port.pageAddress = block.select.addrM;
+  port.pageShift = block.select.moveM;
+  port.pageKeep = block.select.andM;
+  uint32_t highest = 0;
+  for (const auto& entry : block.entries) highest = std::max<uint32_t>(highest, entry.address);
+  port.pages = static_cast<uint16_t>((highest >> 8) + 1);
+  port.pageLength = kPortPageLength;
+  port.lanes = lanes;
+  return port;
+}
+
+PortModel MdioOf(const MdioSource& mdio) {
+  PortModel port{static_cast<uint16_t>(mdio.first + kMdioRegisterNumber), true};
+  port.kind = PortKind::Mdio;
+  port.pageLength = kMdioRegisters;
+  port.lanes = kMdioValueBytes;
+  return port;
+}
+
+}  // namespace
+
+ChipModel ChipModelOf(const ControllerSource& c) {
+  ChipModel model;
+  model.icType = c.scalerId;
+  for (const PortSource& port : c.ports)
+    if (!port.mailbox) model.ports.push_back(PortOf(port));
+  const size_t osdPort = model.ports.size();
+  model.ports.push_back(EntryBlockOf(*c.osd, PortKind::Osd, c.osd->dataAddress, kOsdLanes));
+  const size_t usbPort = model.ports.size();
+  model.ports.push_back(EntryBlockOf(*c.usb, PortKind::Usb, c.usb->dataAddr[0], kUsbBytes));
+  model.usb = {{c.usb->enableAddress, c.usb->controlAddress, c.usb->busyPolls}};
+  for (const MdioSource& mdio : c.mdio) model.ports.push_back(MdioOf(mdio));
+  model.domainLocks = c.domainRegisters;
+
+  const auto portAt = [&](uint32_t dataAddress) -> PortModel* {
+    for (PortModel& port : model.ports)
+      if (port.DataAddress() == dataAddress && port.kind != PortKind::Mdio) return &port;
+    return nullptr;
+  };
+  for (const RegisterSource& source : c.registers) {
+    switch (source.access) {
+      case Access::Plain: {
+        // The page-select register is one register, whatever page shows it.
+        if ((source.address & 0xFF) == kPageSelectOffset && source.address != kPageSelectOffset)
+          break;
+        const RegisterSource reg = AsBuilt(source);
+        for (uint32_t k = 0; k <= reg.addressTo - reg.address; ++k) {
+          const ByteModel byte = ByteOf(reg, k);
+          if (!Ordinary(byte))
+            model.registers.push_back({static_cast<uint16_t>(reg.address + k), byte.resetValue,
+                                       byte.readOnly, byte.writeOnly, byte.reserved});
+        }
+        break;
+      }
+      case Access::Port:
+      case Access::PagedPort:
+        // Ports reached through the mailbox answer only through its handshake.
+        if (PortModel* port = portAt(source.address)) AddCells(*port, source);
+        break;
+      case Access::OsdByte:
+        AddCells(model.ports[osdPort], source);
+        break;
+      case Access::UsbByte:
+        AddCells(model.ports[usbPort], source);
+        break;
+      case Access::Wide32:
+        break;
+    }
+  }
+  model.hasRegister32Map = !c.pages32.empty();
+  for (const RegisterSource& source : c.registers32) {
+    const RegisterSource reg = AsBuilt(source);
+    model.registers32.push_back(
+        {reg.address, reg.resetValue, reg.readOnly, reg.writeOnly, reg.reserved});
+  }
+  return model;
+}
+
+std::string WriteChipModel(const ControllerSource& controller) {
+  return commlib::sim::EncodeChipModel(ChipModelOf(controller));
+}
+
+}  // namespace vorlik::datagen

@@ -1,0 +1,217 @@
+// The simulated monitor plays each generated controller: it embeds the model the generator
+// writes, and answers every port, OSD and USB register the way the register tool reaches it,
+// with the masks the databases describe, except where a deliberate fault says otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "backends/sim/sim_device.h"
+#include "controller_source.h"
+#include "writers.h"
+
+namespace vorlik::datagen {
+namespace {
+
+using commlib::RegisterSpace;
+using commlib::sim::SimDevice;
+
+const std::vector<ControllerSource>& Controllers() {
+  static const std::vector<ControllerSource> controllers = BuildControllers();
+  return controllers;
+}
+
+// The register tool's bus calls on one device.
+class Bus {
+ public:
+  explicit Bus(SimDevice& device) : device_(device) {}
+  uint8_t Read(uint32_t address) {
+    uint8_t value = 0;
+    EXPECT_EQ(device_.Read(RegisterSpace::Wide, address, {&value, 1}, true), commlib::kOk);
+    return value;
+  }
+  void Write(uint32_t address, uint8_t value) {
+    EXPECT_EQ(device_.Write(RegisterSpace::Wide, address, {&value, 1}, true), commlib::kOk);
+  }
+  void WriteBits(uint32_t address, uint8_t keep, uint32_t set) {
+    ASSERT_EQ(device_.WriteBits(RegisterSpace::Wide, address, keep, static_cast<uint8_t>(set)),
+              commlib::kOk);
+  }
+  void Select(uint16_t address, uint8_t keep, uint8_t move, uint32_t value) {
+    WriteBits(address, keep, (value << move) & 0xFF);
+  }
+  void SelectEntry(const EntrySelect& select, uint32_t entry) {
+    Select(select.addrM, select.andM, select.moveM, entry >> 8);
+    Select(select.addrL, select.andL, select.moveL, entry & 0xFF);
+  }
+  // Sets a request bit of the USB control register and polls until busy clears.
+  void Handshake(uint16_t control, uint8_t keep, uint8_t request) {
+    WriteBits(control, keep, request);
+    int polls = 0;
+    while ((Read(control) & 0x04) && polls < 200) ++polls;
+    EXPECT_GT(polls, 0) << "busy shows for a few polls";
+    EXPECT_LT(polls, 200);
+  }
+
+ private:
+  SimDevice& device_;
+};
+
+// One byte as the register tool reaches it: write, then read back.
+struct ByteAccess {
+  std::function<uint8_t()> read;
+  std::function<void(uint8_t)> write;
+};
+
+void UsbEnable(Bus& bus, const UsbSource& usb) {
+  const uint16_t b = usb.enableAddress;
+  bus.WriteBits(b, 0x7F, 0x80);
+  bus.WriteBits(b - 1, 0xFD, 0);
+  bus.WriteBits(b - 1, 0xFD, 2);
+  bus.WriteBits(b - 1, 0xFE, 0);
+  bus.WriteBits(b - 1, 0xFE, 1);
+}
+
+// How the register tool reaches index `i` (entry, page * 256 + index) of a block register.
+ByteAccess AccessOf(Bus& bus, const ControllerSource& c, const RegisterSource& reg, uint32_t i) {
+  if (reg.access == Access::OsdByte) {
+    const OsdSource& osd = *c.osd;
+    const auto select = [&bus, &osd, i, lane = reg.page] {
+      bus.SelectEntry(osd.select, i);
+      bus.WriteBits(0x0094, 0x1F, (1u << lane) << 5);
+    };
+    return {[=, &bus] { select(); return bus.Read(osd.dataAddress); },
+            [=, &bus](uint8_t v) { select(); bus.Write(osd.dataAddress, v); }};
+  }
+  if (reg.access == Access::UsbByte) {
+    const UsbSource& usb = *c.usb;
+    const uint16_t data = usb.dataAddr[reg.page];
+    const auto load = [&bus, &usb, i] {
+      UsbEnable(bus, usb);
+      bus.SelectEntry(usb.select, i);
+      bus.Handshake(usb.controlAddress, 0xFD, 2);
+    };
+    return {[=, &bus] { load(); return bus.Read(data); },
+            [=, &bus](uint8_t v) {
+              load();
+              bus.Write(data, v);
+              bus.Handshake(usb.controlAddress, 0xFE, 1);
+            }};
+  }
+  const PortSource& port =
+      *std::ranges::find(c.ports, static_cast<uint16_t>(reg.address), &PortSource::dataAddress);
+  if (port.type == 2) {
+    const auto skip = [&bus, &port, i] {
+      bus.Write(port.commandAddress, port.commandValue);
+      for (uint32_t k = 0; k < i; ++k) bus.Read(port.dataAddress);
+    };
+    return {[=, &bus] { skip(); return bus.Read(port.dataAddress); },
+            [=, &bus](uint8_t v) { skip(); bus.Write(port.dataAddress, v); }};
+  }
+  const auto select = [&bus, &port, i] {
+    if (port.type != 0) bus.Select(port.pageSelect, port.pageAnd, port.pageMoveLeftBit, i >> 8);
+    bus.Select(port.indexAddress, port.andMask, port.moveLeftBit, i & 0xFF);
+  };
+  return {[=, &bus] { select(); return bus.Read(port.dataAddress); },
+          [=, &bus](uint8_t v) { select(); bus.Write(port.dataAddress, v); }};
+}
+
+// What the described register reads after `written` went to it.
+uint32_t Described(const RegisterSource& reg, uint32_t written) {
+  const uint32_t fixed = reg.readOnly | reg.reserved;
+  return ((reg.resetValue & fixed) | (written & ~fixed)) & ~(reg.writeOnly | reg.reserved);
+}
+
+bool ThroughMailbox(const ControllerSource& c, const RegisterSource& reg) {
+  return c.mailbox && reg.address == c.mailbox->portAddress;
+}
+
+TEST(SimAnswers, TheEmbeddedModelIsTheGeneratedOne) {
+  for (const ControllerSource& c : Controllers())
+    EXPECT_EQ(commlib::sim::BuiltInChipModel(c.scalerId), ChipModelOf(c)) << c.scalerId;
+}
+
+TEST(SimAnswers, EveryPortOsdAndUsbRegisterAnswersAsDescribed) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    Bus bus(device);
+    size_t checked = 0;
+    for (const RegisterSource& reg : c.registers) {
+      if (reg.access == Access::Plain || ThroughMailbox(c, reg)) continue;
+      for (uint32_t i = reg.index; i <= reg.indexTo; ++i) {
+        const auto [read, write] = AccessOf(bus, c, reg, i);
+        ASSERT_EQ(read(), Described(reg, reg.resetValue))
+            << c.scalerId << " " << reg.name << " " << i;
+        for (const uint8_t value : {uint8_t{0xFF}, uint8_t{0x00}, uint8_t{0x5A}}) {
+          write(value);
+          ASSERT_EQ(read(), Described(reg, value)) << c.scalerId << " " << reg.name << " " << i;
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 100u) << c.scalerId;
+  }
+}
+
+TEST(SimAnswers, RegistersStartAtTheirDescribedResetValuesExceptWrongResets) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    Bus bus(device);
+    for (const RegisterSource& reg : c.registers) {
+      if (reg.access != Access::Plain) continue;
+      const uint32_t inverted = reg.fault.kind == FaultKind::WrongReset ? reg.fault.mask : 0;
+      for (uint32_t k = 0; k <= reg.addressTo - reg.address; ++k)
+        ASSERT_EQ(bus.Read(reg.address + k),
+                  static_cast<uint8_t>((Described(reg, reg.resetValue) ^ inverted) >> (8 * k)))
+            << c.scalerId << " " << reg.name;
+    }
+  }
+}
+
+TEST(SimAnswers, TheDeliberateFaultsAreThere) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    Bus bus(device);
+    size_t found = 0;
+    for (const RegisterSource& reg : c.registers) {
+      const uint8_t mask = static_cast<uint8_t>(reg.fault.mask);
+      switch (reg.fault.kind) {
+        case FaultKind::StuckBits:
+          bus.Write(reg.address, static_cast<uint8_t>(~reg.resetValue));
+          EXPECT_EQ(bus.Read(reg.address) & mask, reg.resetValue & mask) << reg.name;
+          break;
+        case FaultKind::WrongReset:
+          EXPECT_EQ(bus.Read(reg.address) & mask, ~reg.resetValue & mask) << reg.name;
+          break;
+        case FaultKind::LeakyReserved:
+          bus.Write(reg.address, 0xFF);
+          EXPECT_EQ(bus.Read(reg.address) & mask, mask) << reg.name;
+          break;
+        case FaultKind::None:
+          continue;
+      }
+      ++found;
+    }
+    EXPECT_EQ(found, 6u) << c.scalerId;
+  }
+}
+
+TEST(SimAnswers, ThirtyTwoBitRegistersKeepTheirMasks) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    for (const RegisterSource& reg : c.registers32) {
+      uint32_t value = 0;
+      ASSERT_EQ(device.Read32(reg.address, {&value, 1}), commlib::kOk);
+      EXPECT_EQ(value, reg.resetValue & ~(reg.writeOnly | reg.reserved)) << reg.name;
+      const uint32_t all = 0xFFFFFFFF;
+      ASSERT_EQ(device.Write32(reg.address, {&all, 1}), commlib::kOk);
+      ASSERT_EQ(device.Read32(reg.address, {&value, 1}), commlib::kOk);
+      const uint32_t fixed = reg.readOnly | reg.reserved;
+      EXPECT_EQ(value, ((reg.resetValue & fixed) | ~fixed) & ~(reg.writeOnly | reg.reserved))
+          << reg.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::datagen
