@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
   for (const auto& type : host::KnownCommTypes()) commNames.emplace_back(type.name);
   app.add_option("--comm", context.options.commName,
                  "Bus to the monitor; default: the one the program remembers")
-      ->check(CLI::IsMember(commNames, CLI::ignore_case))
       ->transform(CLI::IsMember(commNames, CLI::ignore_case));
   std::string chip;
   app.add_option("--chip", chip, "IC type the built-in simulated monitor plays (default 65)")
