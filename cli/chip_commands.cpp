@@ -7,6 +7,7 @@
 #include "builtin_descriptions.h"
 #include "builtin_scalers.h"
 #include "commands.h"
+#include "console_prompt.h"
 #include "number_argument.h"
 #include "scaler_description.h"
 #include "scaler_registry.h"
@@ -14,16 +15,6 @@
 namespace vorlik::cli {
 
 namespace {
-
-// The description's message boxes go to stderr.
-class StderrPrompt : public platform::ScriptedPrompt {
- public:
-  platform::PromptAnswer Message(std::string_view text, platform::PromptButtons buttons,
-                                 platform::PromptIcon icon) override {
-    std::cerr << text << '\n';
-    return ScriptedPrompt::Message(text, buttons, icon);
-  }
-};
 
 void PrintPageLine(uint16_t number, const regdesk::PageInfo& page) {
   if (page.reserved != 0)
@@ -93,7 +84,7 @@ std::optional<regdesk::ScalerInfo> ReadFromFiles(const ShowArguments& args,
 }
 
 int Show(const ShowArguments& args) {
-  StderrPrompt prompt;
+  host::ConsolePrompt prompt(std::cerr);  // message boxes go to stderr
   const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
   const std::optional<regdesk::ScalerInfo> info =
       args.file.empty() ? builtIns.ReadBuiltIn(static_cast<int32_t>(*ParseNumber(args.id)), prompt)
@@ -117,7 +108,7 @@ void AddChipCommands(CLI::App& app, CommandContext& context) {
       "One line per built-in controller: scaler ID, scaler name, page count and 32-bit page "
       "count, separated by single spaces");
   list->callback([&context] {
-    StderrPrompt prompt;
+    host::ConsolePrompt prompt(std::cerr);  // message boxes go to stderr
     const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
     context.exitCode = 0;
     for (const regdesk::BuiltInScaler& builtIn : regdesk::BuiltInScalers()) {

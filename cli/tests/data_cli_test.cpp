@@ -2,16 +2,12 @@
 // the databases the build generated into the program folder.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "builtin_scalers.h"
+#include "cli_test_fixture.h"
 #include "controller_source.h"
 #include "field_text.h"
 #include "ic_types.h"
@@ -22,18 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vorlik;
 
-struct CliRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using cli::testing::CliRun;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -42,33 +27,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-class DataCliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vorlik-data-cli-test-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs the command line from the test's folder, so that relative files are found there and
-  // the controller folders only through the program folder.
-  CliRun Run(const std::string& arguments) {
-    auto out = folder_ / "stdout", err = folder_ / "stderr";
-    std::string command = "cd '" + folder_.string() + "' && '" + VORLIK_BIN_DIR + "vorlik-cli' " +
-                          arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-  }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-
-  fs::path folder_;
-};
+class DataCliTest : public cli::testing::CliTest {};
 
 TEST_F(DataCliTest, ChipListNamesEveryBuiltInController) {
   const CliRun run = Run("chip list");
