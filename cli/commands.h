@@ -27,6 +27,8 @@ void AddChipCommands(CLI::App& app, CommandContext& context);
 void AddDbCommands(CLI::App& app, CommandContext& context);
 // gt run and gt decode, added to the gt command group.
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
+// reg dump, added to the reg command group.
+void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
 
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.

@@ -1,0 +1,234 @@
+// reg dump: the register window's Read All on the command line, over the same core operation, so
+// its text and dump files are those the compare window and write-back read.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "batch_reads.h"
+#include "builtin_descriptions.h"
+#include "commands.h"
+#include "console_prompt.h"
+#include "dump_file.h"
+#include "lx_aes_encrypt_comm.h"
+#include "number_argument.h"
+#include "scaler_registry.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+struct DumpArguments {
+  std::string pages, output;
+  bool readReserve = false, map32 = false, encrypt = false;
+};
+
+struct PageRange {
+  int64_t first, last;
+};
+
+// A 32-bit page's first register is its ID * 256, so no page ID is larger.
+constexpr int64_t kLastPageId = 0xFFFFFF;
+
+// "0x10-0x1F,0xFF": numbers and FIRST-LAST ranges separated by commas.
+std::optional<std::vector<PageRange>> ParsePageList(std::string_view list) {
+  std::vector<PageRange> ranges;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    const std::string_view item = list.substr(start, end - start);
+    const size_t dash = item.find('-');
+    const auto first = ParseNumber(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : ParseNumber(item.substr(dash + 1));
+    if (!first || !last || *first < 0 || *first > *last || *last > kLastPageId) return std::nullopt;
+    ranges.push_back({*first, *last});
+    start = end + 1;
+  }
+  return ranges;
+}
+
+bool Lists(const std::optional<std::vector<PageRange>>& ranges, uint32_t page) {
+  return !ranges || std::any_of(ranges->begin(), ranges->end(), [page](const PageRange& r) {
+    return r.first <= page && page <= r.last;
+  });
+}
+
+// One flag per page number (16-bit map) or per position in the 32-bit map, as the operations
+// take them. Reserved 32-bit pages are dropped here; ReadAll drops reserved 16-bit pages itself.
+std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpArguments& args) {
+  const auto ranges = args.pages.empty() ? std::nullopt : ParsePageList(args.pages);
+  std::vector<uint8_t> selection;
+  if (!args.map32) {
+    selection.assign(regdesk::kPageCount, 0);
+    for (const auto& [number, page] : info.pages)
+      if (number < selection.size()) selection[number] = Lists(ranges, number);
+    return selection;
+  }
+  for (const auto& [id, page] : info.pages32)
+    selection.push_back(Lists(ranges, id) && (args.readReserve || page.reserved == 0));
+  return selection;
+}
+
+// The progress line "Read All Progress 42%", rewritten in place on a terminal, and the result's
+// status text on stderr after it.
+class ConsoleOperation : public regdesk::ProgressSink, public regdesk::ResultSink {
+ public:
+  explicit ConsoleOperation(std::string_view title)
+      : title_(title), showProgress_(isatty(STDERR_FILENO) == 1) {}
+
+  void SetRange(int maximum) override { maximum_ = maximum; }
+  void SetPosition(int position) override {
+    if (!showProgress_) return;
+    std::cerr << '\r' << title_ << ' ' << regdesk::PercentageLabel(position, maximum_)
+              << std::flush;
+    lineOpen_ = true;
+  }
+  void PostResult(int32_t code) override {
+    if (lineOpen_) std::cerr << '\n';
+    lineOpen_ = false;
+    DeviceSession::Check(code);
+  }
+
+ private:
+  std::string_view title_;
+  bool showProgress_;
+  bool lineOpen_ = false;
+  int maximum_ = 0;
+};
+
+// Ctrl-C confirms the cancel at once: a terminal has no quit question to ask.
+std::atomic<regdesk::OperationControl*> interrupted{nullptr};
+static_assert(std::atomic<regdesk::OperationControl*>::is_always_lock_free);
+
+void CancelOnInterrupt(int) {
+  if (auto* control = interrupted.load()) control->Cancel();
+}
+
+class InterruptCancels {
+ public:
+  explicit InterruptCancels(regdesk::OperationControl& control) {
+    interrupted = &control;
+    struct sigaction action = {};
+    action.sa_handler = CancelOnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptCancels() {
+    sigaction(SIGINT, &previous_, nullptr);
+    interrupted = nullptr;
+  }
+  InterruptCancels(const InterruptCancels&) = delete;
+  InterruptCancels& operator=(const InterruptCancels&) = delete;
+
+ private:
+  struct sigaction previous_ = {};
+};
+
+int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpArguments& args,
+                    std::span<const uint8_t> selection, std::string& text) {
+  const auto code =
+      args.map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
+  ConsoleOperation console(regdesk::OperationTitle(code));
+  regdesk::OperationControl control;
+  InterruptCancels interrupts(control);
+  const regdesk::RegisterAccess access(info, {.readReserve = args.readReserve}, comm);
+  const regdesk::BatchProgress progress{console, control};
+  int32_t result = regdesk::kResultNotRun;
+  return regdesk::RunOperation(
+      comm, console,
+      [&] {
+        if (args.map32) {
+          std::vector<uint8_t> image32;
+          return regdesk::ReadAll32(access, selection, image32, progress, text);
+        }
+        std::vector<uint8_t> image(regdesk::kImageSize);
+        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
+                                progress, text);
+      },
+      result);
+}
+
+// Stdout gets the text as it is; a file gets the dump file form.
+bool WriteText(const DumpArguments& args, std::string_view text) {
+  if (args.output.empty()) {
+    std::cout << text << std::flush;
+    return true;
+  }
+  host::ConsolePrompt prompt(std::cerr);
+  crypto::CLxAESEncryptComm aes;
+  if (args.encrypt) aes.Bind();
+  const regdesk::DumpSave saved =
+      regdesk::SaveDumpFile(prompt, args.output, text, args.encrypt ? &aes : nullptr);
+  aes.Release();
+  if (args.encrypt && saved == regdesk::DumpSave::kPlain)
+    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << args.output
+              << " holds plain text\n";
+  return saved != regdesk::DumpSave::kFailed;
+}
+
+int Dump(const GlobalOptions& options, const DumpArguments& args) {
+  DeviceSession session;
+  if (!session.Open(options) || !DeviceSession::Check(session.comm.ScalerStop())) return 1;
+  const int32_t scalerId = session.comm.selections.lastIcType;
+  host::ConsolePrompt prompt(std::cerr);
+  const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
+  const std::optional<regdesk::ScalerInfo> info = builtIns.ReadBuiltIn(scalerId, prompt);
+  if (!info) return 1;
+  if (args.map32 && info->pages32.empty()) {
+    std::cerr << "vorlik-cli: " << info->scalerName << " has no 32-bit register map\n";
+    return 1;
+  }
+  const std::vector<uint8_t> selection = PageSelection(*info, args);
+  if (std::none_of(selection.begin(), selection.end(), [](uint8_t on) { return on != 0; })) {
+    std::cerr << "vorlik-cli: --pages " << args.pages << " names no page of " << info->scalerName
+              << (args.map32 ? "'s 32-bit map\n" : "\n");
+    return 2;
+  }
+  std::string text;
+  const int32_t result = ReadAllText(session.comm, *info, args, selection, text);
+  return WriteText(args, text) && result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
+  auto args = std::make_shared<DumpArguments>();
+  auto* dump = reg.add_subcommand(
+      "dump",
+      "Read All: every register of the selected pages of the connected controller. Prints the "
+      "text to stdout, or saves it to FILE as a dump file (the text and a terminating zero "
+      "byte). The text is the line \"[ReadAll]\", the line \"ScalerID=<hex>\", then one line per "
+      "register, CR LF ended: \"0xAAAA=VV\" (register), \"0xAAAA_II=VV\" (port index), "
+      "\"0xAAAA_PPII=VV\" (port page and index), \"0xAAAA_EEEE_L=VV\" (OSD or USB entry and "
+      "byte); with --32bit \"0xAAAAAAAA=VVVVVVVV\". Upper-case hexadecimal. A progress line goes "
+      "to stderr when it is a terminal. Ctrl-C cancels (\"User cancel! ErrorCode:0x20C\" on "
+      "stderr): the text read so far is still written and the exit status is 1, as after a "
+      "device error");
+  dump->add_option("--pages", args->pages,
+                   "Pages to read: numbers and FIRST-LAST ranges separated by commas, e.g. "
+                   "0x10-0x1F,0xFF (32-bit page IDs with --32bit); default every page")
+      ->check(CLI::Validator(
+          [](std::string& list) -> std::string {
+            return ParsePageList(list)
+                       ? std::string()
+                       : "'" + list + "' is not a list of pages such as 0x10-0x1F,0xFF";
+          },
+          "LIST"));
+  dump->add_flag("--read-reserve", args->readReserve,
+                 "Read reserved pages and list reserved registers too");
+  dump->add_flag("--32bit", args->map32,
+                 "Read the 32-bit register map instead (controllers that have one)");
+  auto* output =
+      dump->add_option("-o,--output", args->output, "Dump file to write (replaced whole)");
+  dump->add_flag("--encrypt", args->encrypt,
+                 "Encrypt the dump file through AESEncrypt/AESEncrypt.so (plain text when the "
+                 "library cannot encrypt)")
+      ->needs(output);
+  dump->callback([args, &context] { context.exitCode = Dump(context.options, *args); });
+}
+
+}  // namespace vorlik::cli
