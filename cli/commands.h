@@ -29,6 +29,8 @@ void AddDbCommands(CLI::App& app, CommandContext& context);
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
 // reg dump, added to the reg command group.
 void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
+// dump show.
+void AddDumpCommands(CLI::App& app, CommandContext& context);
 
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.

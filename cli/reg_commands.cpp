@@ -1,9 +1,19 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "builtin_descriptions.h"
 #include "commands.h"
+#include "console_prompt.h"
 #include "number_argument.h"
+#include "register_access.h"
+#include "register_key.h"
+#include "scaler_registry.h"
 
 namespace vorlik::cli {
 
@@ -31,10 +41,151 @@ int32_t WriteRegister(CLxComm& comm, uint32_t address, uint8_t value, uint8_t ke
 
 uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
 
+// What ADDR names: a 16-bit address (a number, as the commands always took), a Read All key of
+// a port index or an OSD/USB entry byte, or a 32-bit map register written as its key "0x%08X".
+struct Target {
+  enum class Kind { kAddress, kKey, kWord32 } kind;
+  uint32_t address = 0;
+  regdesk::RegisterKey key;
+};
+
+bool IsWord32Key(std::string_view text) {
+  return text.size() == 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+         std::all_of(text.begin() + 2, text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::optional<Target> ParseTarget(std::string_view text) {
+  if (IsWord32Key(text))
+    return Target{Target::Kind::kWord32, static_cast<uint32_t>(*ParseNumber(text)), {}};
+  // The plain key form is a 16-bit address too, so only keys with a '_' take the key path.
+  if (text.find('_') != std::string_view::npos) {
+    auto key = regdesk::ParseRegisterKey(text);
+    if (!key) return std::nullopt;
+    return Target{Target::Kind::kKey, key->address, *key};
+  }
+  auto number = ParseNumber(text);
+  if (!number || *number < 0 || *number > 0xFFFF) return std::nullopt;
+  return Target{Target::Kind::kAddress, static_cast<uint32_t>(*number), {}};
+}
+
+CLI::Validator TargetCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return ParseTarget(text) ? std::string()
+                                 : "'" + text +
+                                       "' is neither a register 0x0..0xFFFF nor a Read All key "
+                                       "such as 0x6162_0105 or 0x00001000";
+      },
+      "ADDR or KEY");
+}
+
+// The description of the identified controller, which says where a key's port or block is.
+std::optional<regdesk::ScalerInfo> IdentifiedDescription(DeviceSession& session) {
+  host::ConsolePrompt prompt(std::cerr);
+  const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
+  return builtIns.ReadBuiltIn(session.comm.selections.lastIcType, prompt);
+}
+
+// Reads the port, page or entry the key's byte belongs to, as Read All reads it; `at` is the
+// byte's position in `values`. Keys naming what the description lacks give kResultNoPageData.
+int32_t ReadKeyBlock(const regdesk::RegisterAccess& access, const regdesk::RegisterKey& key,
+                     std::vector<uint8_t>& values, size_t& at) {
+  const regdesk::ScalerInfo& info = access.Info();
+  if (key.form == regdesk::KeyForm::kEntryByte) {
+    at = key.byte;
+    if (!info.osd.entries.empty() && key.address == info.osd.address) {
+      std::array<uint8_t, 3> bytes{};
+      int32_t result = access.RunCommands(info.osd.cmd);
+      if (result == 0) result = access.ReadOsdEntry(key.index, bytes);
+      values.assign(bytes.begin(), bytes.end());
+      return result;
+    }
+    if (!info.usb.entries.empty() && key.address == info.usb.dataAddr[0]) {
+      std::array<uint8_t, 4> bytes{};
+      const int32_t result = access.ReadUsbEntry(key.index, bytes);
+      values.assign(bytes.begin(), bytes.end());
+      return result;
+    }
+    return regdesk::kResultNoPageData;
+  }
+  auto port = info.ports.find(key.address);
+  if (port == info.ports.end()) return regdesk::kResultNoPageData;
+  if (key.form == regdesk::KeyForm::kPagedPortIndex) {
+    at = key.index & 0xFF;
+    return access.ReadPortPage(port->second, key.index >> 8, values);
+  }
+  at = key.index;
+  switch (port->second.portType) {
+    case regdesk::kPortIndexed: return access.ReadIndexedPort(port->second, values);
+    case regdesk::kPortCommand: return access.ReadCommandPort(port->second, values);
+    default: return regdesk::kResultNoPageData;
+  }
+}
+
+int32_t ReadKey(const regdesk::RegisterAccess& access, const regdesk::RegisterKey& key,
+                uint8_t& value) {
+  std::vector<uint8_t> values;
+  size_t at = 0;
+  if (int32_t result = ReadKeyBlock(access, key, values, at)) return result;
+  if (at >= values.size()) return regdesk::kResultNoPageData;
+  value = values[at];
+  return 0;
+}
+
+// Bits set in keepMask keep their device value; the word is read back and the other bits
+// compared, as every byte write by key is.
+int32_t WriteWord32(CLxComm& comm, uint32_t address, uint32_t value, uint32_t keepMask,
+                    uint32_t& readBack) {
+  uint32_t current = 0;
+  if (keepMask != 0)
+    if (int32_t result = comm.Read32BitRegEx(address, &current)) return result;
+  if (int32_t result = comm.Write32BitRegEx(address, (current & keepMask) | (value & ~keepMask)))
+    return result;
+  if (int32_t result = comm.Read32BitRegEx(address, &readBack)) return result;
+  return ((readBack ^ value) & ~keepMask) == 0 ? 0 : regdesk::kResultNotWritable;
+}
+
+// The value read (back) in `digits` hexadecimal digits, printed also after a write that did not
+// verify; the exit status.
+int Report(int32_t result, uint32_t value, int digits) {
+  if (result == 0 || result == regdesk::kResultNotWritable) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%0*X\n", digits, value);
+    std::cout << text;
+  }
+  return DeviceSession::Check(result) ? 0 : 1;
+}
+
+// A read, or a write when `value` is given, by key or 32-bit address on the identified device.
+int AccessTarget(const GlobalOptions& options, const Target& target, const std::string& keyText,
+                 std::optional<uint32_t> value, uint32_t mask) {
+  DeviceSession session;
+  if (!session.Open(options) || !DeviceSession::Check(session.comm.ScalerStop())) return 1;
+  if (target.kind == Target::Kind::kWord32) {
+    uint32_t word = 0;
+    const int32_t result = value ? WriteWord32(session.comm, target.address, *value, mask, word)
+                                 : session.comm.Read32BitRegEx(target.address, &word);
+    return Report(result, word, 8);
+  }
+  const std::optional<regdesk::ScalerInfo> info = IdentifiedDescription(session);
+  if (!info) return 1;
+  // Every index of the port is read, so the one named is read even when it is reserved.
+  const regdesk::RegisterAccess access(*info, {.readReserve = true}, session.comm);
+  uint8_t byte = 0;
+  // The key is read first: WriteByKey silently writes nothing to what it cannot address.
+  int32_t result = ReadKey(access, target.key, byte);
+  // The device's bit writes OR the value into the kept bits, so those bits are cleared here.
+  if (result == 0 && value)
+    result = access.WriteByKey(keyText, static_cast<uint8_t>(*value & ~mask),
+                               static_cast<uint8_t>(mask), byte);
+  return Report(result, byte, 2);
+}
+
 }  // namespace
 
 void AddRegCommands(CLI::App& app, CommandContext& context) {
-  auto* reg = app.add_subcommand("reg", "Read and write registers (16-bit addresses)");
+  auto* reg = app.add_subcommand("reg", "Read and write registers (16-bit addresses and Read All keys)");
   reg->require_subcommand(1);
 
   struct ReadArguments {
@@ -44,12 +195,26 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
   auto* read = reg->add_subcommand(
       "read",
       "Read COUNT registers from ADDR; prints the values as two-digit upper-case hexadecimal "
-      "separated by single spaces on one line");
-  read->add_option("ADDR", readArgs->address, "First register")->required()->check(NumberIn(0, 0xFFFF));
-  read->add_option("COUNT", readArgs->count, "Number of registers (default 1)")
-      ->check(NumberIn(1, 0x10000));
-  read->callback([readArgs, &context] {
-    uint32_t address = NumberOf(readArgs->address), count = NumberOf(readArgs->count);
+      "separated by single spaces on one line. ADDR may instead be a key of the Read All text "
+      "(see reg dump): 0xAAAA_II, 0xAAAA_PPII or 0xAAAA_EEEE_L prints that one byte the same "
+      "way; 0xAAAAAAAA reads the 32-bit map register and prints eight hexadecimal digits");
+  read->add_option("ADDR", readArgs->address, "First register, or a key")
+      ->required()
+      ->check(TargetCheck());
+  auto* countOption = read->add_option("COUNT", readArgs->count, "Number of registers (default 1)")
+                          ->check(NumberIn(1, 0x10000));
+  read->callback([readArgs, countOption, &context] {
+    const Target target = *ParseTarget(readArgs->address);
+    if (target.kind != Target::Kind::kAddress) {
+      if (countOption->count() > 0) {
+        std::cerr << "vorlik-cli: COUNT applies to 16-bit register addresses only\n";
+        context.exitCode = 2;
+        return;
+      }
+      context.exitCode = AccessTarget(context.options, target, readArgs->address, {}, 0);
+      return;
+    }
+    uint32_t address = target.address, count = NumberOf(readArgs->count);
     if (address + count > 0x10000) {
       std::cerr << "vorlik-cli: ADDR + COUNT runs past register 0xFFFF\n";
       context.exitCode = 2;
@@ -80,17 +245,38 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
     std::string address, value, mask = "0";
   };
   auto writeArgs = std::make_shared<WriteArguments>();
-  auto* write = reg->add_subcommand("write", "Write VALUE to the register at ADDR; prints nothing");
-  write->add_option("ADDR", writeArgs->address, "Register")->required()->check(NumberIn(0, 0xFFFF));
-  write->add_option("VALUE", writeArgs->value, "Byte to write")->required()->check(NumberIn(0, 0xFF));
+  auto* write = reg->add_subcommand(
+      "write",
+      "Write VALUE to the register at ADDR; prints nothing. ADDR may instead be a key of the Read "
+      "All text (see reg dump) or a 32-bit map register 0xAAAAAAAA (VALUE and --mask then 32-bit): "
+      "the write is verified by reading the byte (word) back, which is printed as with reg read; "
+      "the exit status is 1 when the bits outside the mask read back differently (\"Register can "
+      "not be written!\" on stderr)");
+  write->add_option("ADDR", writeArgs->address, "Register, or a key")
+      ->required()
+      ->check(TargetCheck());
+  write->add_option("VALUE", writeArgs->value, "Byte (word) to write")
+      ->required()
+      ->check(NumberIn(0, 0xFFFFFFFF));
   write->add_option("--mask", writeArgs->mask, "Bits set here keep their device value")
-      ->check(NumberIn(0, 0xFF));
+      ->check(NumberIn(0, 0xFFFFFFFF));
   write->callback([writeArgs, &context] {
+    const Target target = *ParseTarget(writeArgs->address);
+    const uint32_t value = NumberOf(writeArgs->value), mask = NumberOf(writeArgs->mask);
+    if (target.kind != Target::Kind::kWord32 && (value > 0xFF || mask > 0xFF)) {
+      std::cerr << "vorlik-cli: VALUE and --mask are bytes (0x0..0xFF) for this register\n";
+      context.exitCode = 2;
+      return;
+    }
+    if (target.kind != Target::Kind::kAddress) {
+      context.exitCode = AccessTarget(context.options, target, writeArgs->address, value, mask);
+      return;
+    }
     DeviceSession session;
     bool ok = session.Open(context.options) && DeviceSession::Check(session.comm.ScalerStop()) &&
-              DeviceSession::Check(WriteRegister(session.comm, NumberOf(writeArgs->address),
-                                                 static_cast<uint8_t>(NumberOf(writeArgs->value)),
-                                                 static_cast<uint8_t>(NumberOf(writeArgs->mask))));
+              DeviceSession::Check(WriteRegister(session.comm, target.address,
+                                                 static_cast<uint8_t>(value),
+                                                 static_cast<uint8_t>(mask)));
     context.exitCode = ok ? 0 : 1;
   });
 }

@@ -1,0 +1,164 @@
+// vorlik-cli reg read/write with Read All keys and 32-bit registers, and dump show, end to end on
+// the simulated monitor. Some simulated registers keep read-only bits, so writes are checked as
+// round trips: either the value reads back, or the command says it could not be written.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_test_fixture.h"
+#include "lx_aes_encrypt_comm.h"
+
+namespace vorlik::cli::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr char kNotWritable[] = "Register can not be written!";
+
+std::string Hex(unsigned value, int digits) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+class RegKeyTest : public CliTest {
+ protected:
+  // The value `reg read` prints for `key` (digits long); fails the test on anything else.
+  unsigned ReadValue(const std::string& key, const std::string& chip = "", int digits = 2) {
+    CliRun run = Run(chip + "reg read " + key);
+    EXPECT_EQ(run.exitCode, 0) << key << ": " << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("[0-9A-F]{" + std::to_string(digits) + "}\n")))
+        << key << ": '" << run.out << "'";
+    return run.out.empty() ? 0 : static_cast<unsigned>(std::stoul(run.out, nullptr, 16));
+  }
+
+  // Writes `value` and checks the command's promise: exit 0 and the value read back printed, or
+  // exit 1 with the read-back value printed and "not writable" on stderr. True for the first.
+  bool WriteChecked(const std::string& key, unsigned value, const std::string& extra = "",
+                    const std::string& chip = "", int digits = 2) {
+    CliRun run = Run(chip + "reg write " + key + " 0x" + Hex(value, digits) + extra);
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("[0-9A-F]{" + std::to_string(digits) + "}\n")))
+        << key << ": '" << run.out << "' " << run.err;
+    if (run.exitCode == 0) {
+      EXPECT_EQ(run.err, "") << key;
+      return true;
+    }
+    EXPECT_EQ(run.exitCode, 1) << key;
+    EXPECT_THAT(run.err, HasSubstr(kNotWritable)) << key;
+    EXPECT_NE(run.out, Hex(value, digits) + "\n") << key;
+    return false;
+  }
+};
+
+// Per key form of chip 65 (port indexes, a paged port's page and index, OSD and USB entry
+// bytes): keys to try until one is writable. The first of each happens to hold read-only bits.
+const std::vector<std::vector<std::string>> kKeyForms65 = {
+    {"0x0361_03", "0x0241_00", "0x0251_02"},
+    {"0x0069_0003", "0x0069_0030"},
+    {"0x0092_0001_0", "0x0092_0100_0"},
+    {"0xDF18_0000_2", "0xDF18_0081_0"},
+};
+
+TEST_F(RegKeyTest, KeysWriteThroughAndReadBackOrSayTheyCannot) {
+  int refused = 0;
+  for (const auto& keys : kKeyForms65) {
+    bool written = false;
+    for (const auto& key : keys) {
+      const unsigned value = ReadValue(key) ^ 0x06;
+      if (!WriteChecked(key, value)) {
+        ++refused;
+        continue;
+      }
+      EXPECT_EQ(ReadValue(key), value) << key;
+      written = true;
+      break;
+    }
+    EXPECT_TRUE(written) << "no writable key among " << keys.front() << "...";
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST_F(RegKeyTest, MasksKeepTheirBits) {
+  for (const std::string key : {"0x0092_0100_0", "0xDF18_0081_0"}) {
+    const unsigned old = ReadValue(key);
+    // Only bits 1 and 2 are outside the mask, so only they take the inverted value.
+    ASSERT_TRUE(WriteChecked(key, old ^ 0xFF, " --mask 0xF9")) << key;
+    EXPECT_EQ(ReadValue(key), old ^ 0x06) << key;
+  }
+}
+
+TEST_F(RegKeyTest, ThirtyTwoBitRegistersRoundTrip) {
+  const std::string chip = "--chip 55 ", key = "0x00100004";
+  const unsigned old = ReadValue(key, chip, 8), value = old ^ 0xA5A5F00F;
+  ASSERT_TRUE(WriteChecked(key, value, "", chip, 8));
+  EXPECT_EQ(ReadValue(key, chip, 8), value);
+  ASSERT_TRUE(WriteChecked(key, old, " --mask 0xFFFF0000", chip, 8));
+  EXPECT_EQ(ReadValue(key, chip, 8), (value & 0xFFFF0000) | (old & 0xFFFF));
+}
+
+TEST_F(RegKeyTest, KeysNamingWhatTheDescriptionLacksFail) {
+  for (const char* key : {"0x1234_00", "0x1234_0000", "0x1234_0000_0", "0x0241_0000"}) {
+    for (const std::string command : {"reg read ", "reg write "}) {
+      CliRun run = Run(command + key + (command == "reg write " ? " 0x12" : ""));
+      EXPECT_EQ(run.exitCode, 1) << command << key;
+      EXPECT_EQ(run.out, "") << command << key;
+      EXPECT_THAT(run.err, HasSubstr("Page data register is not found!")) << command << key;
+    }
+  }
+}
+
+TEST_F(RegKeyTest, MalformedKeysGiveOneLineAndStatusTwo) {
+  for (const char* arguments :
+       {"reg read 0x0241_0", "reg read 0x0241_0G", "reg read 0x0241__00", "reg read 0x0241_00_",
+        "reg read 0x0092_0100_00", "reg read 0x123456789", "reg read 0x0241_00 2",
+        "reg write 0x0241_1 0x12", "reg write 0x0241_00 0x100",
+        "reg write 0x0241_00 0x12 --mask 0x100", "reg write 0x00100004 0x100000000"}) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+  }
+}
+
+using DumpShowTest = CliTest;
+
+constexpr char kDumpText[] = "[ReadAll]\r\nScalerID=41\r\n0x1133=5A\r\n0x0241_00=CB\r\n";
+
+TEST_F(DumpShowTest, PlainAndEncryptedFilesShowTheirText) {
+  const std::string file(kDumpText, sizeof kDumpText);  // with its terminating zero
+  std::string encrypted(file.size(), '\0');
+  crypto::CLxAESEncryptComm aes;
+  ASSERT_TRUE(aes.Bind(VORLIK_BIN_DIR));
+  aes.Encrypt(reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()),
+              reinterpret_cast<uint8_t*>(encrypted.data()));
+  aes.Release();
+  ASSERT_NE(encrypted, file);
+  Write("plain.bin", file);
+  Write("secret.bin", encrypted);
+
+  for (const char* arguments :
+       {"dump show plain.bin", "dump show plain.bin --encrypt", "dump show secret.bin --encrypt"}) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << ": " << run.err;
+    EXPECT_EQ(run.out, kDumpText) << arguments;
+  }
+}
+
+TEST_F(DumpShowTest, UnreadableFilesFailWithOneLine) {
+  Write("secret.bin", "\x93\x11 not a dump");
+  for (const char* arguments : {"dump show secret.bin", "dump show missing.bin",
+                                "dump show missing.bin --encrypt", "dump show secret.bin --encrypt"}) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 1) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::cli::testing
