@@ -2,11 +2,14 @@
 
 #include <iostream>
 
+#include "builtin_descriptions.h"
 #include "code_page.h"
+#include "console_prompt.h"
 #include "comm_types.h"
 #include "host_settings.h"
 #include "program_folder.h"
 #include "result_messages.h"
+#include "scaler_registry.h"
 
 namespace vorlik::cli {
 
@@ -27,6 +30,16 @@ bool DeviceSession::Open(const GlobalOptions& options) {
   if (!Check(comm.SetCommByID(static_cast<uint32_t>(commId)))) return false;
   comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
   return Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)));
+}
+
+bool DeviceSession::OpenStopped(const GlobalOptions& options) {
+  return Open(options) && Check(comm.ScalerStop());
+}
+
+std::optional<regdesk::ScalerInfo> DeviceSession::IdentifiedDescription() const {
+  host::ConsolePrompt prompt(std::cerr);
+  const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
+  return builtIns.ReadBuiltIn(comm.selections.lastIcType, prompt);
 }
 
 bool DeviceSession::Check(int32_t result) {

@@ -7,6 +7,7 @@
 
 #include "bus_settings.h"
 #include "host_notices.h"
+#include "scaler_info.h"
 #include "vorlik_comm.h"
 
 namespace vorlik::cli {
@@ -21,6 +22,11 @@ class DeviceSession : public host::HostNotices {
   DeviceSession() { comm.mainWindow = this; }
   // Loads and prepares the library; prints the reason on stderr and returns false when it can't.
   bool Open(const GlobalOptions& options);
+
+  // Open, then ScalerStop: the controller's firmware stopped and the controller identified.
+  bool OpenStopped(const GlobalOptions& options);
+  // The built-in description of the identified controller (its messages go to stderr).
+  std::optional<regdesk::ScalerInfo> IdentifiedDescription() const;
 
   // Prints the status-bar text of a failed result on stderr; true for success.
   static bool Check(int32_t result);

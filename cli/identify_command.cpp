@@ -11,7 +11,7 @@ void AddIdentifyCommand(CLI::App& app, CommandContext& context) {
       "Stop the controller's firmware and identify it; prints \"IC type <n>: <model name>\"");
   command->callback([&context] {
     DeviceSession session;
-    if (!session.Open(context.options) || !DeviceSession::Check(session.comm.ScalerStop())) {
+    if (!session.OpenStopped(context.options)) {
       context.exitCode = 1;
       return;
     }

@@ -7,13 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "builtin_descriptions.h"
 #include "commands.h"
-#include "console_prompt.h"
 #include "number_argument.h"
 #include "register_access.h"
 #include "register_key.h"
-#include "scaler_registry.h"
 
 namespace vorlik::cli {
 
@@ -78,13 +75,6 @@ CLI::Validator TargetCheck() {
                                        "such as 0x6162_0105 or 0x00001000";
       },
       "ADDR or KEY");
-}
-
-// The description of the identified controller, which says where a key's port or block is.
-std::optional<regdesk::ScalerInfo> IdentifiedDescription(DeviceSession& session) {
-  host::ConsolePrompt prompt(std::cerr);
-  const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
-  return builtIns.ReadBuiltIn(session.comm.selections.lastIcType, prompt);
 }
 
 // Reads the port, page or entry the key's byte belongs to, as Read All reads it; `at` is the
@@ -161,14 +151,14 @@ int Report(int32_t result, uint32_t value, int digits) {
 int AccessTarget(const GlobalOptions& options, const Target& target, const std::string& keyText,
                  std::optional<uint32_t> value, uint32_t mask) {
   DeviceSession session;
-  if (!session.Open(options) || !DeviceSession::Check(session.comm.ScalerStop())) return 1;
+  if (!session.OpenStopped(options)) return 1;
   if (target.kind == Target::Kind::kWord32) {
     uint32_t word = 0;
     const int32_t result = value ? WriteWord32(session.comm, target.address, *value, mask, word)
                                  : session.comm.Read32BitRegEx(target.address, &word);
     return Report(result, word, 8);
   }
-  const std::optional<regdesk::ScalerInfo> info = IdentifiedDescription(session);
+  const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
   if (!info) return 1;
   // Every index of the port is read, so the one named is read even when it is reserved.
   const regdesk::RegisterAccess access(*info, {.readReserve = true}, session.comm);
@@ -221,7 +211,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       return;
     }
     DeviceSession session;
-    if (!session.Open(context.options) || !DeviceSession::Check(session.comm.ScalerStop())) {
+    if (!session.OpenStopped(context.options)) {
       context.exitCode = 1;
       return;
     }
@@ -273,7 +263,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       return;
     }
     DeviceSession session;
-    bool ok = session.Open(context.options) && DeviceSession::Check(session.comm.ScalerStop()) &&
+    bool ok = session.OpenStopped(context.options) &&
               DeviceSession::Check(WriteRegister(session.comm, target.address,
                                                  static_cast<uint8_t>(value),
                                                  static_cast<uint8_t>(mask)));

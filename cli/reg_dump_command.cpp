@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "batch_reads.h"
-#include "builtin_descriptions.h"
 #include "commands.h"
 #include "console_prompt.h"
 #include "dump_file.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
-#include "scaler_registry.h"
 
 namespace vorlik::cli {
 
@@ -172,11 +170,8 @@ bool WriteText(const DumpArguments& args, std::string_view text) {
 
 int Dump(const GlobalOptions& options, const DumpArguments& args) {
   DeviceSession session;
-  if (!session.Open(options) || !DeviceSession::Check(session.comm.ScalerStop())) return 1;
-  const int32_t scalerId = session.comm.selections.lastIcType;
-  host::ConsolePrompt prompt(std::cerr);
-  const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
-  const std::optional<regdesk::ScalerInfo> info = builtIns.ReadBuiltIn(scalerId, prompt);
+  if (!session.OpenStopped(options)) return 1;
+  const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
   if (!info) return 1;
   if (args.map32 && info->pages32.empty()) {
     std::cerr << "vorlik-cli: " << info->scalerName << " has no 32-bit register map\n";
