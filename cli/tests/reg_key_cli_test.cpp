@@ -84,11 +84,17 @@ TEST_F(RegKeyTest, KeysWriteThroughAndReadBackOrSayTheyCannot) {
 }
 
 TEST_F(RegKeyTest, MasksKeepTheirBits) {
-  for (const std::string key : {"0x0092_0100_0", "0xDF18_0081_0"}) {
-    const unsigned old = ReadValue(key);
-    // Only bits 1 and 2 are outside the mask, so only they take the inverted value.
-    ASSERT_TRUE(WriteChecked(key, old ^ 0xFF, " --mask 0xF9")) << key;
-    EXPECT_EQ(ReadValue(key), old ^ 0x06) << key;
+  // One key per way a masked write reaches its byte: indexed ports (8-bit index), a command port,
+  // a paged port, OSD and USB entries. Only the bits outside the mask take the inverted value.
+  const struct {
+    const char* key;
+    unsigned mask;
+  } cases[] = {{"0x0241_00", 0xF9},    {"0x0251_02", 0xF9},     {"0x0361_05", 0xFD},
+               {"0x0069_0030", 0xF9},  {"0x0092_0100_0", 0xF9}, {"0xDF18_0081_0", 0xF9}};
+  for (const auto& c : cases) {
+    const unsigned old = ReadValue(c.key);
+    ASSERT_TRUE(WriteChecked(c.key, old ^ 0xFF, " --mask 0x" + Hex(c.mask, 2))) << c.key;
+    EXPECT_EQ(ReadValue(c.key), old ^ (~c.mask & 0xFF)) << c.key;
   }
 }
 

@@ -369,8 +369,8 @@ int32_t CLxComm::WriteRegBit(uint32_t address, uint32_t keepMask, uint32_t setBi
   return fn.WriteRegBit ? fn.WriteRegBit(address, keepMask, setBits) : kMissing;
 }
 
-int32_t CLxComm::WritePortRegBit(uint32_t address, uint32_t portIndex, uint32_t keepMask, uint32_t setBits) {
-  return fn.WritePortRegBit ? fn.WritePortRegBit(address, portIndex, keepMask, setBits) : kMissing;
+int32_t CLxComm::WritePortRegBit(uint32_t address, uint32_t dataAddress, uint32_t keepMask, uint32_t setBits) {
+  return fn.WritePortRegBit ? fn.WritePortRegBit(address, dataAddress, keepMask, setBits) : kMissing;
 }
 
 int32_t CLxComm::ReadRegEx(uint32_t address, uint8_t* value) {
@@ -393,8 +393,8 @@ int32_t CLxComm::WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t set
   return fn.WriteRegBitEx ? fn.WriteRegBitEx(address, keepMask, setBits) : kMissing;
 }
 
-int32_t CLxComm::WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask, uint32_t setBits) {
-  return fn.WritePortRegBitEx ? fn.WritePortRegBitEx(address, portIndex, keepMask, setBits) : kMissing;
+int32_t CLxComm::WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask, uint32_t setBits) {
+  return fn.WritePortRegBitEx ? fn.WritePortRegBitEx(address, dataAddress, keepMask, setBits) : kMissing;
 }
 
 int32_t CLxComm::ReadSysDevice(uint32_t slave, uint32_t subAddress, uint32_t subLength, uint32_t length, uint8_t* buffer) {

@@ -78,13 +78,13 @@ class CLxComm {
   virtual int32_t ReadRegs(uint32_t address, uint32_t length, uint8_t* buffer, uint32_t autoIncrement);  // 44
   virtual int32_t WriteRegs(uint32_t address, uint32_t length, const uint8_t* data, uint32_t autoIncrement);  // 45
   virtual int32_t WriteRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits);  // 46
-  virtual int32_t WritePortRegBit(uint32_t address, uint32_t portIndex, uint32_t keepMask, uint32_t setBits);  // 47
+  virtual int32_t WritePortRegBit(uint32_t address, uint32_t dataAddress, uint32_t keepMask, uint32_t setBits);  // 47
   virtual int32_t ReadRegEx(uint32_t address, uint8_t* value);  // 48
   virtual int32_t WriteRegEx(uint32_t address, uint32_t value);  // 49
   virtual int32_t ReadRegsEx(uint32_t address, uint32_t length, uint8_t* buffer, uint32_t autoIncrement);  // 50
   virtual int32_t WriteRegsEx(uint32_t address, uint32_t length, const uint8_t* data, uint32_t autoIncrement);  // 51
   virtual int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits);  // 52
-  virtual int32_t WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask, uint32_t setBits);  // 53
+  virtual int32_t WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask, uint32_t setBits);  // 53
   virtual int32_t ReadSysDevice(uint32_t slave, uint32_t subAddress, uint32_t subLength, uint32_t length, uint8_t* buffer);  // 54
   virtual int32_t WriteSysDevice(uint32_t slave, uint32_t subAddress, uint32_t subLength, uint32_t length, const uint8_t* data);  // 55
   virtual int32_t ReadWordSysDevice(uint32_t slave, uint32_t subAddress, uint32_t subLength, uint32_t length, uint8_t* buffer);  // 56

@@ -170,10 +170,10 @@ int32_t WriteBits(RegisterSpace space, uint32_t address, uint32_t keepMask, uint
   return Guarded([&] { return Library().WriteRegisterBits(space, address, keepMask, setBits); });
 }
 
-int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex, uint32_t keepMask,
+int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                       uint32_t setBits) {
   return Guarded(
-      [&] { return Library().WritePortBits(space, address, portIndex, keepMask, setBits); });
+      [&] { return Library().WritePortBits(space, address, dataAddress, keepMask, setBits); });
 }
 
 }  // namespace
@@ -193,8 +193,8 @@ int32_t WriteRegs(uint32_t address, uint32_t length, const uint8_t* data, uint32
 int32_t WriteRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits) {
   return WriteBits(RegisterSpace::Paged, address, keepMask, setBits);
 }
-int32_t WritePortRegBit(uint32_t address, uint32_t portIndex, uint32_t keepMask, uint32_t setBits) {
-  return WritePortBits(RegisterSpace::Paged, address, portIndex, keepMask, setBits);
+int32_t WritePortRegBit(uint32_t address, uint32_t dataAddress, uint32_t keepMask, uint32_t setBits) {
+  return WritePortBits(RegisterSpace::Paged, address, dataAddress, keepMask, setBits);
 }
 int32_t ReadRegEx(uint32_t address, uint8_t* value) {
   return Read(RegisterSpace::Wide, address, 1, value, true);
@@ -212,9 +212,9 @@ int32_t WriteRegsEx(uint32_t address, uint32_t length, const uint8_t* data,
 int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) {
   return WriteBits(RegisterSpace::Wide, address, keepMask, setBits);
 }
-int32_t WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+int32_t WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                           uint32_t setBits) {
-  return WritePortBits(RegisterSpace::Wide, address, portIndex, keepMask, setBits);
+  return WritePortBits(RegisterSpace::Wide, address, dataAddress, keepMask, setBits);
 }
 int32_t ReadMcuReg(uint32_t address, uint8_t* value) {
   return Read(RegisterSpace::Mcu, address, 1, value, true);

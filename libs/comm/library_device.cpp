@@ -74,10 +74,10 @@ int32_t CommLibrary::WriteRegisterBits(RegisterSpace space, uint32_t address, ui
   });
 }
 
-int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                                    uint32_t keepMask, uint32_t setBits) {
   return OnDevice([&](Backend& backend) {
-    return backend.WritePortBits(space, address, portIndex, Byte(keepMask), Byte(setBits));
+    return backend.WritePortBits(space, address, dataAddress, Byte(keepMask), Byte(setBits));
   });
 }
 

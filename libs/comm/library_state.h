@@ -64,7 +64,7 @@ class CommLibrary {
                          const uint8_t* data, bool autoIncrement);
   int32_t WriteRegisterBits(RegisterSpace space, uint32_t address, uint32_t keepMask,
                             uint32_t setBits);
-  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                         uint32_t keepMask, uint32_t setBits);
   int32_t Read32(uint32_t address, uint32_t count, uint32_t* buffer);
   int32_t Write32(uint32_t address, uint32_t count, const uint32_t* data);

@@ -102,9 +102,9 @@ int32_t RecordingComm::WriteRegs(uint32_t address, uint32_t length, const uint8_
 int32_t RecordingComm::WriteRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits) {
   return Write("WriteRegBit", {{address}, {keepMask}, {setBits}});
 }
-int32_t RecordingComm::WritePortRegBit(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+int32_t RecordingComm::WritePortRegBit(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                                        uint32_t setBits) {
-  return Write("WritePortRegBit", {{address}, {portIndex}, {keepMask}, {setBits}});
+  return Write("WritePortRegBit", {{address}, {dataAddress}, {keepMask}, {setBits}});
 }
 int32_t RecordingComm::ReadRegEx(uint32_t address, uint8_t* value) {
   return ReadBytes("ReadRegEx", {{address}}, value, 1);
@@ -123,9 +123,9 @@ int32_t RecordingComm::WriteRegsEx(uint32_t address, uint32_t length, const uint
 int32_t RecordingComm::WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) {
   return Write("WriteRegBitEx", {{address}, {keepMask}, {setBits}});
 }
-int32_t RecordingComm::WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+int32_t RecordingComm::WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                                          uint32_t setBits) {
-  return Write("WritePortRegBitEx", {{address}, {portIndex}, {keepMask}, {setBits}});
+  return Write("WritePortRegBitEx", {{address}, {dataAddress}, {keepMask}, {setBits}});
 }
 int32_t RecordingComm::WriteMcuReg(uint32_t address, uint32_t value) {
   return Write("WriteMcuReg", {{address}, {value}});

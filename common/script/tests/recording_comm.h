@@ -45,7 +45,7 @@ class RecordingComm : public CLxComm, public Waiter {
   int32_t WriteRegs(uint32_t address, uint32_t length, const uint8_t* data,
                     uint32_t autoIncrement) override;
   int32_t WriteRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits) override;
-  int32_t WritePortRegBit(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+  int32_t WritePortRegBit(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                           uint32_t setBits) override;
   int32_t ReadRegEx(uint32_t address, uint8_t* value) override;
   int32_t WriteRegEx(uint32_t address, uint32_t value) override;
@@ -54,7 +54,7 @@ class RecordingComm : public CLxComm, public Waiter {
   int32_t WriteRegsEx(uint32_t address, uint32_t length, const uint8_t* data,
                       uint32_t autoIncrement) override;
   int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) override;
-  int32_t WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+  int32_t WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                             uint32_t setBits) override;
   int32_t WriteMcuReg(uint32_t address, uint32_t value) override;
   int32_t WriteMcuRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits) override;

@@ -57,9 +57,9 @@ class Backend {
   // new = (old & keepMask) | setBits, as one operation.
   virtual int32_t WriteRegisterBits(RegisterSpace space, uint32_t address, uint8_t keepMask,
                                     uint8_t setBits) = 0;
-  // Selects portIndex in the port's index register at `address`, then changes the byte behind
-  // the port's data register the same way.
-  virtual int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+  // Changes the byte behind a port's data register at the index its index register at `address`
+  // holds now, the same way; the index stays selected even on a port that steps on each access.
+  virtual int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                                 uint8_t keepMask, uint8_t setBits) = 0;
 
   // 32-bit registers: consecutive words sit 4 addresses apart.

@@ -121,17 +121,20 @@ TEST_F(CommLibraryTest, BitWritesKeepTheMaskedBitsAndSetTheOthers) {
   }
 }
 
-TEST_F(CommLibraryTest, PortBitWriteSelectsTheIndexThenChangesTheDataRegister) {
+TEST_F(CommLibraryTest, PortBitWriteChangesTheDataRegisterAtTheSelectedIndex) {
+  // Registers that are no port's: the index register is left as it was.
+  ASSERT_EQ(comm.WriteRegEx(0x3000, 0x42), 0);
   ASSERT_EQ(comm.WriteRegEx(0x3001, 0xAB), 0);
-  ASSERT_EQ(comm.WritePortRegBitEx(0x3000, 0x42, 0xF0, 0x05), 0);
+  ASSERT_EQ(comm.WritePortRegBitEx(0x3000, 0x3001, 0xF0, 0x05), 0);
   EXPECT_EQ(ReadWide(comm, 0x3000), 0x42);
   EXPECT_EQ(ReadWide(comm, 0x3001), 0xA5);
 
   ASSERT_EQ(comm.WriteReg(0x9F, 0x31), 0);
-  ASSERT_EQ(comm.WritePortRegBit(0x10, 0x07, 0x00, 0x80), 0);
+  ASSERT_EQ(comm.WriteReg(0x10, 0x07), 0);
+  ASSERT_EQ(comm.WritePortRegBit(0x10, 0x11, 0x00, 0x80), 0);
   EXPECT_EQ(ReadWide(comm, 0x3110), 0x07);
   EXPECT_EQ(ReadWide(comm, 0x3111), 0x80);
-  EXPECT_EQ(comm.WritePortRegBit(0x10, 0x100, 0x00, 0x80), kInvalid) << "an 8-bit index";
+  EXPECT_EQ(comm.WritePortRegBit(0x10, 0x100, 0x00, 0x80), kInvalid) << "an 8-bit data address";
 }
 
 TEST_F(CommLibraryTest, McuRegistersArePageFFOfTheRegisterMap) {

@@ -55,21 +55,29 @@ TEST_F(SimDeviceTest, BitWritesReadWhatTheBusShows) {
 }
 
 TEST_F(SimDeviceTest, PortsKeepTheirOwnMemoryBehindTheDataRegister) {
-  ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x33, 0x00, 0xAA), kOk);
+  Write(0x2000, 0x33);
+  Write(0x2001, 0x0F);
+  ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x2001, 0x0F, 0xA0), kOk);
   Write(0x2000, 0x34);
   Write(0x2001, 0xBB);
   Write(0x2000, 0x33);
-  EXPECT_EQ(Read(0x2001), 0xAA);
+  EXPECT_EQ(Read(0x2001), 0xAF);
   Write(0x2000, 0x34);
   EXPECT_EQ(Read(0x2001), 0xBB);
-  EXPECT_EQ(device.State().ports[0][0x33], 0xAA);
-  EXPECT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x100, 0, 0), kInvalidParameter);
+  EXPECT_EQ(device.State().ports[0][0x33], 0xAF);
+  EXPECT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x10000, 0, 0), kInvalidParameter);
 
-  // The 16-bit port steps its index on every data access.
-  ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2010, 0x1234, 0x0F, 0x50), kOk);
-  EXPECT_EQ(device.State().ports[1][0x1234], 0x50);
-  Write(0x2010, 0x33);
+  // The 16-bit port steps its index on every data access; a masked write changes the byte that
+  // was selected, and steps on once, as a plain write does.
+  Write(0x2010, 0x34);
   Write(0x2011, 0x12);
+  Write(0x2012, 0x3C);
+  Write(0x2010, 0x34);
+  ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2010, 0x2012, 0x0F, 0x50), kOk);
+  EXPECT_EQ(device.State().ports[1][0x1234], 0x5C);
+  EXPECT_EQ(device.State().ports[1][0x1235], 0x00);
+  EXPECT_EQ(Read(0x2010), 0x35);
+  Write(0x2010, 0x33);
   const std::array<uint8_t, 3> data{7, 8, 9};
   ASSERT_EQ(device.Write(RegisterSpace::Wide, 0x2012, data, false), kOk);
   EXPECT_EQ(device.State().ports[1][0x1233], 7);

@@ -60,10 +60,10 @@ class SimBackend final : public Backend {
       return device.WriteBits(space, address, keepMask, setBits);
     });
   }
-  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex, uint8_t keepMask,
+  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress, uint8_t keepMask,
                         uint8_t setBits) override {
     return Run(kReadModifyWriteBytes + 2, [&](SimDevice& device) {
-      return device.WritePortBits(space, address, portIndex, keepMask, setBits);
+      return device.WritePortBits(space, address, dataAddress, keepMask, setBits);
     });
   }
 

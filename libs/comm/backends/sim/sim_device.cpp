@@ -1,6 +1,7 @@
 #include "sim_device.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vorlik::commlib::sim {
 
@@ -123,35 +124,24 @@ int32_t SimDevice::WriteBits(RegisterSpace space, uint32_t address, uint8_t keep
   return kOk;
 }
 
-int32_t SimDevice::WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex,
+int32_t SimDevice::WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                                  uint8_t keepMask, uint8_t setBits) {
-  if (!InSpace(space, address)) return kInvalidParameter;
+  if (!InSpace(space, address) || !InSpace(space, dataAddress)) return kInvalidParameter;
   const uint16_t indexRegister = Resolve(space, address);
   const auto port = std::find_if(model_.ports.begin(), model_.ports.end(), [&](const PortModel& p) {
-    return p.indexAddress == indexRegister && p.kind != PortKind::Usb && p.kind != PortKind::Mdio;
+    return p.indexAddress == indexRegister && p.wideIndex;
   });
-  // An address that is no port's is driven as an 8-bit index all the same, as the bus would.
-  const PortModel plain{indexRegister};
-  const PortModel& layout = port == model_.ports.end() ? plain : *port;
-  const uint32_t indexBytes = layout.wideIndex ? 2 : 1;
-  if (portIndex >= layout.PageLength() ||
-      (portIndex << layout.indexShift) >> (8 * indexBytes) != 0)
-    return kInvalidParameter;
+  const uint32_t indexBytes = port == model_.ports.end() ? 1 : 2;
 
-  // The bus sequence: select the index, read the data register, select the index again (a port
-  // that steps its index on each access has moved on), write the data register.
-  const auto select = [&] {
-    for (uint32_t i = 0; i < indexBytes; ++i) {
-      const uint16_t target = Resolve(space, Step(space, address, i));
-      const uint8_t index = static_cast<uint8_t>((portIndex << layout.indexShift) >> (8 * i));
-      WriteByte(target,
-                (state_.registers[target] & layout.indexKeep) | (index & ~layout.indexKeep));
-    }
-  };
-  const uint16_t data = Resolve(space, Step(space, address, indexBytes));
-  select();
+  // The bus sequence: note the selected index, read the data register, select the noted index
+  // again (a port that steps its index on each access has moved on), write the data register.
+  std::array<uint8_t, 2> selected{};
+  for (uint32_t i = 0; i < indexBytes; ++i)
+    selected[i] = ReadByte(Resolve(space, Step(space, address, i)));
+  const uint16_t data = Resolve(space, dataAddress);
   const uint8_t old = ReadByte(data);
-  select();
+  for (uint32_t i = 0; i < indexBytes; ++i)
+    WriteByte(Resolve(space, Step(space, address, i)), selected[i]);
   WriteByte(data, (old & keepMask) | setBits);
   return kOk;
 }

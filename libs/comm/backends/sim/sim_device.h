@@ -36,7 +36,7 @@ class SimDevice {
   int32_t Write(RegisterSpace space, uint32_t address, std::span<const uint8_t> data,
                 bool autoIncrement);
   int32_t WriteBits(RegisterSpace space, uint32_t address, uint8_t keepMask, uint8_t setBits);
-  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t portIndex, uint8_t keepMask,
+  int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress, uint8_t keepMask,
                         uint8_t setBits);
 
   int32_t Read32(uint32_t address, std::span<uint32_t> buffer) const;

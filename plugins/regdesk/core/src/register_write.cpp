@@ -70,7 +70,11 @@ int32_t RegisterAccess::WriteCommandPort(const PortInfo& port, uint32_t index, u
     written = static_cast<uint8_t>((mask & current) | value);
   }
   if ((result = comm_.WriteRegEx(port.dataAddress, written))) return result;
-  if ((result = RunCommands(port.pageCmd)) || (result = DummyReads(port, index))) return result;
+  // The write has moved the device's index on too: restart the port before reading back, or the
+  // read-back would look at another byte.
+  if ((result = RunCommands(port.cmd)) || (result = RunCommands(port.pageCmd)) ||
+      (result = DummyReads(port, index)))
+    return result;
   return ReadBack(port.dataAddress, value, mask, readBack);
 }
 

@@ -64,11 +64,11 @@ int32_t RegisterDevice::WriteRegBitEx(uint32_t address, uint32_t keepMask, uint3
   return 0;
 }
 
-int32_t RegisterDevice::WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+int32_t RegisterDevice::WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                                           uint32_t setBits) {
-  Log("WritePortRegBitEx", {address, portIndex, keepMask, setBits});
-  if (!readOnly.count(portIndex))
-    registers[portIndex] = static_cast<uint8_t>((registers[portIndex] & keepMask) | setBits);
+  Log("WritePortRegBitEx", {address, dataAddress, keepMask, setBits});
+  if (!readOnly.count(dataAddress))
+    registers[dataAddress] = static_cast<uint8_t>((registers[dataAddress] & keepMask) | setBits);
   return 0;
 }
 

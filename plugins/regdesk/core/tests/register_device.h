@@ -40,7 +40,7 @@ class RegisterDevice : public CLxComm, public script::Waiter {
   int32_t ReadRegEx(uint32_t address, uint8_t* value) override;
   int32_t WriteRegEx(uint32_t address, uint32_t value) override;
   int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) override;
-  int32_t WritePortRegBitEx(uint32_t address, uint32_t portIndex, uint32_t keepMask,
+  int32_t WritePortRegBitEx(uint32_t address, uint32_t dataAddress, uint32_t keepMask,
                             uint32_t setBits) override;
   int32_t WriteMcuReg(uint32_t address, uint32_t value) override;
   int32_t WriteMcuRegBit(uint32_t address, uint32_t keepMask, uint32_t setBits) override;
