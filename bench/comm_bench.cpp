@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "lx_comm.h"
+#include "loaded_comm.h"
 
 namespace {
-
-CLxComm* Library(benchmark::State& state) {
-  static CLxComm comm;
-  if (!comm.module) comm.Load(vorlik::platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
-  if (!comm.module) state.SkipWithError("Comm.so is not built");
-  return comm.module ? &comm : nullptr;
-}
 
 // Opens the simulated monitor afresh, keeping its state in `stateFile` ("none": nowhere).
 bool Connect(CLxComm& comm, const std::string& stateFile) {
@@ -27,7 +19,7 @@ bool Connect(CLxComm& comm, const std::string& stateFile) {
 }
 
 void BlockRead(benchmark::State& state) {
-  CLxComm* comm = Library(state);
+  CLxComm* comm = vorlik::bench::LoadedComm(state);
   if (!comm || !Connect(*comm, "none")) return;
   const auto length = static_cast<uint32_t>(state.range(0));
   std::vector<uint8_t> buffer(length);
@@ -40,7 +32,7 @@ void BlockRead(benchmark::State& state) {
 BENCHMARK(BlockRead)->RangeMultiplier(16)->Range(16, 0x10000);
 
 void SingleWrite(benchmark::State& state) {
-  CLxComm* comm = Library(state);
+  CLxComm* comm = vorlik::bench::LoadedComm(state);
   if (!comm) return;
   const bool kept = state.range(0) != 0;
   const std::string stateFile =

@@ -28,7 +28,7 @@ TEST_F(CommLibraryTest, InjectedFaultsFailEveryBusOperation) {
   };
   for (const Case& c :
        {Case{L"sim:65,fault=nack", kNoAck}, Case{L"sim:65,fault=busy,timeout-ms=1", kPollingError},
-        Case{L"sim:65,delay-us=1,fault=none", 0}}) {
+        Case{L"sim:65,delay-us=1,fault=none", 0}, Case{L"sim:65,bus-khz=3400", 0}}) {
     ASSERT_EQ(comm.SetCmdLine(c.connection), 0);
     for (const auto& [name, operation] : operations)
       EXPECT_EQ(operation(), c.result) << name << " on " << c.connection;

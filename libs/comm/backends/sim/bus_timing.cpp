@@ -1,5 +1,6 @@
 #include "bus_timing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,7 +8,14 @@
 
 namespace vorlik::commlib::sim {
 
-int32_t BusTiming::Transfer(size_t bytes) const {
+namespace {
+
+// How far the clocked bus may run ahead of its caller before the caller waits for it.
+constexpr std::chrono::milliseconds kScheduleSlack{1};
+
+}  // namespace
+
+int32_t BusTiming::Transfer(size_t bytes) {
   switch (fault) {
     case BusFault::NoAck:
       return kI2cNoAck;
@@ -17,9 +25,15 @@ int32_t BusTiming::Transfer(size_t bytes) const {
     case BusFault::None:
       break;
   }
-  if (microsecondsPerByte != 0)
+  if (clockKilohertz != 0) {
+    const auto now = std::chrono::steady_clock::now();
+    busFreeAt_ = std::max(busFreeAt_, now) +
+                 std::chrono::nanoseconds(TransferClocks(bytes) * 1'000'000 / clockKilohertz);
+    if (busFreeAt_ - now > kScheduleSlack) std::this_thread::sleep_until(busFreeAt_);
+  } else if (microsecondsPerByte != 0) {
     std::this_thread::sleep_for(std::chrono::microseconds(microsecondsPerByte) *
                                 static_cast<int64_t>(bytes));
+  }
   return 0;
 }
 

@@ -17,6 +17,8 @@ constexpr ParameterInfo kParameters[] = {
     {"chip", "IC type of the controller the monitor plays", ParameterKind::Integer, "65", 1, 255},
     {"delay-us", "bus time per byte transferred, in microseconds", ParameterKind::Integer, "0", 0,
      1'000'000},
+    {"bus-khz", "a clocked I2C bus of this speed, each transfer framed (0: per byte, see delay-us)",
+     ParameterKind::Integer, "0", 0, 3'400},
     {"fault", "none; nack: nothing answers; busy: the controller stays busy", ParameterKind::Choice,
      "none", 0, 0, kFaultNames},
     {"timeout-ms", "how long a transfer waits for a busy controller", ParameterKind::Integer, "100",
@@ -24,9 +26,6 @@ constexpr ParameterInfo kParameters[] = {
 };
 
 constexpr BackendInfo kInfo{"sim", "Simulated monitor", kParameters};
-
-// Bytes on the wire for a bit change: the register read and the register written.
-constexpr size_t kReadModifyWriteBytes = 2;
 
 class SimBackend final : public Backend {
  public:
@@ -56,13 +55,13 @@ class SimBackend final : public Backend {
   }
   int32_t WriteRegisterBits(RegisterSpace space, uint32_t address, uint8_t keepMask,
                             uint8_t setBits) override {
-    return Run(kReadModifyWriteBytes, [&](SimDevice& device) {
+    return Run(kBitWriteBytes, [&](SimDevice& device) {
       return device.WriteBits(space, address, keepMask, setBits);
     });
   }
   int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress, uint8_t keepMask,
                         uint8_t setBits) override {
-    return Run(kReadModifyWriteBytes + 2, [&](SimDevice& device) {
+    return Run(kPortBitWriteBytes, [&](SimDevice& device) {
       return device.WritePortBits(space, address, dataAddress, keepMask, setBits);
     });
   }
@@ -75,7 +74,7 @@ class SimBackend final : public Backend {
     return Run(data.size_bytes(), [&](SimDevice& device) { return device.Write32(address, data); });
   }
   int32_t Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits) override {
-    return Run(kReadModifyWriteBytes * sizeof(uint32_t),
+    return Run(kBitWriteBytes * sizeof(uint32_t),
                [&](SimDevice& device) { return device.Write32Bits(address, keepMask, setBits); });
   }
 
@@ -124,6 +123,7 @@ std::unique_ptr<Backend> CreateSimBackend(std::string_view parameters, std::stri
   }
   BusTiming timing;
   timing.microsecondsPerByte = IntegerParameter(*values, "delay-us");
+  timing.clockKilohertz = IntegerParameter(*values, "bus-khz");
   timing.timeoutMilliseconds = IntegerParameter(*values, "timeout-ms");
   const std::string& fault = values->at("fault");
   for (size_t i = 0; i < std::size(kFaultNames); ++i)
