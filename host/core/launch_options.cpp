@@ -13,12 +13,17 @@ std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& 
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    if (option != "--screenshot" && option != "--page") return fail("unknown option " + option);
+    if (option != "--screenshot" && option != "--page" && option != "--press")
+      return fail("unknown option " + option);
     if (i + 1 >= arguments.size() || arguments[i + 1].empty())
       return fail(option + " needs a value");
     const std::string& value = arguments[++i];
     if (option == "--screenshot") {
       options.screenshot = value;
+      continue;
+    }
+    if (option == "--press") {
+      options.presses.push_back(value);
       continue;
     }
     int page = 0;

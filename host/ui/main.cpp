@@ -1,6 +1,7 @@
 // vorlik: the host program. Without a display it says so and stops; with --screenshot it may
 // run without one (offscreen) and exits once the picture is written. It never sits on a
 // platform where nobody can see it.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPixmap>
 #include <cstdlib>
@@ -33,6 +34,21 @@ bool WantsScreenshot(int argc, char** argv) {
 vorlik::host::CVorlikComm& TheComm() {
   static vorlik::host::CVorlikComm comm;
   return comm;
+}
+
+// Clicks the buttons named by their control IDs, as a user would, letting each click's work and
+// messages finish before the next.
+bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) {
+    auto* button = frame.findChild<QAbstractButton*>(QString::fromStdString(id));
+    if (!button || !button->isVisible()) {
+      std::cerr << "vorlik: the shown page has no button " << id << '\n';
+      return false;
+    }
+    button->click();
+    QCoreApplication::processEvents();
+  }
+  return true;
 }
 
 int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
@@ -91,6 +107,7 @@ int main(int argc, char** argv) {
   frame.View().OnInitialUpdate();
   frame.show();
   if (options->page) frame.OnPlugInCommand(vorlik::host::kFirstPlugInCommand + *options->page);
+  if (!Press(frame, options->presses)) return 1;
 
   if (options->screenshot) return SaveScreenshot(frame, *options->screenshot);
   return QApplication::exec();

@@ -15,11 +15,12 @@ struct OptionsCase {
   bool valid;
   std::optional<std::string> screenshot;
   std::optional<int> page;
+  std::vector<std::string> presses = {};
 };
 
 class LaunchOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
-TEST_P(LaunchOptionsTest, ParsesScreenshotAndPage) {
+TEST_P(LaunchOptionsTest, ParsesScreenshotPageAndPresses) {
   const OptionsCase& c = GetParam();
   std::string error;
   auto options = ParseLaunchOptions(c.arguments, &error);
@@ -30,6 +31,7 @@ TEST_P(LaunchOptionsTest, ParsesScreenshotAndPage) {
   }
   EXPECT_EQ(options->screenshot, c.screenshot);
   EXPECT_EQ(options->page, c.page);
+  EXPECT_EQ(options->presses, c.presses);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{
             "ScreenshotAndPage", {"--page", "2", "--screenshot", "a.png"}, true, "a.png", 2},
         OptionsCase{"MissingFile", {"--screenshot"}, false, {}, {}},
+        OptionsCase{"PressesInOrder",
+                    {"--press", "6018", "--page", "0", "--press", "6011"},
+                    true,
+                    std::nullopt,
+                    0,
+                    {"6018", "6011"}},
+        OptionsCase{"PressWithoutButton", {"--press"}, false, {}, {}},
         OptionsCase{"NegativePage", {"--page", "-1"}, false, {}, {}},
         OptionsCase{"PageNotANumber", {"--page", "2x"}, false, {}, {}},
         OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}}),

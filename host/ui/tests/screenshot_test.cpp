@@ -1,5 +1,6 @@
 // The real program, run as a user runs it, writing a picture of its main window.
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 
@@ -37,6 +38,15 @@ TEST(Screenshot, WritesAPictureOfTheMainWindowAndExits) {
   ASSERT_FALSE(image.isNull());
   EXPECT_GE(image.width(), 600);
   EXPECT_GE(image.height(), 150);
+}
+
+TEST(Screenshot, PressingAButtonTheWindowLacksFailsWithoutAPicture) {
+  vorlik::platform::testing::TempFolder folder;
+  const QString picture = QString::fromStdString(folder.Path("main.png"));
+  ProgramRun run = RunProgram({"--screenshot", picture, "--page", "0", "--press", "99999"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("no button 99999")) << run.errors.toStdString();
+  EXPECT_FALSE(QFile::exists(picture));
 }
 
 TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {

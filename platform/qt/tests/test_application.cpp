@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointingDevice>
 #include <QTimer>
 
 namespace vorlik::platform::testing {
@@ -11,6 +12,11 @@ void EnsureTestApplication() {
   static char name[] = "platform_qt_tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt makes its mouse device on the first window shown under the pointer, as a child of the
+  // application, and registers it in a list that is created then: at exit the list goes before
+  // the static application, whose destructor then crashes on the device. Made before the
+  // application, the device and its list outlive it.
+  QPointingDevice::primaryPointingDevice();
   static QApplication application(argc, argv);
   QCoreApplication::setApplicationName("VorlikTest");
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "list_editing.h"  // kDeleteQuestion, asked before a default file is deleted too
 #include "script_files.h"
 
 namespace vorlik::scriptor {
@@ -14,7 +15,6 @@ inline constexpr char kDefaultFolderName[] = "DefaultGT/";
 inline constexpr char kNameNullMessage[] = "Name should not be null!";
 inline constexpr char kNameExistsQuestion[] = "Name exists, replace it?";
 inline constexpr char kCreateDirFailMessage[] = "Create dir fail!";
-inline constexpr char kDeleteQuestion[] = "Are you sure to delete it?";
 inline constexpr char kDeleteFailMessage[] = "Delete fail!";
 inline constexpr char kSaveFirstQuestion[] =
     "Current changed will be lost, do you want to save first?";

@@ -77,6 +77,9 @@ class ScriptFiles {
 
   bool encrypt = false;         // the Encrypt box
   bool saveReadResult = false;  // "Save Read Result"
+  // The file of the last Load or Save, empty when that was encrypted: an encrypted script is
+  // never opened again by itself.
+  std::string lastScript;
 
   // The Load button: the question, the file dialog, then LoadScript. True when a file loaded.
   bool Load();

@@ -3,16 +3,23 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "command_catalogue.h"
+#include "editor_focus.h"
+#include "scriptor_messages.h"
 #include "window_message.h"
 
 namespace vorlik::scriptor {
 
 namespace {
 
-constexpr platform::UINT kMsgEditorClosed = 1265;
 constexpr int kPromptIds[] = {6001, 6004, 6007, 6010, 6013};
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -22,11 +29,13 @@ CmdDialog::CmdDialog(QWidget* page, platform::UserPrompt& prompt,
       place_(std::move(place)) {
   setWindowTitle("Edit Cmd");
   setObjectName("6000");
+  // New shows the editor beside the page without taking the keyboard from it.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QGridLayout(this);
   command_ = new QComboBox(this);
   command_->setObjectName("6000");
-  for (const CatalogueEntry& entry : CommandCatalogue())
-    command_->addItem(QString::fromUtf8(entry.name.data(), static_cast<int>(entry.name.size())));
+  for (const CatalogueEntry& entry : CommandCatalogue()) command_->addItem(Text(entry.name));
+  command_->installEventFilter(this);
   layout->addWidget(command_, 0, 0, 1, 3);
   for (int row = 0; row < 5; ++row) {
     prompts_[row] = new QLabel(this);
@@ -51,6 +60,7 @@ CmdDialog::CmdDialog(QWidget* page, platform::UserPrompt& prompt,
     connect(button, &QPushButton::clicked, this, [this, placement] { Place(placement); });
     focusCycle_.push_back(button);
   }
+  for (QWidget* stop : focusCycle_) stop->installEventFilter(this);
   connect(command_, &QComboBox::currentIndexChanged, this, &CmdDialog::ShowCommand);
   ShowCommand(0);
 }
@@ -62,12 +72,8 @@ void CmdDialog::ShowCommand(int opcode) {
     bool used = row < parameters.size();
     fields_[row]->clear();
     fields_[row]->setEnabled(used);
-    prompts_[row]->setText(used ? QString::fromUtf8(parameters[row].prompt.data(),
-                                                    static_cast<int>(parameters[row].prompt.size()))
-                                : QString());
-    units_[row]->setText(used ? QString::fromUtf8(parameters[row].unit.data(),
-                                                  static_cast<int>(parameters[row].unit.size()))
-                              : QString());
+    prompts_[row]->setText(used ? Text(parameters[row].prompt) : QString());
+    units_[row]->setText(used ? Text(parameters[row].unit) : QString());
   }
 }
 
@@ -88,7 +94,12 @@ void CmdDialog::LoadRow(const std::string& row) {
   std::vector<std::string> texts;
   size_t consumed = 0;
   if (!EncodeCatalogueLine(row, bytes) || !DecodeCommand(bytes, texts, consumed)) return;
-  command_->setCurrentIndex(bytes[0]);
+  {
+    // The prompts are shown afresh even when the command was already chosen.
+    QSignalBlocker block(command_);
+    command_->setCurrentIndex(bytes[0]);
+  }
+  ShowCommand(bytes[0]);
   const auto& parameters = CommandCatalogue()[bytes[0]].parameters;
   for (size_t i = 0; i < texts.size() && i < fields_.size(); ++i) {
     std::string text = texts[i];
@@ -100,10 +111,25 @@ void CmdDialog::LoadRow(const std::string& row) {
 
 void CmdDialog::FocusNextField() {
   if (!isVisible()) return;
-  do {
-    focusIndex_ = (focusIndex_ + 1) % static_cast<int>(focusCycle_.size());
-  } while (!focusCycle_[static_cast<size_t>(focusIndex_)]->isEnabled());
+  focusIndex_ = NextEditorFocus(
+      focusIndex_, CommandCatalogue()[static_cast<size_t>(command_->currentIndex())].parameters.size());
   focusCycle_[static_cast<size_t>(focusIndex_)]->setFocus();
+}
+
+bool CmdDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    auto stop = std::find(focusCycle_.begin(), focusCycle_.end(), watched);
+    // The command box stands just before field 0.
+    focusIndex_ = stop != focusCycle_.end() ? static_cast<int>(stop - focusCycle_.begin())
+                                            : kEditorFocusStops - 1;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool CmdDialog::focusNextPrevChild(bool next) {
+  if (!next) return QDialog::focusNextPrevChild(next);
+  platform::SendMessage(parentWidget(), kMsgEditorFocusNext, 0, 0);
+  return true;
 }
 
 void CmdDialog::closeEvent(QCloseEvent* event) {

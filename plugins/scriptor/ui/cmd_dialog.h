@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "list_editing.h"
 #include "user_prompt.h"
 
 namespace vorlik::scriptor {
 
 class CmdDialog : public QDialog {
  public:
-  enum class Placement { Add, Insert, Edit };
   // Puts the line into the list; false (after its message) when the placement needs a selection.
   using PlaceLine = std::function<bool(Placement, const std::string&)>;
 
@@ -27,10 +27,16 @@ class CmdDialog : public QDialog {
 
   // Loads a row of the list (double click): its command and one text per field.
   void LoadRow(const std::string& row);
+  // Message 1264: the keyboard focus goes to the next field or button of the cycle.
   void FocusNextField();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes the editor like its close box, so the page hears of it.
+  void reject() override { close(); }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab goes round the cycle through the page, as message 1264.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void ShowCommand(int opcode);
@@ -43,7 +49,7 @@ class CmdDialog : public QDialog {
   std::array<QLabel*, 5> prompts_{};
   std::array<QLineEdit*, 5> fields_{};
   std::array<QLabel*, 5> units_{};
-  std::vector<QWidget*> focusCycle_;
+  std::vector<QWidget*> focusCycle_;  // the fields, then Add, Insert and Edit
   int focusIndex_ = 0;
 };
 

@@ -1,18 +1,21 @@
 #include "scriptor_page.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "cmd_dialog.h"
 #include "file_dialogs.h"
 #include "gt_script.h"
-#include "profile.h"
+#include "page_fields.h"
+#include "page_settings.h"
+#include "result_panel_area.h"
+#include "scriptor_messages.h"
 #include "window_message.h"
 
 namespace vorlik::scriptor {
@@ -22,23 +25,10 @@ namespace {
 using platform::PromptAnswer;
 using platform::PromptButtons;
 
-constexpr char kSection[] = "GT";
-constexpr platform::UINT kMsgEditorFocusNext = 1264;
-constexpr platform::UINT kMsgEditorClosed = 1265;
-constexpr platform::UINT kMsgListChanged = 1266;
-constexpr platform::UINT kMsgLeavingPage = 1267;
-constexpr platform::UINT kMsgRefuseSwitch = 1268;
-constexpr char kClearQuestion[] = "Are you sure to clear all?";
 constexpr char kSaveBeforeSwitchQuestion[] =
     "Do you want to save instruction before switch to new page?";
 constexpr char kSaveBeforeCloseQuestion[] = "Do you want to save before close?";
 constexpr char kLoopNote[] = "Loop running: the script cannot be changed until Stop.";
-
-std::optional<int32_t> ParseInt(const QString& text) {
-  bool ok = false;
-  int value = text.trimmed().toInt(&ok);
-  return ok ? std::optional<int32_t>(value) : std::nullopt;
-}
 
 // The editor shows '\n' line ends; the document keeps "\r\n".
 std::string ToDocumentText(const QString& text) {
@@ -59,32 +49,42 @@ ScriptorPage::ScriptorPage(QWidget* host, std::function<CLxComm*()> comm,
       folders_(std::move(folders)), settingsPath_(settingsPath),
       files_(document_, options_, prompt_, *this, &aes_) {
   setObjectName("6001");
-  options_.delayTime = static_cast<int32_t>(
-      platform::ReadProfileInt(kSection, "nDelayTime", kDefaultDelayTime, settingsPath_));
-  options_.delayRatio = static_cast<int32_t>(
-      platform::ReadProfileInt(kSection, "nSleepDelayRatio", kDefaultDelayRatio, settingsPath_));
-  bool commandMode = platform::ReadProfileInt(kSection, "bCmdType", 0, settingsPath_) == 1;
+  PageSettings settings = ReadPageSettings(settingsPath_);
+  options_.delayTime = settings.delayTime;
+  options_.delayRatio = settings.delayRatio;
   BuildControls();
+  LinkScrolling();
   editor_ = new CmdDialog(
       this, prompt_, [this] { return comm_() ? comm_()->GetI2CPageLength() : 0; },
-      [this](CmdDialog::Placement placement, const std::string& line) {
-        return PlaceLine(static_cast<int>(placement), line);
-      });
+      [this](Placement placement, const std::string& line) { return PlaceLine(placement, line); });
   FillDefaultNames();
   delay_->setText(QString::number(options_.delayTime));
   ratio_->setText(QString::number(options_.delayRatio));
-  document_.mode = commandMode ? EditMode::Command : EditMode::Text;
-  cmd_->setChecked(commandMode);
+  document_.mode = settings.commandMode ? EditMode::Command : EditMode::Text;
+  cmd_->setChecked(settings.commandMode);
   ApplyMode();
   aesBound_ = aes_.Bind();
   encrypt_->setEnabled(aesBound_);
   if (!aesBound_) prompt_.Message("Load encrypt dll file fail!");
   loopCount_->setEnabled(false);
+  OpenLastScript(settings.lastScript);
 }
 
 ScriptorPage::~ScriptorPage() {
   engine_.reset();
   aes_.Release();
+}
+
+// The script of the last session comes back as it was saved; a file that has gone or been
+// emptied since is forgotten without a word.
+void ScriptorPage::OpenLastScript(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+      std::filesystem::file_size(path, error) == 0 || error)
+    return;
+  if (!files_.LoadScript(path)) return;
+  files_.lastScript = path;
+  PushToWidgets();
 }
 
 template <typename Widget>
@@ -136,62 +136,34 @@ void ScriptorPage::BuildControls() {
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text_->hide();
 
-  auto* top = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           runStep_, runAll_, new QLabel("Sleep(1ms)=Delay(", this), ratio_,
-           new QLabel(")", this), cmd_, new QLabel("Delay Time:", this), delay_, insert_})
-    top->addWidget(w);
-  auto* checks = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{stopBeforeRun_, uniform_, checkRead_,
-                                                    stopOnFail_, saveReadResult_})
-    checks->addWidget(w);
-  auto* lists = lists_ = new QGridLayout;
-  lists->addWidget(instructionLabel_, 0, 0);
-  lists->addWidget(new QLabel("Result:", this), 0, 2);
-  lists->addWidget(instructions_, 1, 0);
-  lists->addWidget(text_, 1, 0);
-  lists->addWidget(wide_, 1, 1, Qt::AlignTop);
-  lists->addWidget(results_, 1, 2);
-  lists->setColumnStretch(0, 3);
-  lists->setColumnStretch(2, 1);
-  auto* editing = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{newRow_, deleteRow_, up_, down_, clear_,
-                                                    load_, save_, encrypt_})
-    editing->addWidget(w);
-  auto* defaults = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{new QLabel("Default Cmd file", this),
-                                                    defaults_, saveDefault_, deleteDefault_})
-    defaults->addWidget(w);
-  auto* loops = new QHBoxLayout;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{loop_, loopCount_, stop_, saveLoopLog_, loopNote_})
-    loops->addWidget(w);
+  // Number fields as wide as their numbers; each row keeps its controls together on the left.
+  for (QLineEdit* field : {ratio_, delay_, loopCount_})
+    field->setMaximumWidth(field->fontMetrics().horizontalAdvance("-0000000000") + 12);
+  defaults_->setMinimumWidth(200);
+  auto row = [](std::initializer_list<QWidget*> widgets) {
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : widgets) line->addWidget(w);
+    line->addStretch();
+    return line;
+  };
+  QLayout* top = row({runStep_, runAll_, new QLabel("Sleep(1ms)=Delay(", this), ratio_,
+                      new QLabel(")", this), cmd_, new QLabel("Delay Time:", this), delay_, insert_});
+  QLayout* checks = row({stopBeforeRun_, uniform_, checkRead_, stopOnFail_, saveReadResult_});
+  auto* lists = new ResultPanelArea(
+      this, {instructionLabel_, new QLabel("Result:", this), instructions_, text_, wide_, results_});
+  QLayout* editing = row({newRow_, deleteRow_, up_, down_, clear_, load_, save_, encrypt_});
+  QLayout* defaults =
+      row({new QLabel("Default Cmd file", this), defaults_, saveDefault_, deleteDefault_});
+  QLayout* loops = row({loop_, loopCount_, stop_, saveLoopLog_, loopNote_});
   auto* layout = new QVBoxLayout(this);
-  for (QLayout* part : std::initializer_list<QLayout*>{top, checks, lists, editing, defaults, loops})
-    layout->addLayout(part);
+  for (QLayout* part : {top, checks}) layout->addLayout(part);
+  layout->addWidget(lists, 1);
+  for (QLayout* part : {editing, defaults, loops}) layout->addLayout(part);
   layout->addWidget(new QLabel("Tip: Double click can update to edit dialog", this));
   layout->addWidget(new QLabel("Tip: Old GT supports 256 byte at most.", this));
   resize(900, 600);
 
-  // The instruction list and the result list scroll together, and so do the text and results.
-  connect(instructions_->verticalScrollBar(), &QScrollBar::valueChanged,
-          results_->verticalScrollBar(), &QScrollBar::setValue);
-  connect(results_->verticalScrollBar(), &QScrollBar::valueChanged,
-          instructions_->verticalScrollBar(), &QScrollBar::setValue);
-  connect(text_->verticalScrollBar(), &QScrollBar::valueChanged, results_->verticalScrollBar(),
-          &QScrollBar::setValue);
-  connect(instructions_, &QListWidget::currentRowChanged, results_, [this](int row) {
-    if (row < results_->count()) results_->setCurrentRow(row);
-  });
-  connect(results_, &QListWidget::currentRowChanged, instructions_, [this](int row) {
-    if (row < instructions_->count()) instructions_->setCurrentRow(row);
-  });
-  connect(instructions_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (RefuseWhileLooping()) return;
-    editor_->show();
-    editorOpen_ = true;
-    editor_->LoadRow(item->text().toStdString());
-  });
+  connect(instructions_, &QListWidget::itemDoubleClicked, this, &ScriptorPage::OnEditRow);
   connect(cmd_, &QCheckBox::toggled, this, &ScriptorPage::OnCmdToggled);
   connect(runStep_, &QPushButton::clicked, this, &ScriptorPage::OnRunStep);
   connect(runAll_, &QPushButton::clicked, this, &ScriptorPage::OnRunAll);
@@ -206,7 +178,6 @@ void ScriptorPage::BuildControls() {
   connect(saveDefault_, &QPushButton::clicked, this, &ScriptorPage::OnSaveToDefault);
   connect(defaults_, &QComboBox::activated, this, &ScriptorPage::OnDefaultChosen);
   connect(deleteDefault_, &QPushButton::clicked, this, &ScriptorPage::OnDeleteDefault);
-  connect(wide_, &QPushButton::clicked, this, &ScriptorPage::OnWide);
   connect(stop_, &QPushButton::clicked, this, [this] {
     if (engine_) engine_->Stop();
   });
@@ -214,21 +185,47 @@ void ScriptorPage::BuildControls() {
   connect(saveLoopLog_, &QCheckBox::clicked, this, &ScriptorPage::OnLoopLog);
   connect(encrypt_, &QCheckBox::toggled, this, [this](bool on) { files_.encrypt = on; });
   connect(loopCount_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (auto count = ParseInt(text)) {
+    if (auto count = FieldNumber(text.toStdString())) {
       options_.loopCount = std::clamp(*count, 0, kMaxLoopCount);
       if (*count > kMaxLoopCount) loopCount_->setText(QString::number(kMaxLoopCount));
     }
   });
-  connect(delay_, &QLineEdit::editingFinished, this, [this] {
-    if (auto value = ParseInt(delay_->text())) return void(options_.delayTime = *value);
-    prompt_.Message("Error delay time!");
-    delay_->setText(QString::number(options_.delayTime));
+  connect(delay_, &QLineEdit::editingFinished, this,
+          [this] { StoreField(delay_, options_.delayTime, kDelayTimeErrorMessage); });
+  connect(ratio_, &QLineEdit::editingFinished, this,
+          [this] { StoreField(ratio_, options_.delayRatio, kDelayRatioErrorMessage); });
+}
+
+// The lists keep one row per line, so one scroll position fits the instruction list, the result
+// list and the text editor alike. A wheel turn moves the scroll bar, which is forwarded too.
+void ScriptorPage::LinkScrolling() {
+  for (QListWidget* list : {instructions_, results_})
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  auto link = [](QAbstractScrollArea* from, QAbstractScrollArea* to) {
+    connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(),
+            &QScrollBar::setValue);
+  };
+  link(instructions_, results_);
+  link(results_, instructions_);
+  link(text_, results_);
+  link(results_, text_);
+  connect(instructions_, &QListWidget::currentRowChanged, results_, [this](int row) {
+    if (row < results_->count()) results_->setCurrentRow(row);
   });
-  connect(ratio_, &QLineEdit::editingFinished, this, [this] {
-    if (auto value = ParseInt(ratio_->text())) return void(options_.delayRatio = *value);
-    prompt_.Message("Error Delay/Sleep value!");
-    ratio_->setText(QString::number(options_.delayRatio));
+  connect(results_, &QListWidget::currentRowChanged, instructions_, [this](int row) {
+    if (row < instructions_->count()) instructions_->setCurrentRow(row);
   });
+}
+
+// A field that does not hold a number gets the stored value back before the message, so the
+// focus the message box takes finds a valid field.
+void ScriptorPage::StoreField(QLineEdit* field, int32_t& value, const char* errorMessage) {
+  if (auto number = FieldNumber(field->text().toStdString())) {
+    value = *number;
+    return;
+  }
+  field->setText(QString::number(value));
+  prompt_.Message(errorMessage);
 }
 
 void ScriptorPage::ApplyMode() {
@@ -367,7 +364,9 @@ void ScriptorPage::OnCmdToggled(bool command) {
       TableToCatalogueLines(table, {}, document_, prompt_);
     }
   } else {
-    editor_->hide();
+    // The editor makes rows, which text mode has not: it is closed, not just hidden, so that
+    // showing the page again does not bring it back.
+    editor_->close();
   }
   document_.mode = command ? EditMode::Command : EditMode::Text;
   PushToWidgets();
@@ -399,67 +398,42 @@ void ScriptorPage::OnNew() {
   editorOpen_ = true;
 }
 
-bool ScriptorPage::PlaceLine(int placement, const std::string& line) {
+void ScriptorPage::OnEditRow(QListWidgetItem* item) {
+  if (RefuseWhileLooping()) return;
+  editor_->show();
+  editorOpen_ = true;
+  editor_->LoadRow(item->text().toStdString());
+}
+
+bool ScriptorPage::PlaceLine(Placement placement, const std::string& line) {
   if (RefuseWhileLooping()) return false;
-  int row = instructions_->currentRow();
-  auto kind = static_cast<CmdDialog::Placement>(placement);
-  if (kind == CmdDialog::Placement::Insert && row < 0) {
-    prompt_.Message("Select a position to insert first!");
-    return false;
-  }
-  if (kind == CmdDialog::Placement::Edit && row < 0) {
-    prompt_.Message("Select a Cmd first!");
-    return false;
-  }
-  QString text = QString::fromStdString(line);
-  if (kind == CmdDialog::Placement::Add) {
-    instructions_->addItem(text);
-    results_->addItem(QString());
-  } else if (kind == CmdDialog::Placement::Insert) {
-    instructions_->insertItem(row, text);
-    results_->insertItem(row, QString());
-  } else {
-    instructions_->item(row)->setText(text);
-    instructions_->setCurrentRow(row);
-  }
+  PullFromWidgets();
+  if (!PlaceRow(document_, placement, line, prompt_)) return false;
+  PushToWidgets();
   platform::SendMessage(this, kMsgListChanged, 0, 0);
   return true;
 }
 
 void ScriptorPage::OnDelete() {
-  int row = instructions_->currentRow();
-  if (row < 0 || RefuseWhileLooping()) return;
-  if (prompt_.Message(kDeleteQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  delete instructions_->takeItem(row);
-  if (row < results_->count()) delete results_->takeItem(row);
-  SetModified(true);
+  if (RefuseWhileLooping()) return;
+  PullFromWidgets();
+  if (!DeleteSelectedRow(document_, prompt_)) return;
+  PushToWidgets();
   defaults_->setCurrentIndex(-1);
-  instructions_->setCurrentRow(std::min(row, instructions_->count() - 1));
 }
 
-// Up on the first row moves it to the end, Down on the last row to the start.
 void ScriptorPage::OnMove(int delta) {
-  int row = instructions_->currentRow(), count = instructions_->count();
-  if (row < 0 || RefuseWhileLooping()) return;
-  int target = (row + delta + count) % count;
-  for (QListWidget* list : {instructions_, results_}) {
-    if (row >= list->count() || target >= list->count()) continue;
-    list->insertItem(target, list->takeItem(row));
-  }
-  instructions_->setCurrentRow(target);
-  SetModified(true);
+  if (RefuseWhileLooping()) return;
+  PullFromWidgets();
+  if (!MoveSelectedRow(document_, delta)) return;
+  PushToWidgets();
   if (delta < 0) defaults_->setCurrentIndex(-1);
 }
 
 void ScriptorPage::OnClear() {
   if (RefuseWhileLooping()) return;
-  bool command = cmd_->isChecked();
-  if ((command && instructions_->count() == 0) || (!command && text_->toPlainText().isEmpty()))
-    return;
-  if (prompt_.Message(kClearQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  (command ? static_cast<void>(instructions_->clear()) : text_->clear());
-  results_->clear();
-  SetModified(false);
+  PullFromWidgets();
+  if (ClearScript(document_, prompt_)) PushToWidgets();
 }
 
 void ScriptorPage::OnLoad() {
@@ -551,13 +525,6 @@ void ScriptorPage::OnDeleteDefault() {
   results_->clear();
 }
 
-void ScriptorPage::OnWide() {
-  resultPanelWide_ = !resultPanelWide_;
-  wide_->setText(resultPanelWide_ ? ">" : "<");
-  // Wide: the instruction control and the result list share the width evenly.
-  lists_->setColumnStretch(0, resultPanelWide_ ? 1 : 3);
-}
-
 void ScriptorPage::OnLoopLog(bool checked) {
   if (!checked) return;
   std::string path = options_.loopLogPath;
@@ -570,7 +537,9 @@ bool ScriptorPage::event(QEvent* event) {
             return OnMessage(message, wParam);
           }))
     return true;
+  // The editor belongs to the page: it comes back with the page when it was open.
   if (event->type() == QEvent::Show) editor_->setVisible(editorOpen_);
+  if (event->type() == QEvent::Hide) editor_->hide();
   return QWidget::event(event);
 }
 
@@ -624,12 +593,8 @@ void ScriptorPage::closeEvent(QCloseEvent* event) {
     if (answer == PromptAnswer::Yes) files_.Save();
   }
   if (engine_) engine_->Stop();
-  platform::WriteProfileString(kSection, "nDelayTime", std::to_string(options_.delayTime).c_str(),
-                               settingsPath_);
-  platform::WriteProfileString(kSection, "nSleepDelayRatio",
-                               std::to_string(options_.delayRatio).c_str(), settingsPath_);
-  platform::WriteProfileString(kSection, "bCmdType", cmd_->isChecked() ? "1" : "0",
-                               settingsPath_);
+  WritePageSettings({options_.delayTime, options_.delayRatio, cmd_->isChecked(), files_.lastScript},
+                    settingsPath_);
   event->accept();
 }
 

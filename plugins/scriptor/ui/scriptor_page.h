@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "default_files.h"
+#include "list_editing.h"
 #include "lx_aes_encrypt_comm.h"
 #include "run_engine.h"
 #include "script_files.h"
@@ -50,7 +50,9 @@ class ScriptorPage : public QWidget, public RunSink {
   template <typename Widget>
   Widget* Make(int id, const QString& text = {});
   void BuildControls();
+  void LinkScrolling();
   void ApplyMode();
+  void OpenLastScript(const std::string& path);
   void PullFromWidgets();
   void PushToWidgets();
   void SetModified(bool modified);
@@ -70,9 +72,10 @@ class ScriptorPage : public QWidget, public RunSink {
   void OnSaveToDefault();
   void OnDefaultChosen(int index);
   void OnDeleteDefault();
-  void OnWide();
+  void OnEditRow(QListWidgetItem* item);
+  void StoreField(QLineEdit* field, int32_t& value, const char* errorMessage);
   void OnLoopLog(bool checked);
-  bool PlaceLine(int placement, const std::string& line);
+  bool PlaceLine(Placement placement, const std::string& line);
   void FillDefaultNames();
 
   QWidget* host_;
@@ -88,7 +91,6 @@ class ScriptorPage : public QWidget, public RunSink {
   std::unique_ptr<RunEngine> engine_;
   CmdDialog* editor_ = nullptr;
   bool editorOpen_ = false;
-  bool resultPanelWide_ = false;
   platform::WPARAM shownFlag_ = 0;
 
   QPushButton *runStep_, *runAll_, *insert_, *wide_, *newRow_, *deleteRow_, *up_, *down_, *clear_,
@@ -99,7 +101,6 @@ class ScriptorPage : public QWidget, public RunSink {
   QLabel *instructionLabel_, *loopNote_;
   QListWidget *instructions_, *results_;
   QPlainTextEdit* text_;
-  QGridLayout* lists_;
   QComboBox* defaults_;
 };
 

@@ -238,6 +238,7 @@ bool ScriptFiles::Load() {
   if (!files::AskOpenFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path)) return false;
   lastPath_ = path;
   bool loaded = LoadScript(path);
+  if (loaded) lastScript = encrypt ? std::string() : path;
   document_.modified = false;
   return loaded;
 }
@@ -295,6 +296,7 @@ bool ScriptFiles::Save() {
   if (!files::AskSaveFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path)) return false;
   lastPath_ = path;
   if (!SaveScript(path)) return false;
+  lastScript = encrypt ? std::string() : path;
   document_.modified = false;
   return true;
 }

@@ -172,6 +172,31 @@ TEST_F(ScriptFilesTest, AFailedConversionWritesNothingAndKeepsTheModifiedMark) {
                           kSelectionConvertFailMessage, kNotSavedMessage));
 }
 
+TEST_F(ScriptFilesTest, LoadAndSaveRememberTheLastPlainScript) {
+  document.text = "4, _AUTOINC, 0x9F, 0x00,";
+  prompt.QueueFile(platform::FileChoice{folder.Path("a.txt"), 0});
+  ASSERT_TRUE(files.Save());
+  EXPECT_EQ(files.lastScript, folder.Path("a.txt"));
+  prompt.QueueFile(platform::FileChoice{folder.Path("b.bin"), 1});
+  ASSERT_TRUE(files.Save());
+  prompt.QueueFile(platform::FileChoice{folder.Path("a.txt"), 0});
+  ASSERT_TRUE(files.Load());
+  EXPECT_EQ(files.lastScript, folder.Path("a.txt"));
+  // An encrypted script is not opened again by itself.
+  files.encrypt = true;
+  prompt.QueueFile(platform::FileChoice{folder.Path("secret.bin"), 0});
+  ASSERT_TRUE(files.Save());
+  EXPECT_EQ(files.lastScript, "");
+  files.encrypt = false;
+  // Nothing loaded or saved: the last script stays.
+  prompt.QueueFile(platform::FileChoice{folder.Path("b.bin"), 1});
+  ASSERT_TRUE(files.Load());
+  prompt.QueueFile(platform::FileChoice{folder.Path("missing.txt"), 0});
+  EXPECT_FALSE(files.Load());
+  EXPECT_FALSE(files.Save());  // the dialog is cancelled
+  EXPECT_EQ(files.lastScript, folder.Path("b.bin"));
+}
+
 TEST_F(ScriptFilesTest, ResultsExportAsCsv) {
   EXPECT_EQ(ResultsCsvText("//READ(0xAC, 1)\r\nx\r\n", {"0x5A,"}),
             "Cmd, Result, \r\n//READ(0xAC; 1), 0x5A,, \r\nx, , \r\n, , \r\n");
