@@ -21,6 +21,7 @@ constexpr uint8_t kMdioValueBytes = 2;
 constexpr uint32_t kMdioRegisters = 32;
 constexpr uint16_t kMdioRegisterNumber = 4;  // from the set's first register
 constexpr uint32_t kPortPageLength = 256;
+constexpr uint16_t kMailboxData = 0x62;  // from the mailbox's base: the byte to store
 
 // The register as the device has it, over its whole width.
 RegisterSource AsBuilt(RegisterSource reg) {
@@ -95,6 +96,20 @@ PortModel PortOf(const PortSource& source) {
   return port;
 }
 
+PortModel MailboxOf(const PortSource& source, const MailboxSource& mailbox) {
+  PortModel port{mailbox.registerBase};
+  port.kind = PortKind::Mailbox;
+  port.dataAddress = static_cast<uint16_t>(mailbox.registerBase + kMailboxData);
+  port.controlAddress = mailbox.controlAddress;
+  port.pages = static_cast<uint16_t>(source.pages.size());
+  port.pageLength = kPortPageLength;
+  return port;
+}
+
+bool InDdrWindow(const RegisterSource& reg) {
+  return reg.access == Access::Plain && reg.address >= kDdrFirst && reg.address <= kDdrLast;
+}
+
 template <typename Block>
 PortModel EntryBlockOf(const Block& block, PortKind kind, uint16_t dataAddress, uint8_t lanes) {
   PortModel port{block.select.addrL};
@@ -127,7 +142,7 @@ ChipModel ChipModelOf(const ControllerSource& c) {
   ChipModel model;
   model.icType = c.scalerId;
   for (const PortSource& port : c.ports)
-    if (!port.mailbox) model.ports.push_back(PortOf(port));
+    model.ports.push_back(port.mailbox ? MailboxOf(port, *c.mailbox) : PortOf(port));
   const size_t osdPort = model.ports.size();
   model.ports.push_back(EntryBlockOf(*c.osd, PortKind::Osd, c.osd->dataAddress, kOsdLanes));
   const size_t usbPort = model.ports.size();
@@ -135,10 +150,12 @@ ChipModel ChipModelOf(const ControllerSource& c) {
   model.usb = {{c.usb->enableAddress, c.usb->controlAddress, c.usb->busyPolls}};
   for (const MdioSource& mdio : c.mdio) model.ports.push_back(MdioOf(mdio));
   model.domainLocks = c.domainRegisters;
+  model.ddrWindow = std::ranges::any_of(c.registers, InDdrWindow);
 
+  // The models of c.ports come first, in their order.
   const auto portAt = [&](uint32_t dataAddress) -> PortModel* {
-    for (PortModel& port : model.ports)
-      if (port.DataAddress() == dataAddress && port.kind != PortKind::Mdio) return &port;
+    for (size_t p = 0; p < c.ports.size(); ++p)
+      if (c.ports[p].dataAddress == dataAddress) return &model.ports[p];
     return nullptr;
   };
   for (const RegisterSource& source : c.registers) {
@@ -158,7 +175,6 @@ ChipModel ChipModelOf(const ControllerSource& c) {
       }
       case Access::Port:
       case Access::PagedPort:
-        // Ports reached through the mailbox answer only through its handshake.
         if (PortModel* port = portAt(source.address)) AddCells(*port, source);
         break;
       case Access::OsdByte:

@@ -45,8 +45,10 @@ class ControllerBuilder {
   void AddIndexedPort(uint16_t indexAddress, uint16_t length, uint8_t moveLeftBit, uint8_t andMask,
                       size_t group);
   void AddCommandPort(uint16_t commandAddress, uint16_t dataAddress, uint16_t length, size_t group);
+  // `spare`, when given, names the indexes of a page that hold no register of their own.
   PortSource& AddPagedPort(uint16_t pageSelect, uint16_t indexAddress, uint16_t dataAddress,
-                           int32_t type, std::initializer_list<uint16_t> pageLengths, size_t group);
+                           int32_t type, std::initializer_list<uint16_t> pageLengths, size_t group,
+                           bool (*spare)(uint32_t index) = nullptr);
   void AddOsd();
   void AddUsb();
   void AddMailbox();

@@ -19,6 +19,8 @@ std::vector<uint8_t> WriteRegBitExCommand(uint16_t address, uint8_t keep, uint8_
   return {0x11, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), keep, set};
 }
 
+constexpr unsigned kDdrTrainingPage = 0xA4;
+
 bool UsesHighControl(int32_t scalerId) {
   return scalerId == 65 || scalerId == 71;
 }
@@ -124,7 +126,7 @@ void ControllerBuilder::AddCommandPort(uint16_t commandAddress, uint16_t dataAdd
 PortSource& ControllerBuilder::AddPagedPort(uint16_t pageSelect, uint16_t indexAddress,
                                             uint16_t dataAddress, int32_t type,
                                             std::initializer_list<uint16_t> pageLengths,
-                                            size_t group) {
+                                            size_t group, bool (*spare)(uint32_t index)) {
   const std::string& stem = c_.groups[group].name;
   if (Free(pageSelect))
     Place(pageSelect, group, DescribedRegister(stem + "_PAGE", {{"PAGE", 0, 2}, {"HOLD", 3, 3}}),
@@ -144,6 +146,8 @@ PortSource& ControllerBuilder::AddPagedPort(uint16_t pageSelect, uint16_t indexA
     portPage.length = length;
     size_t runs = 0;
     portPage.codes = RunCodes(length, runs);
+    for (uint32_t index = 0; spare && index < length; ++index)
+      if (spare(index)) portPage.codes[index] = kCodeReserved;
     AddIndexRuns(portPage.codes, group, Access::PagedPort, dataAddress, page * 256u,
                  stem + "_P" + std::to_string(page) + "_");
     port.pages.push_back(std::move(portPage));
@@ -271,8 +275,11 @@ void ControllerBuilder::AddMailbox() {
   if (x + 0x62 != mailbox.portAddress)
     place(x + 0x62, DescribedRegister("MBOX_WDATA", {{"DATA", 0, 7}}));
 
+  // The mailbox does not decode bit 5 of an offset, and offset 0xD4 (0xF4 to the register tool) is
+  // its page register, one for every page.
+  const auto spare = [](uint32_t offset) { return (offset & 0x20) != 0 || offset == 0xD4; };
   PortSource& port = AddPagedPort(static_cast<uint16_t>(x + 0x06), static_cast<uint16_t>(x + 0x05),
-                                  mailbox.portAddress, 1, {256, 128, 128, 64}, mbox);
+                                  mailbox.portAddress, 1, {256, 128, 128, 64}, mbox, spare);
   port.mailbox = true;
   port.pageMoveLeftBit = 5;
   port.pageAnd = 0x9F;
@@ -322,6 +329,12 @@ void ControllerBuilder::AddDdrAndMcuPages() {
                          : page <= 0xA4 ? Group("DDRPHY", "DDR PHY", "memory")
                          : page <= 0xA7 ? Group("DDRARB", "DDR arbiter", "memory")
                                         : Group("DDRMON", "DDR monitor", "memory");
+    // The PHY's training words: the firmware writes them and nothing reads them back.
+    for (uint32_t offset = 0x80; page == kDdrTrainingPage && offset <= 0xBC; offset += 4)
+      if (offset != 0x9C)
+        Place(page * 256 + offset, group,
+              DescribedRegister("DDR_TRAIN" + std::to_string((offset - 0x80) / 4),
+                                {{"WORD", 0, 15, WriteOnly}}, 0, 16));
     AddGroupOnPage(page, group);
   }
 

@@ -18,6 +18,26 @@ CLxComm& LoadedComm() {
   return comm;
 }
 
+uint32_t RegistersKeepingWrites(CLxComm& comm, uint32_t from, uint32_t count) {
+  const auto keeps = [&](uint32_t address) {
+    for (const uint8_t value : {0xFF, 0x00}) {
+      uint8_t read = 0x5A;
+      if (comm.WriteRegEx(address, value) != 0 || comm.ReadRegEx(address, &read) != 0 ||
+          read != value)
+        return false;
+    }
+    return true;
+  };
+  for (uint32_t first = from, at = from; at <= 0xFFFF; ++at) {
+    if (!keeps(at))
+      first = at + 1;
+    else if (at - first + 1 == count)
+      return first;
+  }
+  ADD_FAILURE() << "no " << count << " registers keeping writes from " << from;
+  return 0;
+}
+
 void CommLibraryTest::SetUp() {
   ASSERT_NE(comm.module, nullptr) << "Comm.so did not load";
   setenv("VORLIK_SIM_STATE", "none", 1);

@@ -22,6 +22,11 @@ inline constexpr int32_t kNotSupported = 0x0018;
 
 CLxComm& LoadedComm();
 
+// The first address from `from` on that starts `count` registers in a row keeping every bit
+// written (the generated controllers have registers with fixed bits here and there); fails the
+// test and gives 0 when there is none.
+uint32_t RegistersKeepingWrites(CLxComm& comm, uint32_t from, uint32_t count);
+
 // Each test starts on "sim:65" at reset, in Xdata mode, with nothing kept between processes.
 class CommLibraryTest : public ::testing::Test {
  protected:

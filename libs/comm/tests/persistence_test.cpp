@@ -80,15 +80,20 @@ TEST_F(CommSimSharedStateTest, TwoProcessesSeeEachOthersWrites) {
 
 TEST_F(CommSimSharedStateTest, InterleavedWritesOfTwoProcessesAreAllKept) {
   constexpr uint32_t kCount = 48;
+  const uint32_t theirs = RegistersKeepingWrites(comm, 0x4000, kCount);
+  const uint32_t ours = RegistersKeepingWrites(comm, theirs + kCount, kCount);
   std::thread other([&] {
-    EXPECT_EQ(RunClient({"fill", "0x4000", std::to_string(kCount), "0x5A"}, environment).status, 0);
+    EXPECT_EQ(
+        RunClient({"fill", std::to_string(theirs), std::to_string(kCount), "0x5A"}, environment)
+            .status,
+        0);
   });
   for (uint32_t offset = 0; offset < kCount; ++offset)
-    ASSERT_EQ(comm.WriteRegEx(0x5000 + offset, 0xA5), 0);
+    ASSERT_EQ(comm.WriteRegEx(ours + offset, 0xA5), 0);
   other.join();
   for (uint32_t offset = 0; offset < kCount; ++offset) {
-    EXPECT_EQ(Read(0x4000 + offset), 0x5A) << offset;
-    EXPECT_EQ(Read(0x5000 + offset), 0xA5) << offset;
+    EXPECT_EQ(Read(theirs + offset), 0x5A) << offset;
+    EXPECT_EQ(Read(ours + offset), 0xA5) << offset;
   }
 }
 

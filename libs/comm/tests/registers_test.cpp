@@ -102,15 +102,18 @@ TEST_F(CommLibraryTest, BitWritesKeepTheMaskedBitsAndSetTheOthers) {
       {0xA5, 0x00, 0x00, 0x00},        // clear everything
       {0xAB, 0xFFFFFF0F, 0x30, 0x3B},  // a widened mask counts by its low byte
   };
+  const uint32_t plain = RegistersKeepingWrites(comm, 0x0040, 1);
+  const uint32_t mcu = RegistersKeepingWrites(comm, 0xFF40, 1);
+  ASSERT_LT(plain, 0x0100u) << "reached as an 8-bit address of page 0 too";
   const std::pair<const char*, std::function<int32_t(uint32_t, uint32_t)>> writers[] = {
       {"WriteRegBit",
-       [&](uint32_t keep, uint32_t set) { return comm.WriteRegBit(0x40, keep, set); }},
+       [&](uint32_t keep, uint32_t set) { return comm.WriteRegBit(plain, keep, set); }},
       {"WriteRegBitEx",
-       [&](uint32_t keep, uint32_t set) { return comm.WriteRegBitEx(0x0040, keep, set); }},
+       [&](uint32_t keep, uint32_t set) { return comm.WriteRegBitEx(plain, keep, set); }},
       {"WriteMcuRegBit",
-       [&](uint32_t keep, uint32_t set) { return comm.WriteMcuRegBit(0x40, keep, set); }},
+       [&](uint32_t keep, uint32_t set) { return comm.WriteMcuRegBit(mcu & 0xFF, keep, set); }},
   };
-  const uint32_t registerOf[] = {0x0040, 0x0040, 0xFF40};
+  const uint32_t registerOf[] = {plain, plain, mcu};
   for (size_t w = 0; w < std::size(writers); ++w) {
     for (const Case& c : cases) {
       ASSERT_EQ(comm.WriteRegEx(registerOf[w], c.old), 0);

@@ -1,9 +1,11 @@
 // The simulated controller's blocks and chip-wide behaviour against a small hand-made model:
 // soft reset, domain locks, a command-selected port, the USB busy count, MDIO, the model's bytes.
+// The mailbox and the DDR window have tests of their own.
 #include <gtest/gtest.h>
 
 #include "backends/sim/chip_model_codec.h"
 #include "backends/sim/sim_device.h"
+#include "fixture_chip_model.h"
 
 namespace vorlik::commlib::sim {
 namespace {
@@ -136,6 +138,12 @@ TEST(ChipModelCodecTest, ModelsSurviveTheirBytesAndDamageIsRefused) {
     return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   };
   EXPECT_EQ(DecodeChipModel(span(bytes)), model);
+  EXPECT_EQ(DecodeChipModel(span(EncodeChipModel(FixtureModel()))), FixtureModel())
+      << "with a mailbox and the DDR window";
+  ChipModel shortMailbox = FixtureModel();
+  shortMailbox.ports.back().pageLength = 0x80;
+  EXPECT_FALSE(DecodeChipModel(span(EncodeChipModel(shortMailbox))))
+      << "a mailbox's offsets reach 256 bytes a page";
   for (size_t length = 0; length < bytes.size(); ++length)
     EXPECT_FALSE(DecodeChipModel(span(bytes.substr(0, length)))) << length;
   EXPECT_FALSE(DecodeChipModel(span(bytes + '\0'))) << "trailing bytes";

@@ -134,6 +134,27 @@ TEST(GeneratedData, DescriptionsReadBackAsTheirSource) {
   }
 }
 
+TEST(GeneratedData, MailboxPagesListOnlyTheOffsetsTheMailboxDecodes) {
+  for (const ControllerSource& c : Controllers()) {
+    if (!c.mailbox) continue;
+    const PortSource& port =
+        *std::ranges::find(c.ports, c.mailbox->portAddress, &PortSource::dataAddress);
+    ASSERT_TRUE(port.mailbox) << c.scalerId;
+    size_t listed = 0;
+    for (size_t g = 0; g < port.pages.size(); ++g) {
+      const std::vector<uint8_t>& codes = port.pages[g].codes;
+      for (uint32_t offset = 0; offset < codes.size(); ++offset) {
+        // Bit 5 set: an alias of the offset without it; 0xD4: the mailbox's page register.
+        if ((offset & 0x20) || offset == 0xD4) {
+          EXPECT_EQ(codes[offset], kCodeReserved) << c.scalerId << " page " << g << " " << offset;
+        }
+        listed += codes[offset];
+      }
+    }
+    EXPECT_GT(listed, 100u) << c.scalerId;
+  }
+}
+
 // What the chip model will be made of: every address the description gives a register code has
 // a register in the source, and so has every register index of a port, OSD or USB entry.
 bool Covered(const std::vector<RegisterSource>& registers, Access access, uint32_t address,
@@ -193,6 +214,16 @@ TEST(GeneratedData, FixedBlocksSitWhereTheRoutinesLook) {
     if (id == 65) {
       EXPECT_TRUE(Covered(c.registers, Access::Plain, 0xFDE6));
       EXPECT_TRUE(Covered(c.registers, Access::Plain, 0xFDE7));
+    }
+    // The DDR PHY's training words, two addresses each, are write-only.
+    for (uint32_t address = 0xA480; address <= 0xA4BD; ++address) {
+      if ((address & 0x02) || (address & 0xFC) == 0x9C) continue;
+      const auto word = std::ranges::find_if(c.registers, [&](const RegisterSource& reg) {
+        return reg.access == Access::Plain && address >= reg.address && address <= reg.addressTo;
+      });
+      ASSERT_NE(word, c.registers.end()) << id << " " << address;
+      EXPECT_EQ((word->writeOnly >> (8 * (address - word->address))) & 0xFF, 0xFFu)
+          << id << " " << address;
     }
     if (c.mailbox) {
       const uint16_t x = c.mailbox->registerBase;

@@ -1,13 +1,15 @@
 // The simulated monitor plays each generated controller: it embeds the model the generator
-// writes, and answers every port, OSD and USB register the way the register tool reaches it,
-// with the masks the databases describe, except where a deliberate fault says otherwise.
+// writes, and answers every port, OSD, USB and mailbox register the way the register tool reaches
+// it, with the masks the databases describe, except where a deliberate fault says otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "backends/sim/sim_device.h"
 #include "controller_source.h"
+#include "mailbox_host.h"
 #include "writers.h"
 
 namespace vorlik::datagen {
@@ -15,6 +17,7 @@ namespace {
 
 using commlib::RegisterSpace;
 using commlib::sim::SimDevice;
+using commlib::sim::testing::MailboxHost;
 
 const std::vector<ControllerSource>& Controllers() {
   static const std::vector<ControllerSource> controllers = BuildControllers();
@@ -43,6 +46,13 @@ class Bus {
   void SelectEntry(const EntrySelect& select, uint32_t entry) {
     Select(select.addrM, select.andM, select.moveM, entry >> 8);
     Select(select.addrL, select.andL, select.moveL, entry & 0xFF);
+  }
+  // The register tool's sequence that opens the DDR window.
+  void OpenDdrWindow() {
+    for (const uint8_t command : {4, 6}) {
+      for (uint16_t address = 0xAFFC; address <= 0xAFFE; ++address) Write(address, 0);
+      Write(0xAFFF, command);
+    }
   }
   // Sets a request bit of the USB control register and polls until busy clears.
   void Handshake(uint16_t control, uint8_t keep, uint8_t request) {
@@ -126,20 +136,33 @@ bool ThroughMailbox(const ControllerSource& c, const RegisterSource& reg) {
   return c.mailbox && reg.address == c.mailbox->portAddress;
 }
 
+ByteAccess MailboxAccess(MailboxHost& host, uint32_t index16) {
+  const auto index = static_cast<uint16_t>(index16);
+  return {[&host, index] { return host.ReadByte(index); },
+          [&host, index](uint8_t v) { host.WriteByte(index, v); }};
+}
+
 TEST(SimAnswers, TheEmbeddedModelIsTheGeneratedOne) {
   for (const ControllerSource& c : Controllers())
     EXPECT_EQ(commlib::sim::BuiltInChipModel(c.scalerId), ChipModelOf(c)) << c.scalerId;
 }
 
-TEST(SimAnswers, EveryPortOsdAndUsbRegisterAnswersAsDescribed) {
+TEST(SimAnswers, EveryPortOsdUsbAndMailboxRegisterAnswersAsDescribed) {
   for (const ControllerSource& c : Controllers()) {
     SimDevice device(ChipModelOf(c));
     Bus bus(device);
-    size_t checked = 0;
+    std::optional<MailboxHost> mailbox;
+    if (c.mailbox)
+      mailbox.emplace(device, commlib::sim::testing::MailboxRegisters{c.mailbox->registerBase,
+                                                                      c.mailbox->controlAddress});
+    size_t checked = 0, throughMailbox = 0;
     for (const RegisterSource& reg : c.registers) {
-      if (reg.access == Access::Plain || ThroughMailbox(c, reg)) continue;
+      if (reg.access == Access::Plain) continue;
       for (uint32_t i = reg.index; i <= reg.indexTo; ++i) {
-        const auto [read, write] = AccessOf(bus, c, reg, i);
+        const bool viaMailbox = ThroughMailbox(c, reg);
+        throughMailbox += viaMailbox ? 1 : 0;
+        const auto [read, write] =
+            viaMailbox ? MailboxAccess(*mailbox, i) : AccessOf(bus, c, reg, i);
         ASSERT_EQ(read(), Described(reg, reg.resetValue))
             << c.scalerId << " " << reg.name << " " << i;
         for (const uint8_t value : {uint8_t{0xFF}, uint8_t{0x00}, uint8_t{0x5A}}) {
@@ -150,6 +173,7 @@ TEST(SimAnswers, EveryPortOsdAndUsbRegisterAnswersAsDescribed) {
       }
     }
     EXPECT_GT(checked, 100u) << c.scalerId;
+    EXPECT_EQ(throughMailbox > 100, c.mailbox.has_value()) << c.scalerId;
   }
 }
 
@@ -157,8 +181,10 @@ TEST(SimAnswers, RegistersStartAtTheirDescribedResetValuesExceptWrongResets) {
   for (const ControllerSource& c : Controllers()) {
     SimDevice device(ChipModelOf(c));
     Bus bus(device);
+    bus.OpenDdrWindow();
     for (const RegisterSource& reg : c.registers) {
-      if (reg.access != Access::Plain) continue;
+      // The window's command register holds the last step of the opening.
+      if (reg.access != Access::Plain || reg.address == commlib::sim::kDdrWindowCommand) continue;
       const uint32_t inverted = reg.fault.kind == FaultKind::WrongReset ? reg.fault.mask : 0;
       for (uint32_t k = 0; k <= reg.addressTo - reg.address; ++k)
         ASSERT_EQ(bus.Read(reg.address + k),

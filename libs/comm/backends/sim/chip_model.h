@@ -1,7 +1,7 @@
 // What the simulated monitor knows of the controller it plays: reset values, bit masks, the
-// blocks reached through registers (ports, OSD, USB, MDIO) and the 32-bit register map. Plain
-// data: the controller-data generator writes the models of the built-in chips
-// (chip_model_codec.h), so that the device answers as the chip's description says.
+// blocks reached through registers (ports, OSD, USB, MDIO, mailbox), the DDR window and the
+// 32-bit register map. Plain data: the controller-data generator writes the models of the
+// built-in chips (chip_model_codec.h), so that the device answers as the chip's description says.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,12 @@ inline constexpr uint16_t kId1Address = 0x000F;
 inline constexpr uint16_t kSoftResetAddress = 0x0001;
 // Bits 7..5 choose which of an OSD entry's three byte lanes the data register steps through.
 inline constexpr uint16_t kOsdLaneSelect = 0x0094;
+// The DDR controller's registers from kDdrWindowFirst up to the window's own registers answer only
+// while the window is open: writing 4 and then 6 to kDdrWindowCommand, each time with the three
+// registers before it at 0, opens it; a soft reset closes it.
+inline constexpr uint16_t kDdrWindowFirst = 0xA000;
+inline constexpr uint16_t kDdrWindowCommand = 0xAFFF;
+inline constexpr uint16_t kDdrWindowAddress = 0xAFFC;  // the three registers before the command
 
 // Reset value and masks of one byte, a register's or one behind a port. Write-only bits read as
 // 0; reserved bits read as 0 and ignore writes; read-only bits keep their reset value.
@@ -71,12 +77,18 @@ enum class PortKind : uint8_t {
   // An MDIO register set: index register = the set's +4/+5 (register number), data = +8/+9 (value
   // read), +6/+7 the value to write, bits 1..0 of +10 start a read (1) or a write (3).
   Mdio,
+  // The microcontroller's mailbox, registers from indexAddress: +2 restarts the offset receiver,
+  // +3 command (0xA4 asks for a read), +4 a read's answer, +5 offset nibbles; the data register
+  // holds a byte to store. Requests on controlAddress move them (sim_device_mailbox.cpp). Pages of
+  // 256 offsets that do not decode bit 5; offset 0xD4 of any page is the one page register, whose
+  // bits 6..5 select the page.
+  Mailbox,
 };
 
 // A block of memory behind registers. Byte (page, index, lane) of the memory is
 // (page * PageLength() + index) * lanes + lane.
 struct PortModel {
-  uint16_t indexAddress;       // for a command-selected port: its command register
+  uint16_t indexAddress;       // command-selected port: its command register; mailbox: its base
   bool wideIndex = false;      // a 16-bit index in two registers, low byte first
   bool autoIncrement = false;  // the index register steps on after each data access
   PortKind kind = PortKind::Indexed;
@@ -90,6 +102,7 @@ struct PortModel {
   uint16_t pages = 1;
   uint32_t pageLength = 0;  // indexes per page; 0: all an index register can hold
   uint8_t lanes = 1;
+  uint16_t controlAddress = 0;      // mailbox: the handshake register
   std::vector<CellRun> cells = {};  // bytes not read-write with reset value 0
 
   uint16_t DataAddress() const {
@@ -127,6 +140,7 @@ struct ChipModel {
   // Bit 6 of 0xFE20 locks pages 0x82..0xDF, bit 6 of 0xFE22 pages 0x22..0x7F: they then read 0
   // and ignore writes.
   bool domainLocks = false;
+  bool ddrWindow = false;  // the DDR registers are behind the window (kDdrWindowFirst)
   bool hasRegister32Map = false;
   std::vector<Register32Model> registers32;
   bool operator==(const ChipModel&) const = default;

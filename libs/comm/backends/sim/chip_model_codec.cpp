@@ -7,8 +7,8 @@ namespace vorlik::commlib::sim {
 namespace {
 
 constexpr std::string_view kMagic = "VCHM";
-constexpr uint8_t kLayout = 1;
-constexpr uint8_t kLastPortKind = static_cast<uint8_t>(PortKind::Mdio);
+constexpr uint8_t kLayout = 2;
+constexpr uint8_t kLastPortKind = static_cast<uint8_t>(PortKind::Mailbox);
 
 class Writer {
  public:
@@ -84,6 +84,7 @@ void PutPort(Writer& out, const PortModel& port) {
   out.Put(port.pages);
   out.Put(port.pageLength);
   out.Put(port.lanes);
+  out.Put(port.controlAddress);
   out.Put(static_cast<uint32_t>(port.cells.size()));
   for (const CellRun& run : port.cells) {
     out.Put(run.first);
@@ -112,9 +113,12 @@ PortModel GetPort(Reader& in) {
   port.pages = in.Get<uint16_t>();
   port.pageLength = in.Get<uint32_t>();
   port.lanes = in.Get<uint8_t>();
+  port.controlAddress = in.Get<uint16_t>();
   // The device holds the whole memory: a port of more than a 16-bit index's worth is damage.
+  // A mailbox's offsets are one byte and reach every byte of its pages.
   if (port.pages == 0 || port.lanes == 0 || port.indexShift > 7 || port.pageShift > 7 ||
-      port.PageLength() > 0x10000 || port.Size() > 0x40000)
+      port.PageLength() > 0x10000 || port.Size() > 0x40000 ||
+      (port.kind == PortKind::Mailbox && (port.PageLength() != 0x100 || port.lanes != 1)))
     in.Fail();
   const uint32_t runs = in.GetCount(kCellRunBytes);
   for (uint32_t r = 0; r < runs && in.Ok(); ++r) {
@@ -149,6 +153,7 @@ std::string EncodeChipModel(const ChipModel& model) {
     out.Put(model.usb->busyPolls);
   }
   out.Put(static_cast<uint8_t>(model.domainLocks));
+  out.Put(static_cast<uint8_t>(model.ddrWindow));
   out.Put(static_cast<uint8_t>(model.hasRegister32Map));
   out.Put(static_cast<uint32_t>(model.registers32.size()));
   for (const Register32Model& reg : model.registers32) {
@@ -189,6 +194,7 @@ std::optional<ChipModel> DecodeChipModel(std::span<const uint8_t> bytes) {
     model.usb = usb;
   }
   model.domainLocks = in.Get<uint8_t>() != 0;
+  model.ddrWindow = in.Get<uint8_t>() != 0;
   model.hasRegister32Map = in.Get<uint8_t>() != 0;
   const uint32_t registers32 = in.GetCount(20);
   for (uint32_t r = 0; r < registers32 && in.Ok(); ++r) {

@@ -1,5 +1,8 @@
 #include "sim_backend.h"
 
+#include <tuple>
+#include <utility>
+
 #include "bus_timing.h"
 #include "chip_model.h"
 #include "connection_string.h"
@@ -10,8 +13,12 @@ namespace vorlik::commlib::sim {
 
 namespace {
 
-constexpr std::string_view kFaultNames[] = {"none", "nack", "busy"};
-constexpr BusFault kFaults[] = {BusFault::None, BusFault::NoAck, BusFault::StuckBusy};
+constexpr std::string_view kFaultNames[] = {"none", "nack", "busy", "busy-bit"};
+// By name: how the bus fails, and whether the controller's handshakes stay busy.
+constexpr std::pair<BusFault, bool> kFaults[] = {{BusFault::None, false},
+                                                 {BusFault::NoAck, false},
+                                                 {BusFault::StuckBusy, false},
+                                                 {BusFault::None, true}};
 
 constexpr ParameterInfo kParameters[] = {
     {"chip", "IC type of the controller the monitor plays", ParameterKind::Integer, "65", 1, 255},
@@ -19,8 +26,10 @@ constexpr ParameterInfo kParameters[] = {
      1'000'000},
     {"bus-khz", "a clocked I2C bus of this speed, each transfer framed (0: per byte, see delay-us)",
      ParameterKind::Integer, "0", 0, 3'400},
-    {"fault", "none; nack: nothing answers; busy: the controller stays busy", ParameterKind::Choice,
-     "none", 0, 0, kFaultNames},
+    {"fault",
+     "none; nack: nothing answers; busy: the controller stays busy; busy-bit: the USB and mailbox "
+     "handshakes never clear their busy bit",
+     ParameterKind::Choice, "none", 0, 0, kFaultNames},
     {"timeout-ms", "how long a transfer waits for a busy controller", ParameterKind::Integer, "100",
      0, 60'000},
 };
@@ -29,8 +38,10 @@ constexpr BackendInfo kInfo{"sim", "Simulated monitor", kParameters};
 
 class SimBackend final : public Backend {
  public:
-  SimBackend(ChipModel model, BusTiming timing)
-      : timing_(timing), stateFile_(StateFileLocation(model.icType)), device_(std::move(model)) {}
+  SimBackend(ChipModel model, BusTiming timing, bool busyBitStuck)
+      : timing_(timing), stateFile_(StateFileLocation(model.icType)), device_(std::move(model)) {
+    device_.SetBusyBitStuck(busyBitStuck);
+  }
 
   const BackendInfo& Info() const override { return kInfo; }
 
@@ -126,9 +137,10 @@ std::unique_ptr<Backend> CreateSimBackend(std::string_view parameters, std::stri
   timing.clockKilohertz = IntegerParameter(*values, "bus-khz");
   timing.timeoutMilliseconds = IntegerParameter(*values, "timeout-ms");
   const std::string& fault = values->at("fault");
+  bool busyBitStuck = false;
   for (size_t i = 0; i < std::size(kFaultNames); ++i)
-    if (fault == kFaultNames[i]) timing.fault = kFaults[i];
-  return std::make_unique<SimBackend>(std::move(*model), timing);
+    if (fault == kFaultNames[i]) std::tie(timing.fault, busyBitStuck) = kFaults[i];
+  return std::make_unique<SimBackend>(std::move(*model), timing, busyBitStuck);
 }
 
 }  // namespace vorlik::commlib::sim

@@ -18,9 +18,10 @@ SimDevice::SimDevice(ChipModel model)
   }
   for (size_t port = 0; port < model_.ports.size(); ++port) {
     const PortModel& p = model_.ports[port];
-    // USB data registers are latches and MDIO value registers are filled by requests: both are
-    // ordinary registers to the bus.
+    // USB data registers are latches, MDIO value registers are filled by requests and the
+    // mailbox's data register holds the byte to store: all are ordinary registers to the bus.
     if (p.kind == PortKind::Usb) usbPort_ = static_cast<int>(port);
+    else if (p.kind == PortKind::Mailbox) mailboxPort_ = static_cast<int>(port);
     else if (p.kind != PortKind::Mdio) portOfData_[p.DataAddress()] = static_cast<int>(port);
     portFixed_.emplace_back(p.Size(), 0);
     portHidden_.emplace_back(p.Size(), 0);
@@ -55,12 +56,29 @@ uint16_t SimDevice::Resolve(RegisterSpace space, uint32_t address) const {
 }
 
 bool SimDevice::Locked(uint16_t physical) const {
+  if (model_.ddrWindow && physical >= kDdrWindowFirst && physical < kDdrWindowAddress)
+    return state_.ddrWindow != DdrWindow::Open;
   if (!model_.domainLocks) return false;
   const uint32_t page = physical >> 8;
   constexpr uint8_t kLock = 0x40;
   if (page >= 0x82 && page <= 0xDF) return (state_.registers[0xFE20] & kLock) != 0;
   if (page >= 0x22 && page <= 0x7F) return (state_.registers[0xFE22] & kLock) != 0;
   return false;
+}
+
+void SimDevice::DdrWindowCommand(uint8_t value) {
+  constexpr uint8_t kArm = 4;
+  constexpr uint8_t kOpen = 6;
+  // Once open, the window stays so until a soft reset; a step out of order starts over.
+  if (state_.ddrWindow == DdrWindow::Open) return;
+  const bool addressCleared = state_.registers[kDdrWindowAddress] == 0 &&
+                              state_.registers[kDdrWindowAddress + 1] == 0 &&
+                              state_.registers[kDdrWindowAddress + 2] == 0;
+  DdrWindow next = DdrWindow::Closed;
+  if (addressCleared && value == kArm) next = DdrWindow::Armed;
+  if (addressCleared && value == kOpen && state_.ddrWindow == DdrWindow::Armed)
+    next = DdrWindow::Open;
+  Assign(state_.ddrWindow, next);
 }
 
 void SimDevice::SoftReset() {
@@ -155,15 +173,19 @@ const Register32Model* SimDevice::Model32(uint32_t address) const {
   return it == registers32_.end() ? nullptr : &it->second;
 }
 
+uint32_t SimDevice::Value32(uint32_t address, const Register32Model* reg) const {
+  const auto it = state_.registers32.find(address);
+  if (it != state_.registers32.end()) return it->second;
+  return reg ? reg->resetValue : 0;
+}
+
 int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer) const {
   if (!model_.hasRegister32Map) return kFunctionNotSupported;
   if (!Check32(address, buffer.size())) return kInvalidParameter;
   for (size_t i = 0; i < buffer.size(); ++i) {
     const uint32_t target = address + 4 * static_cast<uint32_t>(i);
-    const auto it = state_.registers32.find(target);
     const Register32Model* reg = Model32(target);
-    buffer[i] = (it == state_.registers32.end() ? 0 : it->second) &
-                ~(reg ? reg->writeOnly | reg->reserved : 0);
+    buffer[i] = Value32(target, reg) & ~(reg ? reg->writeOnly | reg->reserved : 0);
   }
   return kOk;
 }
@@ -175,8 +197,14 @@ int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data) {
     const uint32_t target = address + 4 * static_cast<uint32_t>(i);
     const Register32Model* reg = Model32(target);
     const uint32_t fixed = reg ? reg->readOnly | reg->reserved : 0;
-    uint32_t& stored = state_.registers32[target];
-    Assign(stored, (stored & fixed) | (data[i] & ~fixed));
+    const uint32_t current = Value32(target, reg);
+    const uint32_t next = (current & fixed) | (data[i] & ~fixed);
+    if (next == current) continue;
+    if (next == (reg ? reg->resetValue : 0))
+      state_.registers32.erase(target);
+    else
+      state_.registers32[target] = next;
+    ++changeCount_;
   }
   return kOk;
 }

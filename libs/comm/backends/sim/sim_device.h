@@ -30,6 +30,8 @@ class SimDevice {
   // Replacing the whole state (power-on, a state read back) is not a change made by the bus.
   void Restore(SimState state) { state_ = std::move(state); }
   void Reset() { state_ = reset_; }
+  // A faulty controller: once a USB or mailbox request has set the handshake's busy bit, it stays.
+  void SetBusyBitStuck(bool stuck) { busyBitStuck_ = stuck; }
 
   int32_t Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
                bool autoIncrement);
@@ -48,6 +50,10 @@ class SimDevice {
 
  private:
   static constexpr int kNoPort = -1;
+  // The handshake register's bits, the USB bridge's and the mailbox's alike.
+  static constexpr uint8_t kWriteRequest = 0x01;
+  static constexpr uint8_t kReadRequest = 0x02;
+  static constexpr uint8_t kBusy = 0x04;
 
   static bool InSpace(RegisterSpace space, uint32_t address);
   // The same address `step` registers further, wrapping as the controller's address counter does.
@@ -56,8 +62,10 @@ class SimDevice {
   uint16_t Resolve(RegisterSpace space, uint32_t address) const;
   uint8_t ReadByte(uint16_t physical);
   void WriteByte(uint16_t physical, uint8_t value);
-  // A domain register of the chip has switched the page of this register off.
+  // The register reads 0 and ignores writes: a domain register has switched its page off, or it
+  // is behind the closed DDR window.
   bool Locked(uint16_t physical) const;
+  void DdrWindowCommand(uint8_t value);
   void SoftReset();
 
   // The blocks behind registers (sim_device_ports.cpp).
@@ -74,7 +82,21 @@ class SimDevice {
   void UsbRequest(size_t port, uint8_t request);
   void MdioRequest(size_t port, uint8_t operation);
   void PollUsbControl();
+
+  // The mailbox (sim_device_mailbox.cpp). A request on a handshake register goes to the mailbox
+  // when its registers make it the mailbox's, else to the USB bridge.
+  void HandshakeRequest(uint16_t control, uint8_t request);
+  // Whether the request was the mailbox's; it is then done.
+  bool MailboxRequest(uint8_t request);
+  void MailboxRegisterWrite(uint16_t physical, uint8_t value);
+  size_t MailboxPort() const { return static_cast<size_t>(mailboxPort_); }
+  void TakeNibble(uint8_t nibble);
+  // The byte of the mailbox's memory an offset reaches in the selected page.
+  std::optional<uint32_t> MailboxCell(uint8_t offset) const;
+
   const Register32Model* Model32(uint32_t address) const;
+  // What the 32-bit register holds, write-only and reserved bits included.
+  uint32_t Value32(uint32_t address, const Register32Model* reg) const;
   bool Check32(uint32_t address, size_t count) const;
   template <typename Value>
   void Assign(Value& target, Value value) {
@@ -95,6 +117,8 @@ class SimDevice {
   std::vector<std::vector<uint8_t>> portFixed_;
   std::vector<std::vector<uint8_t>> portHidden_;
   int usbPort_ = kNoPort;
+  int mailboxPort_ = kNoPort;
+  bool busyBitStuck_ = false;
   std::map<uint32_t, Register32Model> registers32_;
   uint64_t changeCount_ = 0;
 };

@@ -7,9 +7,6 @@ namespace vorlik::commlib::sim {
 
 namespace {
 
-constexpr uint8_t kUsbWriteRequest = 0x01;
-constexpr uint8_t kUsbReadRequest = 0x02;
-constexpr uint8_t kUsbBusy = 0x04;
 constexpr uint8_t kUsbEnable = 0x80;
 constexpr uint8_t kUsbPhyBits = 0x03;
 constexpr size_t kUsbDataRegisters = 4;
@@ -100,6 +97,8 @@ void SimDevice::AfterRegisterWrite(uint16_t physical, uint8_t value) {
     SoftReset();
     return;
   }
+  if (model_.ddrWindow && physical == kDdrWindowCommand) DdrWindowCommand(value);
+  HandshakeRequest(physical, value & (kReadRequest | kWriteRequest));
   for (size_t port = 0; port < model_.ports.size(); ++port) {
     const PortModel& p = model_.ports[port];
     switch (p.kind) {
@@ -110,13 +109,13 @@ void SimDevice::AfterRegisterWrite(uint16_t physical, uint8_t value) {
         if (physical == p.indexAddress || physical == p.pageAddress || physical == kOsdLaneSelect)
           Assign(state_.cursors[port], uint16_t{0});
         break;
-      case PortKind::Usb:
-        if (model_.usb && physical == model_.usb->controlAddress)
-          UsbRequest(port, value & (kUsbReadRequest | kUsbWriteRequest));
-        break;
       case PortKind::Mdio:
         if (physical == p.indexAddress + kMdioControl) MdioRequest(port, value & 0x03);
         break;
+      case PortKind::Mailbox:
+        MailboxRegisterWrite(physical, value);
+        break;
+      case PortKind::Usb:  // its requests are handshakes
       case PortKind::Indexed:
       case PortKind::Paged:
         break;
@@ -128,7 +127,7 @@ void SimDevice::UsbRequest(size_t port, uint8_t request) {
   const UsbControl& usb = *model_.usb;
   uint8_t& control = state_.registers[usb.controlAddress];
   // The request bits clear themselves once the bridge has taken them.
-  Assign(control, static_cast<uint8_t>(control & ~(kUsbReadRequest | kUsbWriteRequest)));
+  Assign(control, static_cast<uint8_t>(control & ~(kReadRequest | kWriteRequest)));
   const bool enabled = (state_.registers[usb.enableAddress] & kUsbEnable) &&
                        (state_.registers[static_cast<uint16_t>(usb.enableAddress - 1)] &
                         kUsbPhyBits) == kUsbPhyBits;
@@ -140,23 +139,23 @@ void SimDevice::UsbRequest(size_t port, uint8_t request) {
     if (!entry) break;
     const uint32_t cell = *entry + static_cast<uint32_t>(k);
     const uint16_t latch = static_cast<uint16_t>(p.DataAddress() + k);
-    if (request & kUsbWriteRequest) StoreCell(port, cell, state_.registers[latch]);
-    if (request & kUsbReadRequest)
+    if (request & kWriteRequest) StoreCell(port, cell, state_.registers[latch]);
+    if (request & kReadRequest)
       Assign(state_.registers[latch],
              static_cast<uint8_t>(state_.ports[port][cell] & ~portHidden_[port][cell]));
   }
-  Assign(control, static_cast<uint8_t>(control | kUsbBusy));
+  Assign(control, static_cast<uint8_t>(control | kBusy));
   Assign(state_.cursors[port], uint16_t{usb.busyPolls});
 }
 
 void SimDevice::PollUsbControl() {
-  if (usbPort_ == kNoPort) return;
+  if (usbPort_ == kNoPort || busyBitStuck_) return;
   uint16_t& pollsLeft = state_.cursors[static_cast<size_t>(usbPort_)];
   if (pollsLeft == 0) return;
   Assign(pollsLeft, static_cast<uint16_t>(pollsLeft - 1));
   if (pollsLeft == 0) {
     uint8_t& control = state_.registers[model_.usb->controlAddress];
-    Assign(control, static_cast<uint8_t>(control & ~kUsbBusy));
+    Assign(control, static_cast<uint8_t>(control & ~kBusy));
   }
 }
 

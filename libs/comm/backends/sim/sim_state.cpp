@@ -14,8 +14,6 @@ SimState ResetState(const ChipModel& model) {
       std::fill(memory.begin() + run.first, memory.begin() + run.last + 1, run.byte.resetValue);
   }
   state.cursors.assign(model.ports.size(), 0);
-  for (const Register32Model& reg : model.registers32)
-    state.registers32[reg.address] = reg.resetValue;
   state.eeprom.fill(kEepromErased);
   return state;
 }

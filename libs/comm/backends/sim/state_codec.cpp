@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace vorlik::commlib::sim {
@@ -11,7 +13,8 @@ namespace vorlik::commlib::sim {
 namespace {
 
 constexpr std::string_view kMagic = "vorlik-sim-state";
-constexpr int kFormatVersion = 2;
+constexpr int kFormatVersion = 3;
+constexpr int kOldestReadableVersion = 2;
 
 // Appends one printf-formatted line; every line of the file is short.
 [[gnu::format(printf, 2, 3)]] void AppendLine(std::string& text, const char* format, ...) {
@@ -24,14 +27,28 @@ constexpr int kFormatVersion = 2;
   text += '\n';
 }
 
-std::string Header(const ChipModel& model) {
-  return std::string(kMagic) + ' ' + std::to_string(kFormatVersion) + " chip " +
+std::string Header(const ChipModel& model, int version = kFormatVersion) {
+  return std::string(kMagic) + ' ' + std::to_string(version) + " chip " +
          std::to_string(model.icType);
 }
 
-uint32_t ResetValue32(const SimState& reset, uint32_t address) {
-  const auto it = reset.registers32.find(address);
-  return it == reset.registers32.end() ? 0 : it->second;
+bool IsHeader(std::string_view line, const ChipModel& model) {
+  for (int version = kOldestReadableVersion; version <= kFormatVersion; ++version)
+    if (line == Header(model, version)) return true;
+  return false;
+}
+
+// Calls `visit` with every position where `now` differs from `was`. A state is stored after
+// every change, and nearly all of it is as at reset: blocks that match are passed over whole.
+template <typename Visit>
+void ForEachDifference(std::span<const uint8_t> now, std::span<const uint8_t> was, Visit&& visit) {
+  constexpr size_t kBlock = 256;
+  for (size_t start = 0; start < now.size(); start += kBlock) {
+    const size_t length = std::min(kBlock, now.size() - start);
+    if (std::memcmp(now.data() + start, was.data() + start, length) == 0) continue;
+    for (size_t at = start; at < start + length; ++at)
+      if (now[at] != was[at]) visit(at);
+  }
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -58,6 +75,11 @@ std::optional<size_t> FindPort(const ChipModel& model, uint32_t indexAddress) {
   for (size_t p = 0; p < model.ports.size(); ++p)
     if (model.ports[p].indexAddress == indexAddress) return p;
   return std::nullopt;
+}
+
+bool HasMailbox(const ChipModel& model) {
+  return std::ranges::any_of(model.ports,
+                             [](const PortModel& port) { return port.kind == PortKind::Mailbox; });
 }
 
 // Applies one value line to `state`; false when the line is not one this chip can hold.
@@ -89,6 +111,13 @@ bool ApplyLine(const std::vector<std::string_view>& words, const ChipModel& mode
     const auto port = FindPort(model, numbers[0]);
     if (!port) return false;
     state.cursors[*port] = static_cast<uint16_t>(numbers[1]);
+  } else if (tag == "m") {
+    if (!HasMailbox(model) || !parse({0xFF, 0xF, 1, 1})) return false;
+    state.mailbox = {static_cast<uint8_t>(numbers[0]), static_cast<uint8_t>(numbers[1]),
+                     numbers[2] != 0, numbers[3] != 0};
+  } else if (tag == "d") {
+    if (!model.ddrWindow || !parse({static_cast<uint32_t>(DdrWindow::Open)})) return false;
+    state.ddrWindow = static_cast<DdrWindow>(numbers[0]);
   } else if (tag == "w") {
     if (!model.hasRegister32Map || !parse({0xFFFFFFFF, 0xFFFFFFFF})) return false;
     state.registers32[numbers[0]] = numbers[1];
@@ -108,19 +137,23 @@ bool ApplyLine(const std::vector<std::string_view>& words, const ChipModel& mode
 
 std::string EncodeState(const ChipModel& model, const SimState& reset, const SimState& state) {
   std::string text = Header(model) + '\n';
-  for (size_t address = 0; address < state.registers.size(); ++address)
-    if (state.registers[address] != reset.registers[address])
-      AppendLine(text, "r %04zX %02X", address, state.registers[address]);
+  ForEachDifference(state.registers, reset.registers, [&](size_t address) {
+    AppendLine(text, "r %04zX %02X", address, state.registers[address]);
+  });
   for (size_t p = 0; p < model.ports.size(); ++p)
-    for (size_t index = 0; index < state.ports[p].size(); ++index)
-      if (state.ports[p][index] != reset.ports[p][index])
-        AppendLine(text, "p %04X %04zX %02X", model.ports[p].indexAddress, index,
-                   state.ports[p][index]);
+    ForEachDifference(state.ports[p], reset.ports[p], [&](size_t index) {
+      AppendLine(text, "p %04X %04zX %02X", model.ports[p].indexAddress, index,
+                 state.ports[p][index]);
+    });
   for (size_t p = 0; p < model.ports.size(); ++p)
     if (state.cursors[p] != reset.cursors[p])
       AppendLine(text, "c %04X %04X", model.ports[p].indexAddress, state.cursors[p]);
+  if (const MailboxReceiver& m = state.mailbox; m != reset.mailbox)
+    AppendLine(text, "m %02X %X %d %d", m.offset, m.lowNibble, m.lowReceived, m.dataWritten);
+  if (state.ddrWindow != reset.ddrWindow)
+    AppendLine(text, "d %d", static_cast<int>(state.ddrWindow));
   for (const auto& [address, value] : state.registers32)
-    if (value != ResetValue32(reset, address)) AppendLine(text, "w %08X %08X", address, value);
+    AppendLine(text, "w %08X %08X", address, value);
   for (size_t address = 0; address < kEepromSize; ++address)
     if (state.eeprom[address] != reset.eeprom[address])
       AppendLine(text, "e %02zX %02X", address, state.eeprom[address]);
@@ -137,7 +170,7 @@ std::optional<SimState> DecodeState(std::string_view text, const ChipModel& mode
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!headerSeen) {
-      if (line != Header(model)) return std::nullopt;
+      if (!IsHeader(line, model)) return std::nullopt;
       headerSeen = true;
     } else if (!ApplyLine(Words(line), model, state)) {
       return std::nullopt;

@@ -83,7 +83,9 @@ int32_t RegisterAccess::ReadMailboxPage(const PortPageInfo& page,
   buffer.assign(page.length, 0);
   if (int32_t result = EnableUsb()) return result;
   if (int32_t result = MailboxSelectPage(static_cast<uint8_t>(page.index))) return result;
-  const uint16_t command = info_.scalerId == 65 ? 0xDF03 : 0x6103;
+  // The controller's own mailbox command register, as the single-byte read uses: controller 45,
+  // whose mailbox registers are the 0xDFxx set, would otherwise ask a register it does not have.
+  const uint16_t command = MailboxBase() + 0x03;
   for (uint32_t i = 0; i < page.length; ++i) {
     if (!IsListed(page.types, i, options_.readReserve)) continue;
     if (int32_t result = MailboxTransfer(i & 0xDF)) return result;
