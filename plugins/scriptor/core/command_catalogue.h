@@ -28,6 +28,8 @@ struct CatalogueEntry {
 
 inline constexpr size_t kCatalogueSize = 30;
 inline constexpr size_t kMaxParameters = 5;
+// A data list is always a command's fourth parameter: the editor's one multi-line field.
+inline constexpr size_t kDataListField = 3;
 
 // Indexed by opcode.
 const std::array<CatalogueEntry, kCatalogueSize>& CommandCatalogue();
@@ -49,8 +51,14 @@ bool DecodeCommand(std::span<const uint8_t> bytes, std::vector<std::string>& tex
 // hex digits, a data list in parentheses).
 std::string CatalogueRowText(uint8_t opcode, const std::vector<std::string>& texts);
 
+// The command editor's fields for an instruction row: its opcode and one text per parameter as
+// the editor shows it (`0x` before hex digits, a data list without its closing comma). False for
+// a row that is not a whole catalogue command.
+bool RowToEditorFields(std::string_view row, uint8_t& opcode, std::vector<std::string>& fields);
+
 // The command editor's line from the chosen command and its field texts. On a bad field the
-// message to show ("Addr(0xXX) is illegal!" ...) is returned and `line` is left alone.
+// message to show ("Addr(0xXX) is illegal!" ...) is returned and `line` is left alone. A line
+// break in a data list ends a value as a comma does.
 // `i2cPageLength` bounds the lengths of I2CWrite, I2CRead and I2CCurrentRead.
 std::optional<std::string> BuildCatalogueLine(uint8_t opcode,
                                               std::span<const std::string> fields,

@@ -67,6 +67,10 @@ std::string ResultsCsvText(std::string_view text, const std::vector<std::string>
 // Returns the number of lines inserted.
 size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::string>& results);
 
+// How the Load button ended. Only a load that got a file changes the page: the question or the
+// file dialog cancelled, or a name the dialog refused, leave everything as it was.
+enum class LoadOutcome { NoFile, Failed, Loaded };
+
 // Load and Save of the page, over a document. `aes` is null when the encryption library is not
 // bound; then an encrypted file is read as zeros and written as zeros, as the library's
 // binding does.
@@ -81,8 +85,9 @@ class ScriptFiles {
   // never opened again by itself.
   std::string lastScript;
 
-  // The Load button: the question, the file dialog, then LoadScript. True when a file loaded.
-  bool Load();
+  // The Load button: the question, the file dialog, then LoadScript, after which the script
+  // counts as unmodified whether it loaded or not.
+  LoadOutcome Load();
   // The Save button: the CSV export with "Save Read Result", else the dialog and SaveScript.
   bool Save();
   bool LoadScript(const std::string& path);

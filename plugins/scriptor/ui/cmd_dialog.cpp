@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -19,6 +22,28 @@ constexpr int kPromptIds[] = {6001, 6004, 6007, 6010, 6013};
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Through the field's user property (a line edit's text, a multi-line edit's plain text), so
+// every kind of field is read and written alike.
+QString FieldText(const QWidget* field) {
+  return field->metaObject()->userProperty().read(field).toString();
+}
+
+void SetFieldText(QWidget* field, const QString& text) {
+  field->metaObject()->userProperty().write(field, text);
+}
+
+QWidget* MakeField(size_t row, QWidget* parent) {
+  if (row != kDataListField) return new QLineEdit(parent);
+  auto* field = new QPlainTextEdit(parent);
+  // Tab goes on round the editor's cycle instead of into the data list.
+  field->setTabChangesFocus(true);
+  // Four lines show a long list without making the editor tall.
+  field->setFixedHeight(4 * field->fontMetrics().lineSpacing() +
+                        2 * static_cast<int>(field->document()->documentMargin()) +
+                        2 * field->frameWidth());
+  return field;
 }
 
 }  // namespace
@@ -39,7 +64,7 @@ CmdDialog::CmdDialog(QWidget* page, platform::UserPrompt& prompt,
   layout->addWidget(command_, 0, 0, 1, 3);
   for (int row = 0; row < 5; ++row) {
     prompts_[row] = new QLabel(this);
-    fields_[row] = new QLineEdit(this);
+    fields_[row] = MakeField(static_cast<size_t>(row), this);
     units_[row] = new QLabel(this);
     prompts_[row]->setObjectName(QString::number(kPromptIds[row]));
     fields_[row]->setObjectName(QString::number(kPromptIds[row] + 1));
@@ -70,7 +95,7 @@ void CmdDialog::ShowCommand(int opcode) {
   const auto& parameters = CommandCatalogue()[static_cast<size_t>(opcode)].parameters;
   for (size_t row = 0; row < fields_.size(); ++row) {
     bool used = row < parameters.size();
-    fields_[row]->clear();
+    SetFieldText(fields_[row], QString());
     fields_[row]->setEnabled(used);
     prompts_[row]->setText(used ? Text(parameters[row].prompt) : QString());
     units_[row]->setText(used ? Text(parameters[row].unit) : QString());
@@ -79,7 +104,7 @@ void CmdDialog::ShowCommand(int opcode) {
 
 void CmdDialog::Place(Placement placement) {
   std::vector<std::string> texts;
-  for (QLineEdit* field : fields_) texts.push_back(field->text().toStdString());
+  for (const QWidget* field : fields_) texts.push_back(FieldText(field).toStdString());
   std::string line;
   if (auto message = BuildCatalogueLine(static_cast<uint8_t>(command_->currentIndex()), texts,
                                         i2cPageLength_(), line)) {
@@ -90,23 +115,17 @@ void CmdDialog::Place(Placement placement) {
 }
 
 void CmdDialog::LoadRow(const std::string& row) {
-  std::vector<uint8_t> bytes;
+  uint8_t opcode = 0;
   std::vector<std::string> texts;
-  size_t consumed = 0;
-  if (!EncodeCatalogueLine(row, bytes) || !DecodeCommand(bytes, texts, consumed)) return;
+  if (!RowToEditorFields(row, opcode, texts)) return;
   {
     // The prompts are shown afresh even when the command was already chosen.
     QSignalBlocker block(command_);
-    command_->setCurrentIndex(bytes[0]);
+    command_->setCurrentIndex(opcode);
   }
-  ShowCommand(bytes[0]);
-  const auto& parameters = CommandCatalogue()[bytes[0]].parameters;
-  for (size_t i = 0; i < texts.size() && i < fields_.size(); ++i) {
-    std::string text = texts[i];
-    if (parameters[i].width != 0 && parameters[i].hex) text = "0x" + text;
-    if (parameters[i].width == 0 && text.ends_with(',')) text.pop_back();
-    fields_[i]->setText(QString::fromStdString(text));
-  }
+  ShowCommand(opcode);
+  for (size_t i = 0; i < texts.size() && i < fields_.size(); ++i)
+    SetFieldText(fields_[i], QString::fromStdString(texts[i]));
 }
 
 void CmdDialog::FocusNextField() {

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <array>
 #include <functional>
 #include <string>
@@ -47,7 +46,8 @@ class CmdDialog : public QDialog {
   PlaceLine place_;
   QComboBox* command_;
   std::array<QLabel*, 5> prompts_{};
-  std::array<QLineEdit*, 5> fields_{};
+  // Line edits, except the multi-line field of the data lists (kDataListField).
+  std::array<QWidget*, 5> fields_{};
   std::array<QLabel*, 5> units_{};
   std::vector<QWidget*> focusCycle_;  // the fields, then Add, Insert and Edit
   int focusIndex_ = 0;

@@ -439,7 +439,7 @@ void ScriptorPage::OnClear() {
 void ScriptorPage::OnLoad() {
   if (RefuseWhileLooping()) return;
   PullFromWidgets();
-  files_.Load();
+  if (files_.Load() == LoadOutcome::NoFile) return;
   PushToWidgets();
   defaults_->setCurrentIndex(-1);
 }

@@ -65,8 +65,12 @@ std::optional<std::string> FieldText(uint8_t opcode, const ParameterDescriptor& 
   std::string_view trimmed = Trim(field);
   if (trimmed.empty()) return Message("%s should not empty!", parameter.prompt);
   if (parameter.width == 0) {
+    // A catalogue line is one line, and its scan ends a value at the line's end too: a data list
+    // typed over several lines has its values separated by the line breaks.
+    std::string list(trimmed);
+    std::replace_if(list.begin(), list.end(), [](char c) { return c == '\r' || c == '\n'; }, ',');
     std::vector<std::string> values;
-    for (std::string_view piece : Split(trimmed, ',')) {
+    for (std::string_view piece : Split(list, ',')) {
       if (piece.empty()) continue;
       auto hex = HexDigitsText(Trim(piece));
       if (!hex) return Message("%s has error value!", parameter.prompt);
@@ -229,6 +233,19 @@ std::string CatalogueRowText(uint8_t opcode, const std::vector<std::string>& tex
     row += parameter.width == 0 ? "(" + texts[i] + ")" : parameter.hex ? "0x" + texts[i] : texts[i];
   }
   return row;
+}
+
+bool RowToEditorFields(std::string_view row, uint8_t& opcode, std::vector<std::string>& fields) {
+  std::vector<uint8_t> bytes;
+  size_t consumed = 0;
+  if (!EncodeCatalogueLine(row, bytes) || !DecodeCommand(bytes, fields, consumed)) return false;
+  opcode = bytes[0];
+  const auto& parameters = CommandCatalogue()[opcode].parameters;
+  for (size_t i = 0; i < fields.size() && i < parameters.size(); ++i) {
+    if (parameters[i].width != 0 && parameters[i].hex) fields[i] = "0x" + fields[i];
+    if (parameters[i].width == 0 && fields[i].ends_with(',')) fields[i].pop_back();
+  }
+  return true;
 }
 
 std::optional<std::string> BuildCatalogueLine(uint8_t opcode,

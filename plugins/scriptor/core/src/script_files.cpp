@@ -229,18 +229,19 @@ ScriptFiles::ScriptFiles(ScriptDocument& document, RunOptions& options,
                          crypto::CLxAESEncryptComm* aes)
     : document_(document), options_(options), prompt_(prompt), sink_(sink), aes_(aes) {}
 
-bool ScriptFiles::Load() {
+LoadOutcome ScriptFiles::Load() {
   if (!document_.instructions.empty() && document_.modified &&
       prompt_.Message(kChangesLostQuestion, platform::PromptButtons::OkCancel) !=
           platform::PromptAnswer::Ok)
-    return false;
+    return LoadOutcome::NoFile;
   std::string path = lastPath_;
-  if (!files::AskOpenFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path)) return false;
+  if (!files::AskOpenFileName(prompt_, encrypt ? kBinFilter : kTextFilter, path))
+    return LoadOutcome::NoFile;
   lastPath_ = path;
   bool loaded = LoadScript(path);
   if (loaded) lastScript = encrypt ? std::string() : path;
   document_.modified = false;
-  return loaded;
+  return loaded ? LoadOutcome::Loaded : LoadOutcome::Failed;
 }
 
 bool ScriptFiles::LoadScript(const std::string& path) {

@@ -45,6 +45,12 @@ TEST(CommandCatalogue, PositionsAreTheTableOpcodes) {
     std::vector<uint8_t> command = SampleCommand(static_cast<uint8_t>(opcode));
     EXPECT_EQ(script::CommandLength(command), command.size()) << catalogue[opcode].name;
     EXPECT_LE(catalogue[opcode].parameters.size(), kMaxParameters);
+    // Data lists go into the editor's multi-line field.
+    const auto& parameters = catalogue[opcode].parameters;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (parameters[i].width != 0) continue;
+      EXPECT_EQ(i, kDataListField) << catalogue[opcode].name;
+    }
   }
 }
 
@@ -59,7 +65,19 @@ TEST(CommandCatalogue, EveryOpcodeDecodesToALineThatEncodesBack) {
     std::string row = CatalogueRowText(opcode, texts);
     command.pop_back();
     EXPECT_EQ(Encode(row), command) << row;
+
+    // Through the command editor: the row's fields build a line of the same command.
+    uint8_t editorOpcode = 0;
+    std::vector<std::string> fields;
+    ASSERT_TRUE(RowToEditorFields(row, editorOpcode, fields)) << row;
+    EXPECT_EQ(editorOpcode, opcode);
+    std::string line;
+    EXPECT_EQ(BuildCatalogueLine(opcode, fields, 0x100, line), std::nullopt) << row;
+    EXPECT_EQ(Encode(line), command) << row << " -> " << line;
   }
+  uint8_t opcode = 0;
+  std::vector<std::string> fields;
+  EXPECT_FALSE(RowToEditorFields("NoSuchCommand, 0x10", opcode, fields));
 }
 
 TEST(CommandCatalogue, DecodeWritesHexDigitsDecimalsAndDataLists) {
@@ -129,6 +147,10 @@ TEST(CommandCatalogue, EditorLinesFollowTheFieldRules) {
       {"Sleep", {"65535"}, "Sleep, 65535", nullptr},
       {"WriteRegs", {"10", "3", "1", "1, 2,,3,"}, "WriteRegs, 0x10, 3, 1, (0x1,0x2,0x3)", nullptr},
       {"WriteRegs", {"10", "3", "1", "1, ,2"}, nullptr, "Data(Seperate by ',') has error value!"},
+      // A line break ends a value like a comma; a line of blanks is a piece of blanks.
+      {"WriteRegs", {"10", "5", "1", "1,2\n3,\n4\r\n 5 "}, "WriteRegs, 0x10, 5, 1, (0x1,0x2,0x3,0x4,0x5)",
+       nullptr},
+      {"WriteRegs", {"10", "2", "1", "1\n \n2"}, nullptr, "Data(Seperate by ',') has error value!"},
       {"I2CRead", {"6e", "51", "33"}, nullptr, "Read Length is too long!"},
       {"I2CRead", {"6e", "51", "32"}, "I2CRead, 0x6e, 0x51, 32", nullptr},
       {"ScalerRun", {}, "ScalerRun", nullptr},

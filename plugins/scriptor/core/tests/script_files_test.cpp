@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "default_files.h"
+#include "file_dialogs.h"
 #include "file_replace.h"
 #include "gt_script.h"
 #include "recording_sink.h"
@@ -180,7 +183,7 @@ TEST_F(ScriptFilesTest, LoadAndSaveRememberTheLastPlainScript) {
   prompt.QueueFile(platform::FileChoice{folder.Path("b.bin"), 1});
   ASSERT_TRUE(files.Save());
   prompt.QueueFile(platform::FileChoice{folder.Path("a.txt"), 0});
-  ASSERT_TRUE(files.Load());
+  ASSERT_EQ(files.Load(), LoadOutcome::Loaded);
   EXPECT_EQ(files.lastScript, folder.Path("a.txt"));
   // An encrypted script is not opened again by itself.
   files.encrypt = true;
@@ -190,11 +193,56 @@ TEST_F(ScriptFilesTest, LoadAndSaveRememberTheLastPlainScript) {
   files.encrypt = false;
   // Nothing loaded or saved: the last script stays.
   prompt.QueueFile(platform::FileChoice{folder.Path("b.bin"), 1});
-  ASSERT_TRUE(files.Load());
+  ASSERT_EQ(files.Load(), LoadOutcome::Loaded);
   prompt.QueueFile(platform::FileChoice{folder.Path("missing.txt"), 0});
-  EXPECT_FALSE(files.Load());
+  EXPECT_EQ(files.Load(), LoadOutcome::NoFile);
   EXPECT_FALSE(files.Save());  // the dialog is cancelled
   EXPECT_EQ(files.lastScript, folder.Path("b.bin"));
+}
+
+TEST_F(ScriptFilesTest, OnlyALoadThatGetsAFileChangesTheScript) {
+  using platform::FileChoice;
+  using platform::PromptAnswer;
+  folder.Write("empty.txt", "");
+  struct Case {
+    const char* what;
+    PromptAnswer answer;             // to the changes-lost question
+    std::optional<FileChoice> file;  // the dialog's answer; none: cancelled
+    LoadOutcome outcome;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"question cancelled", PromptAnswer::Cancel, FileChoice{folder.Path("empty.txt"), 0},
+       LoadOutcome::NoFile, {kChangesLostQuestion}},
+      {"dialog cancelled", PromptAnswer::Ok, std::nullopt, LoadOutcome::NoFile,
+       {kChangesLostQuestion}},
+      {"blank name", PromptAnswer::Ok, FileChoice{"  ", 0}, LoadOutcome::NoFile,
+       {kChangesLostQuestion}},
+      {"missing file", PromptAnswer::Ok, FileChoice{folder.Path("missing.txt"), 0},
+       LoadOutcome::NoFile, {kChangesLostQuestion, files::kFileMissingMessage}},
+      // A file that does not load still replaces the script.
+      {"empty file", PromptAnswer::Ok, FileChoice{folder.Path("empty.txt"), 0},
+       LoadOutcome::Failed, {kChangesLostQuestion, kOpenFileFailMessage}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedPrompt casePrompt;
+    ScriptDocument caseDocument;
+    caseDocument.mode = EditMode::Command;
+    caseDocument.instructions = {"WriteReg, 0x10, 0x01"};
+    caseDocument.results = {"0x5A,"};
+    caseDocument.selectedRow = 0;
+    caseDocument.modified = true;
+    ScriptFiles caseFiles{caseDocument, options, casePrompt, sink, &aes};
+    casePrompt.QueueAnswer(c.answer);
+    casePrompt.QueueFile(c.file);
+    EXPECT_EQ(caseFiles.Load(), c.outcome);
+    EXPECT_EQ(casePrompt.MessageTexts(), c.messages);
+    bool unchanged = c.outcome == LoadOutcome::NoFile;
+    EXPECT_EQ(caseDocument.modified, unchanged);
+    EXPECT_EQ(caseDocument.instructions.size(), unchanged ? 1u : 0u);
+    EXPECT_EQ(caseDocument.results.size(), unchanged ? 1u : 0u);
+    EXPECT_EQ(caseDocument.selectedRow.has_value(), unchanged);
+  }
 }
 
 TEST_F(ScriptFilesTest, ResultsExportAsCsv) {

@@ -2,6 +2,7 @@
 // its messages and its keyboard cycle (message 1264).
 #include <gmock/gmock.h>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "command_catalogue.h"
@@ -44,14 +45,13 @@ TEST_F(CmdDialogTest, EveryCommandShowsItsParameterRows) {
     SCOPED_TRACE(entry.name);
     // Coming from another command whose first field holds text.
     command->setCurrentIndex((index + 1) % command->count());
-    InEditor<QLineEdit>("6002")->setText("left over");
+    for (const char* id : kFieldIds) SetEditorField(id, "left over");
     command->setCurrentIndex(index);
     EXPECT_EQ(command->currentText().toStdString(), entry.name);
     for (size_t row = 0; row < kMaxParameters; ++row) {
       bool used = row < entry.parameters.size();
-      auto* field = InEditor<QLineEdit>(kFieldIds[row]);
-      EXPECT_EQ(field->isEnabled(), used) << row;
-      EXPECT_EQ(field->text(), "") << row;
+      EXPECT_EQ(InEditor<QWidget>(kFieldIds[row])->isEnabled(), used) << row;
+      EXPECT_EQ(EditorField(kFieldIds[row]), "") << row;
       EXPECT_EQ(InEditor<QLabel>(kPromptIds[row])->text().toStdString(),
                 used ? entry.parameters[row].prompt : "");
       EXPECT_EQ(InEditor<QLabel>(kUnitIds[row])->text().toStdString(),
@@ -93,6 +93,31 @@ TEST_F(CmdDialogTest, AddInsertAndEditPlaceTheLineAndMarkTheScriptChanged) {
   EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
+TEST_F(CmdDialogTest, ADataListTypedOverSeveralLinesMakesOneRow) {
+  for (size_t row = 0; row < kMaxParameters; ++row) {
+    bool multiLine = qobject_cast<QPlainTextEdit*>(InEditor<QWidget>(kFieldIds[row])) != nullptr;
+    EXPECT_EQ(multiLine, row == kDataListField) << row;
+  }
+  InEditor<QComboBox>("6000")->setCurrentText("WriteRegs");
+  SetEditorField("6002", "10");
+  SetEditorField("6005", "20");
+  SetEditorField("6008", "1");
+  auto* data = InEditor<QPlainTextEdit>("6011");
+  // Return breaks the line instead of pressing a button; a line may end with a comma or not.
+  QTest::keyClicks(data, "1,2,3,4,5,6,7,8,");
+  QTest::keyClick(data, Qt::Key_Return);
+  QTest::keyClicks(data, "9,a,b,c,d,e,f,10");
+  QTest::keyClick(data, Qt::Key_Return);
+  QTest::keyClicks(data, "11, 12, 13, 14");
+  EXPECT_EQ(data->toPlainText(), "1,2,3,4,5,6,7,8,\n9,a,b,c,d,e,f,10\n11, 12, 13, 14");
+  EXPECT_THAT(Rows("6004"), IsEmpty());
+
+  InEditor<QPushButton>("6016")->click();  // Add
+  EXPECT_EQ(Rows("6004"), QStringList({"WriteRegs, 0x10, 20, 1, (0x1,0x2,0x3,0x4,0x5,0x6,0x7,0x8,"
+                                       "0x9,0xa,0xb,0xc,0xd,0xe,0xf,0x10,0x11,0x12,0x13,0x14)"}));
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 TEST_F(CmdDialogTest, ABadFieldOrAMissingSelectionShowsItsMessageAndChangesNothing) {
   UseEditor("Sleep", {"1"}, "6016");
   Find<QListWidget>("6004")->setCurrentRow(-1);
@@ -127,13 +152,22 @@ TEST_F(CmdDialogTest, Message1264MovesTheFocusRoundTheUsedFieldsAndTheButtons) {
   editor->activateWindow();
   ASSERT_TRUE(platform::testing::ProcessEventsUntil([&] { return editor->isActiveWindow(); }));
   InEditor<QComboBox>("6000")->setCurrentText("WriteReg");  // two fields
-  InEditor<QLineEdit>("6002")->setFocus();
+  InEditor<QWidget>("6002")->setFocus();
   std::vector<QString> stops;
   for (int i = 0; i < 6; ++i) {
     platform::SendMessage(page, 1264, 0, 0);
     stops.push_back(QApplication::focusWidget()->objectName());
   }
   EXPECT_THAT(stops, ElementsAre("6005", "6016", "6017", "6018", "6002", "6005"));
+
+  // The multi-line data field is one stop like the others, and Tab leaves it.
+  InEditor<QComboBox>("6000")->setCurrentText("WriteRegs");  // four fields
+  InEditor<QWidget>("6008")->setFocus();
+  platform::SendMessage(page, 1264, 0, 0);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "6011");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "6016");
+  EXPECT_EQ(EditorField("6011"), "");
 
   // Focus taken another way counts as the cycle's place; Tab goes on through the page.
   InEditor<QPushButton>("6017")->setFocus();

@@ -2,7 +2,9 @@
 // and the script the page opens again at its next start.
 #include <gmock/gmock.h>
 
+#include <QTextCursor>
 #include <filesystem>
+#include <optional>
 
 #include "file_dialogs.h"
 #include "file_replace.h"
@@ -178,6 +180,55 @@ TEST_F(ScriptorPageFilesTest, LoadAsksBeforeDroppingChangedRows) {
   EXPECT_THAT(TakeMessages(), ElementsAre(kChangesLostQuestion));
   EXPECT_EQ(Find<QPlainTextEdit>("6032")->toPlainText(), "//READ(0x10)\n");
   EXPECT_EQ(Find<QLabel>("6028")->text(), "Instruction:");
+}
+
+TEST_F(ScriptorPageFilesTest, ALoadThatGetsNoFileLeavesThePageAsItWas) {
+  auto* defaults = Find<QComboBox>("6025");
+  defaults->addItem("Init");
+  defaults->setCurrentIndex(0);
+  // Text mode asks no question; the text keeps its selection.
+  SetText("//READ(0x10)\n//READ(0x11)\n");
+  auto* text = Find<QPlainTextEdit>("6032");
+  QTextCursor selection = text->textCursor();
+  selection.setPosition(13);
+  selection.setPosition(20, QTextCursor::KeepAnchor);
+  text->setTextCursor(selection);
+  Click("6023");  // the dialog cancelled: nothing queued
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_EQ(text->toPlainText(), "//READ(0x10)\n//READ(0x11)\n");
+  EXPECT_EQ(text->textCursor().selectedText(), "//READ(");
+  EXPECT_EQ(defaults->currentIndex(), 0);
+
+  SetText("");  // command mode starts from the rows the editor adds
+  AddRows({{"WriteReg", {"10", "1"}}, {"Sleep", {"5"}}});
+  Find<QListWidget>("6004")->setCurrentRow(1);
+  defaults->setCurrentIndex(0);
+  struct Case {
+    const char* what;
+    std::optional<PromptAnswer> answer;  // to the changes-lost question; none: Cancel
+    std::optional<platform::FileChoice> file;  // after an Ok; none: the dialog cancelled
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"question cancelled", std::nullopt, std::nullopt, {kChangesLostQuestion}},
+      {"dialog cancelled", PromptAnswer::Ok, std::nullopt, {kChangesLostQuestion}},
+      {"blank name", PromptAnswer::Ok, platform::FileChoice{" ", 0}, {kChangesLostQuestion}},
+      {"missing file", PromptAnswer::Ok, platform::FileChoice{folder.Path("missing.txt"), 0},
+       {kChangesLostQuestion, files::kFileMissingMessage}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.answer) {
+      prompt.QueueAnswer(*c.answer);
+      prompt.QueueFile(c.file);
+    }
+    Click("6023");
+    EXPECT_EQ(TakeMessages(), c.messages);
+    EXPECT_EQ(Rows("6004"), QStringList({"WriteReg, 0x10, 0x01", "Sleep, 5"}));
+    EXPECT_EQ(Rows("6006"), QStringList({"", ""}));
+    EXPECT_EQ(Selected("6004"), 1);
+    EXPECT_EQ(Find<QLabel>("6028")->text(), "Instruction: *");
+    EXPECT_EQ(defaults->currentIndex(), 0);
+  }
 }
 
 TEST_F(ScriptorPageFilesTest, TheLastPlainScriptOpensAgainAtTheNextStart) {

@@ -1,6 +1,7 @@
 #include "scriptor_page_fixture.h"
 
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -81,13 +82,24 @@ void ScriptorPageTest::EnterField(const char* id, const QString& text) {
   QTest::keyClick(field, Qt::Key_Return);
 }
 
+QString ScriptorPageTest::EditorField(const char* id) {
+  auto* field = Editor()->findChild<QWidget*>(id);
+  EXPECT_NE(field, nullptr) << id;
+  return field ? field->metaObject()->userProperty().read(field).toString() : QString();
+}
+
+void ScriptorPageTest::SetEditorField(const char* id, const QString& text) {
+  auto* field = Editor()->findChild<QWidget*>(id);
+  ASSERT_NE(field, nullptr) << id;
+  ASSERT_TRUE(field->metaObject()->userProperty().write(field, text)) << id;
+}
+
 void ScriptorPageTest::UseEditor(const QString& command, const QStringList& fields,
                                  const char* buttonId) {
   QDialog* editor = Editor();
   editor->findChild<QComboBox*>("6000")->setCurrentText(command);
   const char* fieldIds[] = {"6002", "6005", "6008", "6011", "6014"};
-  for (int i = 0; i < fields.size(); ++i)
-    editor->findChild<QLineEdit*>(fieldIds[i])->setText(fields[i]);
+  for (int i = 0; i < fields.size(); ++i) SetEditorField(fieldIds[i], fields[i]);
   editor->findChild<QPushButton*>(buttonId)->click();
 }
 

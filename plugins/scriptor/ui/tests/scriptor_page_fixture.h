@@ -56,6 +56,9 @@ class ScriptorPageTest : public ::testing::Test {
   void SetText(const QString& text) { Find<QPlainTextEdit>("6032")->setPlainText(text); }
   // Types into a field and leaves it with Return.
   void EnterField(const char* id, const QString& text);
+  // A parameter field of the command editor, whichever kind of edit it is.
+  QString EditorField(const char* id);
+  void SetEditorField(const char* id, const QString& text);
   // The command editor: chooses the command, fills its fields and clicks the button.
   void UseEditor(const QString& command, const QStringList& fields, const char* buttonId);
   // Rows made with the editor's Add, so the script is a modified command list.

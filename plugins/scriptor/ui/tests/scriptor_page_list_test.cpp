@@ -117,7 +117,7 @@ TEST_F(ScriptorPageListTest, NewShowsTheEditorAndADoubleClickLoadsTheRowIntoIt) 
   EXPECT_EQ(Editor()->findChild<QComboBox*>("6000")->currentText(), "WriteRegs");
   QStringList fields, prompts;
   for (const char* id : {"6002", "6005", "6008", "6011", "6014"})
-    fields << Editor()->findChild<QLineEdit*>(id)->text();
+    fields << EditorField(id);
   for (const char* id : {"6001", "6004", "6007", "6010", "6013"})
     prompts << Editor()->findChild<QLabel*>(id)->text();
   EXPECT_EQ(fields, QStringList({"0x20", "2", "1", "0x0A,0x0B", ""}));
