@@ -153,6 +153,43 @@ TEST(ChipModelCodecTest, ModelsSurviveTheirBytesAndDamageIsRefused) {
   EXPECT_FALSE(DecodeChipModel(span(badKind)));
 }
 
+// Models that used to decode although the device built from them read or wrote past a port's
+// memory or the register map, or stored a state that read back into another port.
+TEST(ChipModelCodecTest, RefusesBlocksTheDeviceCannotHold) {
+  const auto decodes = [](const ChipModel& model) {
+    const std::string bytes = EncodeChipModel(model);
+    return DecodeChipModel({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})
+        .has_value();
+  };
+  const auto changed = [](ChipModel model, PortKind kind, auto change) {
+    for (PortModel& port : model.ports)
+      if (port.kind == kind) change(port);
+    return model;
+  };
+  ASSERT_TRUE(decodes(BlocksModel()));
+  ASSERT_TRUE(decodes(FixtureModel()));
+
+  ChipModel wrapping = BlocksModel();
+  PortModel huge{0x2000, true};  // 0x8000 pages of 0x10000 indexes, two lanes: 2^32 bytes
+  huge.pages = 0x8000;
+  huge.lanes = 2;
+  wrapping.ports.push_back(huge);
+  EXPECT_FALSE(decodes(wrapping)) << "a size that wraps to 0";
+  EXPECT_FALSE(decodes(changed(BlocksModel(), PortKind::Mdio, [](PortModel& p) { p.lanes = 1; })))
+      << "an MDIO value is two bytes";
+  EXPECT_FALSE(decodes(changed(BlocksModel(), PortKind::Usb, [](PortModel& p) { p.lanes = 3; })))
+      << "a USB entry is four bytes";
+  const auto mailboxAt = [&](uint16_t base) {
+    return changed(FixtureModel(), PortKind::Mailbox,
+                   [base](PortModel& p) { p.indexAddress = base; });
+  };
+  EXPECT_FALSE(decodes(mailboxAt(0xFFFB))) << "mailbox registers past 0xFFFF";
+  EXPECT_TRUE(decodes(mailboxAt(0xFFFA))) << "its last register at 0xFFFF";
+  ChipModel shared = FixtureModel();
+  shared.ports[1].indexAddress = shared.ports[0].indexAddress;
+  EXPECT_FALSE(decodes(shared)) << "two ports named by one index register";
+}
+
 TEST(BuiltInChipModelTest, GeneratedForDescribedChipsIdentificationForTheOthers) {
   const std::optional<ChipModel> described = BuiltInChipModel(65);
   ASSERT_TRUE(described);

@@ -1,6 +1,7 @@
 #include "chip_model_codec.h"
 
 #include <string_view>
+#include <vector>
 
 namespace vorlik::commlib::sim {
 
@@ -94,6 +95,9 @@ void PutPort(Writer& out, const PortModel& port) {
 }
 
 constexpr size_t kCellRunBytes = 12;
+constexpr uint32_t kMailboxRegisters = 6;  // from its base (sim_device_mailbox.cpp)
+constexpr uint8_t kMdioValueBytes = 2;
+constexpr uint8_t kUsbEntryBytes = 4;
 
 PortModel GetPort(Reader& in) {
   PortModel port{};
@@ -114,11 +118,18 @@ PortModel GetPort(Reader& in) {
   port.pageLength = in.Get<uint32_t>();
   port.lanes = in.Get<uint8_t>();
   port.controlAddress = in.Get<uint16_t>();
-  // The device holds the whole memory: a port of more than a 16-bit index's worth is damage.
-  // A mailbox's offsets are one byte and reach every byte of its pages.
+  // The device holds the whole memory: a port of more than a 16-bit index's worth is damage
+  // (counted in 64 bits, as the three fields' product can wrap Size()).
+  // A mailbox's offsets are one byte and reach every byte of its pages, and its registers must
+  // lie within the register map. An MDIO value (two bytes) and a USB entry (four) are moved
+  // whole, as consecutive lanes of one cell.
+  const uint64_t size = uint64_t{port.pages} * port.PageLength() * port.lanes;
   if (port.pages == 0 || port.lanes == 0 || port.indexShift > 7 || port.pageShift > 7 ||
-      port.PageLength() > 0x10000 || port.Size() > 0x40000 ||
-      (port.kind == PortKind::Mailbox && (port.PageLength() != 0x100 || port.lanes != 1)))
+      port.PageLength() > 0x10000 || size > 0x40000 ||
+      (port.kind == PortKind::Mailbox && (port.PageLength() != 0x100 || port.lanes != 1 ||
+                                          port.indexAddress > 0x10000 - kMailboxRegisters)) ||
+      (port.kind == PortKind::Mdio && port.lanes < kMdioValueBytes) ||
+      (port.kind == PortKind::Usb && port.lanes < kUsbEntryBytes))
     in.Fail();
   const uint32_t runs = in.GetCount(kCellRunBytes);
   for (uint32_t r = 0; r < runs && in.Ok(); ++r) {
@@ -185,7 +196,13 @@ std::optional<ChipModel> DecodeChipModel(std::span<const uint8_t> bytes) {
     model.registers.push_back(reg);
   }
   const uint32_t ports = in.GetCount(1);
-  for (uint32_t p = 0; p < ports && in.Ok(); ++p) model.ports.push_back(GetPort(in));
+  // A state file names a port by its index register (state_codec.h): no two ports share one.
+  std::vector<bool> indexTaken(0x10000);
+  for (uint32_t p = 0; p < ports && in.Ok(); ++p) {
+    const PortModel& port = model.ports.emplace_back(GetPort(in));
+    if (indexTaken[port.indexAddress]) in.Fail();
+    indexTaken[port.indexAddress] = true;
+  }
   if (in.Get<uint8_t>() != 0) {
     UsbControl usb;
     usb.enableAddress = in.Get<uint16_t>();

@@ -1,0 +1,82 @@
+// Writes seed files for the fuzz targets with the library's own writers: the state file of each
+// generated chip at power-on and after a walk over its blocks (device_walk.h), and the chip
+// models, whole and cut down to a few records of each kind.
+//   make_seeds CORPUS_ROOT    (one folder per target below it)
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "backends/sim/chip_model_codec.h"
+#include "backends/sim/sim_device.h"
+#include "backends/sim/state_codec.h"
+#include "device_walk.h"
+#include "fuzz_checks.h"
+
+namespace {
+
+using namespace vorlik::commlib::sim;
+namespace fs = std::filesystem;
+using vorlik::commlib::fuzz::kModelIcTypes;
+
+constexpr size_t kKeptRecords = 8;
+
+// The model with a few records of each list: a small file that still holds every kind of one.
+ChipModel CutDown(ChipModel model) {
+  model.registers.resize(std::min(model.registers.size(), kKeptRecords));
+  model.registers32.resize(std::min(model.registers32.size(), kKeptRecords));
+  for (PortModel& port : model.ports) port.cells.resize(std::min(port.cells.size(), kKeptRecords));
+  return model;
+}
+
+void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_seeds CORPUS_ROOT\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (size_t chip = 0; chip < kModelIcTypes.size(); ++chip) {
+    const std::optional<ChipModel> model = BuiltInChipModel(kModelIcTypes[chip]);
+    if (!model) {
+      std::cerr << "make_seeds: no model of IC type " << kModelIcTypes[chip] << "\n";
+      return 1;
+    }
+    const std::string stem = std::to_string(model->icType);
+    Write(root / "chip_model_fuzzer", stem + ".bin", EncodeChipModel(*model));
+    Write(root / "chip_model_fuzzer", stem + "_cut.bin", EncodeChipModel(CutDown(*model)));
+
+    // The state-file target's input: the chip's place in the table, then the file.
+    const std::string pick(1, static_cast<char>(chip));
+    SimDevice device(*model);
+    const SimState& reset = device.ResetValues();
+    Write(root / "state_file_fuzzer", stem + "_reset.txt",
+          pick + EncodeState(*model, reset, device.State()));
+    vorlik::commlib::fuzz::WalkDevice(device);
+    // Half an offset into the mailbox, so that its line has every field set.
+    for (const PortModel& port : model->ports) {
+      if (port.kind != PortKind::Mailbox) continue;
+      vorlik::commlib::fuzz::walk::Put(device, port.DataAddress(), 0x77);
+      vorlik::commlib::fuzz::walk::Put(device, port.indexAddress + 5, 0x35);
+      vorlik::commlib::fuzz::walk::Put(device, port.controlAddress, 0x01);
+    }
+    std::string used = EncodeState(*model, reset, device.State());
+    Write(root / "state_file_fuzzer", stem + "_used.txt", pick + used);
+    // An older file: the register, port and EEPROM lines under the version 2 header.
+    std::string older;
+    for (size_t start = used.find('\n') + 1; start < used.size();) {
+      const size_t end = used.find('\n', start) + 1;
+      if (used[start] == 'r' || used[start] == 'p' || used[start] == 'e')
+        older += used.substr(start, end - start);
+      start = end;
+    }
+    Write(root / "state_file_fuzzer", stem + "_v2.txt",
+          pick + "vorlik-sim-state 2 chip " + stem + "\n" + older);
+  }
+  return 0;
+}
