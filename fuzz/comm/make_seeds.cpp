@@ -3,20 +3,22 @@
 // models, whole and cut down to a few records of each kind.
 //   make_seeds CORPUS_ROOT    (one folder per target below it)
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "backends/sim/chip_model_codec.h"
 #include "backends/sim/sim_device.h"
 #include "backends/sim/state_codec.h"
 #include "device_walk.h"
 #include "fuzz_checks.h"
+#include "seed_files.h"
 
 namespace {
 
 using namespace vorlik::commlib::sim;
 namespace fs = std::filesystem;
 using vorlik::commlib::fuzz::kModelIcTypes;
+using vorlik::fuzz::WriteSeed;
 
 constexpr size_t kKeptRecords = 8;
 
@@ -28,19 +30,12 @@ ChipModel CutDown(ChipModel model) {
   return model;
 }
 
-void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
-  fs::create_directories(folder);
-  std::ofstream(folder / name, std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_seeds CORPUS_ROOT\n";
-    return 2;
-  }
-  const fs::path root = argv[1];
+  const std::optional<fs::path> seedRoot = vorlik::fuzz::SeedRoot(argc, argv);
+  if (!seedRoot) return 2;
+  const fs::path& root = *seedRoot;
   for (size_t chip = 0; chip < kModelIcTypes.size(); ++chip) {
     const std::optional<ChipModel> model = BuiltInChipModel(kModelIcTypes[chip]);
     if (!model) {
@@ -48,15 +43,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string stem = std::to_string(model->icType);
-    Write(root / "chip_model_fuzzer", stem + ".bin", EncodeChipModel(*model));
-    Write(root / "chip_model_fuzzer", stem + "_cut.bin", EncodeChipModel(CutDown(*model)));
+    WriteSeed(root / "chip_model_fuzzer", stem + ".bin", EncodeChipModel(*model));
+    WriteSeed(root / "chip_model_fuzzer", stem + "_cut.bin", EncodeChipModel(CutDown(*model)));
 
     // The state-file target's input: the chip's place in the table, then the file.
     const std::string pick(1, static_cast<char>(chip));
     SimDevice device(*model);
     const SimState& reset = device.ResetValues();
-    Write(root / "state_file_fuzzer", stem + "_reset.txt",
-          pick + EncodeState(*model, reset, device.State()));
+    WriteSeed(root / "state_file_fuzzer", stem + "_reset.txt",
+              pick + EncodeState(*model, reset, device.State()));
     vorlik::commlib::fuzz::WalkDevice(device);
     // Half an offset into the mailbox, so that its line has every field set.
     for (const PortModel& port : model->ports) {
@@ -66,7 +61,7 @@ int main(int argc, char** argv) {
       vorlik::commlib::fuzz::walk::Put(device, port.controlAddress, 0x01);
     }
     std::string used = EncodeState(*model, reset, device.State());
-    Write(root / "state_file_fuzzer", stem + "_used.txt", pick + used);
+    WriteSeed(root / "state_file_fuzzer", stem + "_used.txt", pick + used);
     // An older file: the register, port and EEPROM lines under the version 2 header.
     std::string older;
     for (size_t start = used.find('\n') + 1; start < used.size();) {
@@ -75,8 +70,8 @@ int main(int argc, char** argv) {
         older += used.substr(start, end - start);
       start = end;
     }
-    Write(root / "state_file_fuzzer", stem + "_v2.txt",
-          pick + "vorlik-sim-state 2 chip " + stem + "\n" + older);
+    WriteSeed(root / "state_file_fuzzer", stem + "_v2.txt",
+              pick + "vorlik-sim-state 2 chip " + stem + "\n" + older);
   }
   return 0;
 }

@@ -2,16 +2,17 @@
 // pages, in every layout the readers know.
 //   make_seeds CORPUS_ROOT    (one folder per target below it)
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <optional>
 
 #include "controller_source.h"
+#include "seed_files.h"
 #include "writers.h"
 
 namespace {
 
 using namespace vorlik::datagen;
 namespace fs = std::filesystem;
+using vorlik::fuzz::WriteSeed;
 
 constexpr uint32_t kKeptPages = 4;
 constexpr size_t kKeptPages32 = 3;
@@ -29,37 +30,30 @@ ControllerSource CutDown(ControllerSource c) {
   return c;
 }
 
-void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
-  fs::create_directories(folder);
-  std::ofstream(folder / name, std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_seeds CORPUS_ROOT\n";
-    return 2;
-  }
-  const fs::path root = argv[1];
+  const std::optional<fs::path> seedRoot = vorlik::fuzz::SeedRoot(argc, argv);
+  if (!seedRoot) return 2;
+  const fs::path& root = *seedRoot;
   for (int32_t id : {45, 65}) {
     const ControllerSource c = CutDown(BuildController(id));
     const std::string stem = std::to_string(id);
-    Write(root / "description_fuzzer", stem + ".txt", WriteDescription(c));
-    Write(root / "page32_table_fuzzer", stem + ".bin", WritePage32Table(c));
-    Write(root / "combine_field_db_fuzzer", stem + ".bin", WriteCombineFieldDb(c));
+    WriteSeed(root / "description_fuzzer", stem + ".txt", WriteDescription(c));
+    WriteSeed(root / "page32_table_fuzzer", stem + ".bin", WritePage32Table(c));
+    WriteSeed(root / "combine_field_db_fuzzer", stem + ".bin", WriteCombineFieldDb(c));
     for (uint32_t version : {2u, 3u, 4u}) {
-      Write(root / "ip_db_fuzzer", stem + "_v" + std::to_string(version) + ".bin",
-            WriteIpDb(c, version));
+      WriteSeed(root / "ip_db_fuzzer", stem + "_v" + std::to_string(version) + ".bin",
+                WriteIpDb(c, version));
     }
     // The register reader's input: a key (kind 2, the first port's data register) and the file.
     const std::string key = {2, 0x41, 0x02, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0};
     for (uint32_t version : {2u, 3u, 4u, 5u}) {
       for (AddressSpace space : {AddressSpace::Narrow, AddressSpace::Wide32})
-        Write(root / "register_db_fuzzer",
-              stem + (space == AddressSpace::Wide32 ? "_32_v" : "_v") + std::to_string(version) +
-                  ".bin",
-              key + WriteRegisterDb(c, space, version));
+        WriteSeed(root / "register_db_fuzzer",
+                  stem + (space == AddressSpace::Wide32 ? "_32_v" : "_v") +
+                      std::to_string(version) + ".bin",
+                  key + WriteRegisterDb(c, space, version));
     }
   }
   return 0;
