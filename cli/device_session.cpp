@@ -20,8 +20,18 @@ bool DeviceSession::Open(const GlobalOptions& options) {
     return false;
   }
   comm.Initiallize();
-  if (options.chip)
-    comm.SetCmdLine(platform::Utf8ToWide("sim:" + std::to_string(*options.chip)).c_str());
+  if (options.chip || !options.simParameters.empty()) {
+    std::string connection = "sim:";
+    if (options.chip) connection += std::to_string(*options.chip);
+    if (options.chip && !options.simParameters.empty()) connection += ',';
+    connection += options.simParameters;
+    if (comm.SetCmdLine(platform::Utf8ToWide(connection).c_str()) != 0) {
+      // The library only says it cannot open such a device; the user needs to know why.
+      std::cerr << "vorlik-cli: the simulated monitor cannot be " << connection
+                << " (a chip it has no model of, or a parameter it does not take: see --help)\n";
+      return false;
+    }
+  }
 
   std::string settings = host::HostSettingsPath();
   host::ReadSlaveSettings(settings, comm.selections);

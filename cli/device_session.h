@@ -15,6 +15,7 @@ namespace vorlik::cli {
 struct GlobalOptions {
   std::string commName;     // one of the known comm type names; empty: the remembered one
   std::optional<int> chip;  // the simulated chip to play
+  std::string simParameters;  // more of the simulated monitor's "key=value,..." parameters
 };
 
 class DeviceSession : public host::HostNotices {

@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
   std::string chip;
   app.add_option("--chip", chip, "IC type the built-in simulated monitor plays (default 65)")
       ->check(cli::NumberIn(1, 78));
+  app.add_option("--sim", context.options.simParameters,
+                 "Parameters of the built-in simulated monitor, comma-separated: bus-khz=N (an "
+                 "I2C bus clocked at N kHz), delay-us=N (bus time per byte), "
+                 "fault=none|nack|busy|busy-bit (nothing answers; transfers time out; the "
+                 "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
+                 "waits)");
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));
   });

@@ -57,6 +57,30 @@ TEST_F(CliTest, IdentifyNamesTheSimulatedChip) {
   EXPECT_EQ(run.err, "IC Type don't support! ErrorCode:0x1E\n");
 }
 
+TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--sim bus-khz=3400 identify", 0, "IC type 65: TLD3565\n", ""},
+      {"--chip 45 --sim fault=none identify", 0, "IC type 45: TLD2645\n", ""},
+      {"--sim fault=nack reg read 0x10", 1, "", "ErrorCode:0xB0E"},
+      // A USB entry byte: its handshake polls the busy bit, which never clears.
+      {"--sim fault=busy-bit reg read 0xDF18_0000_0", 1, "", "Polling Mcu Register Cmd Fail!"},
+      {"--sim speed=9 identify", 1, "", "the simulated monitor cannot be sim:speed=9 ("},
+      {"--chip 77 identify", 1, "", "the simulated monitor cannot be sim:77 ("},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.arguments;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments << ": " << run.err;
+  }
+}
+
 TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
   CliRun before = Run("reg read 0x1133 3");
   ASSERT_EQ(before.exitCode, 0) << before.err;
