@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/sim_device.h"
+#include "sim_bus.h"
 
 namespace vorlik::commlib::sim::testing {
 
@@ -14,25 +15,13 @@ struct MailboxRegisters {
   uint16_t control = 0;
 };
 
-class MailboxHost {
+class MailboxHost : public SimBus {
  public:
   static constexpr int kPolls = 200;  // the register tool's limit
   static constexpr uint8_t kPageOffset = 0xF4;
 
   MailboxHost(SimDevice& device, MailboxRegisters registers)
-      : device_(device), x_(registers.base), control_(registers.control) {}
-
-  uint8_t Read(uint32_t address) {
-    uint8_t value = 0;
-    EXPECT_EQ(device_.Read(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-    return value;
-  }
-  void Write(uint32_t address, uint8_t value) {
-    EXPECT_EQ(device_.Write(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-  }
-  void WriteBits(uint32_t address, uint8_t keep, uint8_t set) {
-    EXPECT_EQ(device_.WriteBits(RegisterSpace::Wide, address, keep, set), kOk);
-  }
+      : SimBus(device), x_(registers.base), control_(registers.control) {}
 
   // Sets a request bit and polls the busy bit; the polls that showed it busy (kPolls: it stayed).
   int Handshake(uint8_t keep, uint8_t set) {
@@ -81,7 +70,6 @@ class MailboxHost {
   }
 
  private:
-  SimDevice& device_;
   uint16_t x_;
   uint16_t control_;
 };

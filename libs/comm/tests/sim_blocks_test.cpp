@@ -6,6 +6,7 @@
 #include "backends/sim/chip_model_codec.h"
 #include "backends/sim/sim_device.h"
 #include "fixture_chip_model.h"
+#include "sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {
@@ -39,29 +40,21 @@ ChipModel BlocksModel() {
 
 class SimBlocksTest : public ::testing::Test {
  protected:
-  uint8_t Read(uint32_t address) {
-    uint8_t value = 0;
-    EXPECT_EQ(device.Read(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-    return value;
-  }
-  void Write(uint32_t address, uint8_t value) {
-    EXPECT_EQ(device.Write(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-  }
-
   SimDevice device{BlocksModel()};
+  testing::SimBus bus{device};
 };
 
 TEST_F(SimBlocksTest, SoftResetRestoresTheRegistersButNotTheEeprom) {
-  Write(0x1000, 0x11);
-  Write(0x2000, 0x22);
+  bus.Write(0x1000, 0x11);
+  bus.Write(0x2000, 0x22);
   const std::array<uint8_t, 2> wire{0x10, 0x99};
   ASSERT_EQ(device.I2cWrite(kEepromSlave, wire), kOk);
-  Write(kSoftResetAddress, 0x02);
-  EXPECT_EQ(Read(0x1000), 0x11) << "only bit 0 resets";
-  Write(kSoftResetAddress, 0x01);
-  EXPECT_EQ(Read(0x1000), 0x5A);
-  EXPECT_EQ(Read(0x2000), 0x00);
-  EXPECT_EQ(Read(kSoftResetAddress), 0x00);
+  bus.Write(kSoftResetAddress, 0x02);
+  EXPECT_EQ(bus.Read(0x1000), 0x11) << "only bit 0 resets";
+  bus.Write(kSoftResetAddress, 0x01);
+  EXPECT_EQ(bus.Read(0x1000), 0x5A);
+  EXPECT_EQ(bus.Read(0x2000), 0x00);
+  EXPECT_EQ(bus.Read(kSoftResetAddress), 0x00);
   EXPECT_EQ(device.State().eeprom[0x10], 0x99);
 }
 
@@ -76,46 +69,46 @@ TEST_F(SimBlocksTest, DomainLocksSwitchTheirPagesOff) {
       {0xFE22, 0x2200, true}, {0xFE22, 0x7F54, true}, {0xFE22, 0x8200, false},
   };
   for (const Case& c : cases) {
-    Write(c.address, 0xA5);
-    Write(c.lockRegister, 0x40);
-    EXPECT_EQ(Read(c.address), c.locked ? 0x00 : 0xA5) << c.address;
-    Write(c.address, 0x3C);
-    Write(c.lockRegister, 0x00);
-    EXPECT_EQ(Read(c.address), c.locked ? 0xA5 : 0x3C) << c.address;
+    bus.Write(c.address, 0xA5);
+    bus.Write(c.lockRegister, 0x40);
+    EXPECT_EQ(bus.Read(c.address), c.locked ? 0x00 : 0xA5) << c.address;
+    bus.Write(c.address, 0x3C);
+    bus.Write(c.lockRegister, 0x00);
+    EXPECT_EQ(bus.Read(c.address), c.locked ? 0xA5 : 0x3C) << c.address;
   }
 }
 
 TEST_F(SimBlocksTest, CommandRestartsThePortAndEachAccessStepsOn) {
-  Write(0x0360, 0x01);
-  const std::array<uint8_t, 3> first = {Read(0x0361), Read(0x0361), Read(0x0361)};
+  bus.Write(0x0360, 0x01);
+  const std::array<uint8_t, 3> first = {bus.Read(0x0361), bus.Read(0x0361), bus.Read(0x0361)};
   EXPECT_EQ(first, (std::array<uint8_t, 3>{0, 0, 0x77}));
-  Write(0x0361, 0xEE);  // byte 3
-  EXPECT_EQ(Read(0x0361), 0x00) << "the index wraps at the port's length";
-  Write(0x0360, 0x02);
-  EXPECT_EQ(Read(0x0361), 0x00) << "another command value does not restart";
-  Write(0x0360, 0x01);
-  for (int k = 0; k < 3; ++k) Read(0x0361);
-  EXPECT_EQ(Read(0x0361), 0xEE);
+  bus.Write(0x0361, 0xEE);  // byte 3
+  EXPECT_EQ(bus.Read(0x0361), 0x00) << "the index wraps at the port's length";
+  bus.Write(0x0360, 0x02);
+  EXPECT_EQ(bus.Read(0x0361), 0x00) << "another command value does not restart";
+  bus.Write(0x0360, 0x01);
+  for (int k = 0; k < 3; ++k) bus.Read(0x0361);
+  EXPECT_EQ(bus.Read(0x0361), 0xEE);
 }
 
 TEST_F(SimBlocksTest, UsbRequestsNeedTheBridgeOnAndStayBusyForTheirPolls) {
-  Write(0x6118, 0x42);
-  Write(0x6102, 0x01);
-  EXPECT_EQ(Read(0x6102), 0x00) << "switched off: no request is taken";
-  Write(0x6101, 0x80);
-  Write(0x6100, 0x03);
-  Write(0x6111, 0x05);
-  Write(0x6102, 0x01);
+  bus.Write(0x6118, 0x42);
+  bus.Write(0x6102, 0x01);
+  EXPECT_EQ(bus.Read(0x6102), 0x00) << "switched off: no request is taken";
+  bus.Write(0x6101, 0x80);
+  bus.Write(0x6100, 0x03);
+  bus.Write(0x6111, 0x05);
+  bus.Write(0x6102, 0x01);
   EXPECT_EQ(device.State().ports[1][5 * 4], 0x42);
-  const std::array<uint8_t, 4> polls = {Read(0x6102), Read(0x6102), Read(0x6102), Read(0x6102)};
+  const std::array<uint8_t, 4> polls = {bus.Read(0x6102), bus.Read(0x6102), bus.Read(0x6102), bus.Read(0x6102)};
   EXPECT_EQ(polls, (std::array<uint8_t, 4>{0x04, 0x04, 0x04, 0x00}));
-  Write(0x6118, 0x00);
-  Write(0x6102, 0x02);
-  EXPECT_EQ(Read(0x6118), 0x42) << "a read request fills the latches from the entry";
+  bus.Write(0x6118, 0x00);
+  bus.Write(0x6102, 0x02);
+  EXPECT_EQ(bus.Read(0x6118), 0x42) << "a read request fills the latches from the entry";
 }
 
 TEST_F(SimBlocksTest, MdioWritesAndReadsThePhysRegisters) {
-  const auto set = [&](uint16_t offset, uint8_t value) { Write(kMdioFirst + offset, value); };
+  const auto set = [&](uint16_t offset, uint8_t value) { bus.Write(kMdioFirst + offset, value); };
   set(4, 0x09);
   set(5, 0x00);
   set(6, 0x34);
@@ -124,11 +117,11 @@ TEST_F(SimBlocksTest, MdioWritesAndReadsThePhysRegisters) {
   set(10, 0x00);
   set(4, 0x0A);
   set(10, 0x01);
-  EXPECT_EQ(Read(kMdioFirst + 8), 0x00) << "register 10 was never written";
+  EXPECT_EQ(bus.Read(kMdioFirst + 8), 0x00) << "register 10 was never written";
   set(4, 0x09);
   set(10, 0x01);
-  EXPECT_EQ(Read(kMdioFirst + 8), 0x34);
-  EXPECT_EQ(Read(kMdioFirst + 9), 0x12);
+  EXPECT_EQ(bus.Read(kMdioFirst + 8), 0x34);
+  EXPECT_EQ(bus.Read(kMdioFirst + 9), 0x12);
 }
 
 TEST(ChipModelCodecTest, ModelsSurviveTheirBytesAndDamageIsRefused) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/sim/sim_device.h"
+#include "sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {
@@ -54,18 +55,8 @@ Window WindowOf(int chip) {
   return window;
 }
 
-uint8_t Read(SimDevice& device, uint16_t address) {
-  uint8_t value = 0;
-  EXPECT_EQ(device.Read(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-  return value;
-}
-
-void Write(SimDevice& device, uint16_t address, uint8_t value) {
-  EXPECT_EQ(device.Write(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-}
-
-void Apply(SimDevice& device, const Steps& steps) {
-  for (const auto& [address, value] : steps) Write(device, address, value);
+void Apply(testing::SimBus& bus, const Steps& steps) {
+  for (const auto& [address, value] : steps) bus.Write(address, value);
 }
 
 TEST(SimDdrWindowTest, ClosedUntilTheOpeningSequence) {
@@ -85,12 +76,13 @@ TEST(SimDdrWindowTest, ClosedUntilTheOpeningSequence) {
     ASSERT_TRUE(window.model.ddrWindow) << chip;
     for (const auto& c : cases) {
       SimDevice device(window.model);
-      Apply(device, c.steps);
+      testing::SimBus bus(device);
+      Apply(bus, c.steps);
       const RegisterModel& shown = window.shown;
       const uint8_t reset = shown.resetValue & ~(shown.writeOnly | shown.reserved);
-      EXPECT_EQ(Read(device, window.shown.address), c.opens ? reset : 0) << chip << " " << c.name;
-      Write(device, window.spare, 0x5A);
-      EXPECT_EQ(Read(device, window.spare), c.opens ? 0x5A : 0) << chip << " " << c.name;
+      EXPECT_EQ(bus.Read(window.shown.address), c.opens ? reset : 0) << chip << " " << c.name;
+      bus.Write(window.spare, 0x5A);
+      EXPECT_EQ(bus.Read(window.spare), c.opens ? 0x5A : 0) << chip << " " << c.name;
       EXPECT_EQ(device.State().registers[window.spare], c.opens ? 0x5A : 0)
           << chip << " " << c.name << ": a closed window ignores writes";
     }
@@ -101,17 +93,18 @@ TEST(SimDdrWindowTest, TrainingWordsAreWriteOnlyAndASoftResetClosesTheWindow) {
   for (const int chip : kChips) {
     const Window window = WindowOf(chip);
     SimDevice device(window.model);
-    Apply(device, kOpening);
+    testing::SimBus bus(device);
+    Apply(bus, kOpening);
     for (const uint16_t address : kTrainingWords) {
-      Write(device, address, 0xFF);
-      EXPECT_EQ(Read(device, address), 0x00) << chip << " " << address;
+      bus.Write(address, 0xFF);
+      EXPECT_EQ(bus.Read(address), 0x00) << chip << " " << address;
       EXPECT_EQ(device.State().registers[address], 0xFF) << chip << " " << address;
     }
-    Write(device, window.spare, 0x5A);
-    Write(device, kSoftResetAddress, 0x01);
-    EXPECT_EQ(Read(device, window.shown.address), 0x00) << chip;
-    Apply(device, kOpening);
-    EXPECT_EQ(Read(device, window.spare), 0x00) << chip << ": the reset came back too";
+    bus.Write(window.spare, 0x5A);
+    bus.Write(kSoftResetAddress, 0x01);
+    EXPECT_EQ(bus.Read(window.shown.address), 0x00) << chip;
+    Apply(bus, kOpening);
+    EXPECT_EQ(bus.Read(window.spare), 0x00) << chip << ": the reset came back too";
   }
 }
 

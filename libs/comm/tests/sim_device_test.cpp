@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "fixture_chip_model.h"
+#include "sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {
 
 class SimDeviceTest : public ::testing::Test {
  protected:
-  uint8_t Read(uint32_t address) {
-    uint8_t value = 0;
-    EXPECT_EQ(device.Read(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-    return value;
-  }
-  void Write(uint32_t address, uint8_t value) {
-    EXPECT_EQ(device.Write(RegisterSpace::Wide, address, {&value, 1}, true), kOk);
-  }
-
   SimDevice device{FixtureModel()};
+  testing::SimBus bus{device};
 };
 
 TEST_F(SimDeviceTest, RegisterMasksDecideWhatReadsAndWritesSee) {
@@ -40,50 +33,50 @@ TEST_F(SimDeviceTest, RegisterMasksDecideWhatReadsAndWritesSee) {
       {0x1003, 0x00, 0xC3, 0xC3, 0xC3},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Read(c.address), c.resetRead) << c.address;
-    Write(c.address, c.written);
-    EXPECT_EQ(Read(c.address), c.read) << c.address;
+    EXPECT_EQ(bus.Read(c.address), c.resetRead) << c.address;
+    bus.Write(c.address, c.written);
+    EXPECT_EQ(bus.Read(c.address), c.read) << c.address;
     EXPECT_EQ(device.State().registers[c.address], c.stored) << c.address;
   }
 }
 
 TEST_F(SimDeviceTest, BitWritesReadWhatTheBusShows) {
   // Write-only bits read as 0, so a read-modify-write clears them unless it sets them again.
-  Write(0x1001, 0xFF);
+  bus.Write(0x1001, 0xFF);
   ASSERT_EQ(device.WriteBits(RegisterSpace::Wide, 0x1001, 0xFF, 0x01), kOk);
   EXPECT_EQ(device.State().registers[0x1001], 0xF1);
 }
 
 TEST_F(SimDeviceTest, PortsKeepTheirOwnMemoryBehindTheDataRegister) {
-  Write(0x2000, 0x33);
-  Write(0x2001, 0x0F);
+  bus.Write(0x2000, 0x33);
+  bus.Write(0x2001, 0x0F);
   ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x2001, 0x0F, 0xA0), kOk);
-  Write(0x2000, 0x34);
-  Write(0x2001, 0xBB);
-  Write(0x2000, 0x33);
-  EXPECT_EQ(Read(0x2001), 0xAF);
-  Write(0x2000, 0x34);
-  EXPECT_EQ(Read(0x2001), 0xBB);
+  bus.Write(0x2000, 0x34);
+  bus.Write(0x2001, 0xBB);
+  bus.Write(0x2000, 0x33);
+  EXPECT_EQ(bus.Read(0x2001), 0xAF);
+  bus.Write(0x2000, 0x34);
+  EXPECT_EQ(bus.Read(0x2001), 0xBB);
   EXPECT_EQ(device.State().ports[0][0x33], 0xAF);
   EXPECT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2000, 0x10000, 0, 0), kInvalidParameter);
 
   // The 16-bit port steps its index on every data access; a masked write changes the byte that
   // was selected, and steps on once, as a plain write does.
-  Write(0x2010, 0x34);
-  Write(0x2011, 0x12);
-  Write(0x2012, 0x3C);
-  Write(0x2010, 0x34);
+  bus.Write(0x2010, 0x34);
+  bus.Write(0x2011, 0x12);
+  bus.Write(0x2012, 0x3C);
+  bus.Write(0x2010, 0x34);
   ASSERT_EQ(device.WritePortBits(RegisterSpace::Wide, 0x2010, 0x2012, 0x0F, 0x50), kOk);
   EXPECT_EQ(device.State().ports[1][0x1234], 0x5C);
   EXPECT_EQ(device.State().ports[1][0x1235], 0x00);
-  EXPECT_EQ(Read(0x2010), 0x35);
-  Write(0x2010, 0x33);
+  EXPECT_EQ(bus.Read(0x2010), 0x35);
+  bus.Write(0x2010, 0x33);
   const std::array<uint8_t, 3> data{7, 8, 9};
   ASSERT_EQ(device.Write(RegisterSpace::Wide, 0x2012, data, false), kOk);
   EXPECT_EQ(device.State().ports[1][0x1233], 7);
   EXPECT_EQ(device.State().ports[1][0x1234], 8);
   EXPECT_EQ(device.State().ports[1][0x1235], 9);
-  EXPECT_EQ(Read(0x2010), 0x36);
+  EXPECT_EQ(bus.Read(0x2010), 0x36);
 }
 
 TEST_F(SimDeviceTest, ThirtyTwoBitRegistersStartAtTheirResetValues) {
@@ -120,11 +113,11 @@ TEST_F(SimDeviceTest, EepromTakesItsAddressFromTheFirstByteOnTheWire) {
 
 TEST_F(SimDeviceTest, CountsOnlyOperationsThatChangeSomething) {
   const uint64_t start = device.ChangeCount();
-  Write(0x3000, 0x00);
-  Read(0x3000);
-  Write(0x1000, 0x5A);
+  bus.Write(0x3000, 0x00);
+  bus.Read(0x3000);
+  bus.Write(0x1000, 0x5A);
   EXPECT_EQ(device.ChangeCount(), start) << "same values, reads, read-only bits";
-  Write(0x3000, 0x01);
+  bus.Write(0x3000, 0x01);
   EXPECT_NE(device.ChangeCount(), start);
 }
 

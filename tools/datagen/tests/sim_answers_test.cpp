@@ -10,6 +10,7 @@
 #include "backends/sim/sim_device.h"
 #include "controller_source.h"
 #include "mailbox_host.h"
+#include "sim_bus.h"
 #include "writers.h"
 
 namespace vorlik::datagen {
@@ -25,23 +26,11 @@ const std::vector<ControllerSource>& Controllers() {
 }
 
 // The register tool's bus calls on one device.
-class Bus {
+class Bus : public commlib::sim::testing::SimBus {
  public:
-  explicit Bus(SimDevice& device) : device_(device) {}
-  uint8_t Read(uint32_t address) {
-    uint8_t value = 0;
-    EXPECT_EQ(device_.Read(RegisterSpace::Wide, address, {&value, 1}, true), commlib::kOk);
-    return value;
-  }
-  void Write(uint32_t address, uint8_t value) {
-    EXPECT_EQ(device_.Write(RegisterSpace::Wide, address, {&value, 1}, true), commlib::kOk);
-  }
-  void WriteBits(uint32_t address, uint8_t keep, uint32_t set) {
-    ASSERT_EQ(device_.WriteBits(RegisterSpace::Wide, address, keep, static_cast<uint8_t>(set)),
-              commlib::kOk);
-  }
+  using SimBus::SimBus;
   void Select(uint16_t address, uint8_t keep, uint8_t move, uint32_t value) {
-    WriteBits(address, keep, (value << move) & 0xFF);
+    WriteBits(address, keep, static_cast<uint8_t>((value << move) & 0xFF));
   }
   void SelectEntry(const EntrySelect& select, uint32_t entry) {
     Select(select.addrM, select.andM, select.moveM, entry >> 8);
@@ -62,9 +51,6 @@ class Bus {
     EXPECT_GT(polls, 0) << "busy shows for a few polls";
     EXPECT_LT(polls, 200);
   }
-
- private:
-  SimDevice& device_;
 };
 
 // One byte as the register tool reaches it: write, then read back.
@@ -88,7 +74,7 @@ ByteAccess AccessOf(Bus& bus, const ControllerSource& c, const RegisterSource& r
     const OsdSource& osd = *c.osd;
     const auto select = [&bus, &osd, i, lane = reg.page] {
       bus.SelectEntry(osd.select, i);
-      bus.WriteBits(0x0094, 0x1F, (1u << lane) << 5);
+      bus.WriteBits(0x0094, 0x1F, static_cast<uint8_t>((1u << lane) << 5));
     };
     return {[=, &bus] { select(); return bus.Read(osd.dataAddress); },
             [=, &bus](uint8_t v) { select(); bus.Write(osd.dataAddress, v); }};

@@ -17,50 +17,40 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string Call(const char* name, std::initializer_list<unsigned> arguments) {
-  std::string text = std::string(name) + "(";
-  for (unsigned argument : arguments) {
-    char number[16];
-    std::snprintf(number, sizeof number, "0x%X", argument);
-    text += (text.back() == '(' ? "" : ", ") + std::string(number);
-  }
-  return text + ")";
-}
-
 // The mailbox registers X02..X07 and X62 (x is X00) and the handshake control register.
 struct Mailbox {
   unsigned x, control;
 
   void Handshake(Calls& calls, unsigned keep, unsigned set) const {
-    calls.push_back(Call("WriteRegBitEx", {control, keep, set}));
-    calls.push_back(Call("ReadRegEx", {control}));  // busy clear at the first poll
+    calls.push_back(CallText("WriteRegBitEx", {control, keep, set}));
+    calls.push_back(CallText("ReadRegEx", {control}));  // busy clear at the first poll
   }
   void Transfer(Calls& calls, unsigned offset) const {
-    calls.push_back(Call("WriteRegBitEx", {x + 0x02, 0xF7, 0}));
+    calls.push_back(CallText("WriteRegBitEx", {x + 0x02, 0xF7, 0}));
     for (auto [reg, value] : {std::pair{0x03u, 0xA4u}, {0x04u, 0u}, {0x06u, 0u}, {0x07u, 0u}})
-      calls.push_back(Call("WriteRegEx", {x + reg, value}));
+      calls.push_back(CallText("WriteRegEx", {x + reg, value}));
     for (unsigned nibble : {(offset & 0x0F) | 0x20, (offset & 0x0F) | 0x30, (offset >> 4) | 0x20,
                             (offset >> 4) | 0x30}) {
-      calls.push_back(Call("WriteRegEx", {x + 0x05, nibble}));
+      calls.push_back(CallText("WriteRegEx", {x + 0x05, nibble}));
       Handshake(calls, 0xFE, 0x01);
     }
   }
   void Read(Calls& calls, unsigned index16, unsigned pageByte) const {
     const unsigned offset = index16 & 0xFF;
     if (offset == 0xF4)
-      calls.push_back(Call("WriteRegBitEx", {0x000A, 0xF7, 0}));
+      calls.push_back(CallText("WriteRegBitEx", {0x000A, 0xF7, 0}));
     else
       SelectPage(calls, index16 >> 8, pageByte);
     Transfer(calls, offset >= 0xE0 ? offset & 0xDF : offset);
-    calls.push_back(Call("WriteRegEx", {x + 0x03, 0xA4}));
+    calls.push_back(CallText("WriteRegEx", {x + 0x03, 0xA4}));
     Handshake(calls, 0xFD, 0x02);
-    calls.push_back(Call("ReadRegEx", {x + 0x04}));
+    calls.push_back(CallText("ReadRegEx", {x + 0x04}));
   }
   // pageByte: what the mailbox's page register reads before the page goes into bits 6-5.
   void SelectPage(Calls& calls, unsigned page, unsigned pageByte) const {
-    calls.push_back(Call("WriteRegBitEx", {0x000A, 0xF7, 0}));
+    calls.push_back(CallText("WriteRegBitEx", {0x000A, 0xF7, 0}));
     Read(calls, 0xF4, 0);
-    calls.push_back(Call("WriteRegEx", {x + 0x62, (pageByte & 0x9F) | ((page << 5) & 0x60)}));
+    calls.push_back(CallText("WriteRegEx", {x + 0x62, (pageByte & 0x9F) | ((page << 5) & 0x60)}));
     Transfer(calls, 0xF4);
   }
 };
@@ -98,7 +88,7 @@ TEST(Mailbox, PlainWriteSelectsThePageStoresThroughTheDataRegisterAndReadsBack) 
 
     Calls expected;
     c.mailbox.SelectPage(expected, 1, 0x9F);
-    expected.push_back(Call("WriteRegEx", {c.mailbox.x + 0x62, 0x5A}));
+    expected.push_back(CallText("WriteRegEx", {c.mailbox.x + 0x62, 0x5A}));
     c.mailbox.Transfer(expected, 0x05);
     c.mailbox.Read(expected, 0x0105, 0x9F);
     EXPECT_THAT(device.calls, ::testing::ElementsAreArray(expected)) << key;
@@ -118,7 +108,7 @@ TEST(Mailbox, MaskedWriteMergesTheCurrentByteAndHighOffsetsReadWithBitFiveCleare
 
   Calls expected;
   mailbox.Read(expected, 0x02E5, 0x00);
-  expected.push_back(Call("WriteRegEx", {0xDF62, 0x35}));
+  expected.push_back(CallText("WriteRegEx", {0xDF62, 0x35}));
   mailbox.Transfer(expected, 0xE5);
   mailbox.Read(expected, 0x02E5, 0x00);
   EXPECT_THAT(device.calls, ::testing::ElementsAreArray(expected));
@@ -135,7 +125,7 @@ TEST(Mailbox, TheMailboxPageRegisterItselfIsWrittenWithoutSelectingAPage) {
   EXPECT_EQ(access.WriteByKey("0x6162_00F4", 0x40, 0, readBack), kResultNotWritable);
   EXPECT_EQ(readBack, 0x41);
 
-  Calls expected{Call("WriteRegEx", {0x6162, 0x40})};
+  Calls expected{CallText("WriteRegEx", {0x6162, 0x40})};
   mailbox.Transfer(expected, 0xF4);
   mailbox.Read(expected, 0x00F4, 0);
   EXPECT_THAT(device.calls, ::testing::ElementsAreArray(expected));

@@ -4,7 +4,7 @@
 
 namespace vorlik::regdesk::testing {
 
-void RegisterDevice::Log(const char* name, std::initializer_list<uint32_t> arguments) {
+std::string CallText(const char* name, std::initializer_list<uint32_t> arguments) {
   std::string text = std::string(name) + "(";
   for (uint32_t argument : arguments) {
     char number[16];
@@ -12,7 +12,11 @@ void RegisterDevice::Log(const char* name, std::initializer_list<uint32_t> argum
     if (text.back() != '(') text += ", ";
     text += number;
   }
-  calls.push_back(text + ")");
+  return text + ")";
+}
+
+void RegisterDevice::Log(const char* name, std::initializer_list<uint32_t> arguments) {
+  calls.push_back(CallText(name, arguments));
 }
 
 void RegisterDevice::SleepMs(uint32_t milliseconds) {

@@ -16,6 +16,9 @@
 
 namespace vorlik::regdesk::testing {
 
+// One call as the device lists it: "WriteRegBitEx(0x6162, 0xC0, 0x5)".
+std::string CallText(const char* name, std::initializer_list<uint32_t> arguments);
+
 class RegisterDevice : public CLxComm, public script::Waiter {
  public:
   std::vector<std::string> calls;
