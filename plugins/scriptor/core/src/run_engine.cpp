@@ -107,8 +107,9 @@ bool BlockCommentsBalanced(std::string_view text) {
 }
 
 RunEngine::RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
-                     platform::UserPrompt& prompt, RunSink& sink)
-    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink) {}
+                     platform::UserPrompt& prompt, RunSink& sink, script::Waiter& waiter)
+    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink),
+      waiter_(waiter) {}
 
 RunEngine::~RunEngine() {
   loop = false;
@@ -144,14 +145,17 @@ bool RunEngine::FindStep(Step& step) {
     return false;
   }
   const std::string& text = document_.text;
-  size_t caret = std::min(*document_.caret, text.size());
+  // The caret carries its line: a step costs its own length, not the text before it.
+  step.caret = document_.caret->offset <= text.size() ? *document_.caret
+                                                      : CaretAtOffset(text, text.size());
+  size_t caret = step.caret.offset;
   size_t start = text.empty() ? 0 : text.rfind('\n', std::min(caret, text.size() - 1));
   step.begin = start == std::string::npos ? 0 : start + 1;
   if (start == std::string::npos) start = 0;
   size_t lineEnd = text.find("\r\n", start);
   step.end = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
   step.text = text.substr(start, step.end - start);
-  step.index = static_cast<size_t>(std::count(text.begin(), text.begin() + caret, '\n'));
+  step.index = step.caret.line;
   return true;
 }
 
@@ -161,7 +165,7 @@ void RunEngine::Advance(const Step& step) {
     document_.selectedRow =
         next < document_.instructions.size() ? std::optional<size_t>(next) : std::nullopt;
   } else {
-    document_.caret = step.end;
+    document_.caret = MoveCaret(document_.text, step.caret, step.end);
   }
 }
 
@@ -198,7 +202,7 @@ bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool 
   // A step may read more than the usual buffer holds: size it from the table instead.
   std::vector<uint8_t> out(std::max(kStepOutputCapacity, script::TableOutputLength(table)));
   uint32_t count = 0;
-  int32_t code = script::RunCmdTable(table, comm_, out, &count);
+  int32_t code = script::RunCmdTable(table, comm_, out, &count, waiter_);
   sink_.ShowResult(code);
   if (code != 0) {
     sink_.StepDone(step.text, step.index, "", code);
@@ -286,7 +290,7 @@ bool RunEngine::RunAll() {
       document_.text = uniform;
     }
     stepCount = static_cast<size_t>(std::count(document_.text.begin(), document_.text.end(), '\n')) + 1;
-    document_.caret = 0;
+    document_.caret = TextCaret{};
     if (!BlockCommentsBalanced(document_.text)) {
       prompt_.Message(kBlockCommentMessage);
       sink_.ShowResult(script::kGtCmdIllegal);
@@ -304,6 +308,7 @@ bool RunEngine::RunAll() {
     }
   }
   if (loop) {
+    sink_.LoopStarting();
     loopRunning_ = true;
     worker_ = std::jthread([this, stepCount] { LoopRun(stepCount); });
     return true;
@@ -317,7 +322,7 @@ void RunEngine::LoopRun(size_t stepCount) {
       document_.selectedRow = document_.instructions.empty() ? std::nullopt
                                                              : std::optional<size_t>(0);
     else
-      document_.caret = 0;
+      document_.caret = TextCaret{};
     if (options_.saveLoopLog) {
       char header[96];
       std::snprintf(header, sizeof header,
