@@ -127,6 +127,8 @@ class ScriptSession : private RunSink {
   void RunStep();
   void RunAll();
   void Stop();
+  // Stops a loop run and waits for its worker to end.
+  void FinishLoop();
   bool LoopRunning() const { return engine_ && engine_->LoopRunning(); }
   // While a loop runs the document belongs to its worker: every change is refused, with
   // kLoopRunningMessage.

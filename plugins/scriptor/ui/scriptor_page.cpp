@@ -82,6 +82,8 @@ ScriptorPage::ScriptorPage(QWidget* host, std::function<CLxComm*()> comm,
 }
 
 ScriptorPage::~ScriptorPage() {
+  // A loop's worker reports to this page until it has ended.
+  session_->FinishLoop();
   session_.reset();
   aes_.Release();
 }
@@ -163,7 +165,7 @@ void ScriptorPage::BuildControls() {
 }
 
 void ScriptorPage::ConnectControls() {
-  RunOptions& options = session_->Options();
+  RunOptions* options = &session_->Options();
   connect(instructions_, &QListWidget::itemDoubleClicked, this, &ScriptorPage::OnEditRow);
   connect(cmd_, &QCheckBox::toggled, this, &ScriptorPage::OnCmdToggled);
   connect(runStep_, &QPushButton::clicked, this, [this] {
@@ -211,18 +213,21 @@ void ScriptorPage::ConnectControls() {
   connect(encrypt_, &QCheckBox::toggled, this, [this](bool on) { session_->Files().encrypt = on; });
   connect(saveReadResult_, &QCheckBox::toggled, this,
           [this](bool on) { session_->Files().saveReadResult = on; });
-  connect(stopBeforeRun_, &QCheckBox::toggled, this, [&options](bool on) { options.stopBeforeRun = on; });
-  connect(uniform_, &QCheckBox::toggled, this, [&options](bool on) { options.uniform = on; });
-  connect(checkRead_, &QCheckBox::toggled, this, [&options](bool on) { options.checkReadResult = on; });
-  connect(stopOnFail_, &QCheckBox::toggled, this, [&options](bool on) { options.stopOnCheckFail = on; });
+  connect(stopBeforeRun_, &QCheckBox::toggled, this,
+          [options](bool on) { options->stopBeforeRun = on; });
+  connect(uniform_, &QCheckBox::toggled, this, [options](bool on) { options->uniform = on; });
+  connect(checkRead_, &QCheckBox::toggled, this,
+          [options](bool on) { options->checkReadResult = on; });
+  connect(stopOnFail_, &QCheckBox::toggled, this,
+          [options](bool on) { options->stopOnCheckFail = on; });
   connect(loopCount_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (auto shown = session_->LoopCountEdited(text.toStdString()))
       loopCount_->setText(QString::fromStdString(*shown));
   });
   connect(delay_, &QLineEdit::editingFinished, this,
-          [this, &options] { StoreField(delay_, options.delayTime, kDelayTimeErrorMessage); });
+          [this, options] { StoreField(delay_, options->delayTime, kDelayTimeErrorMessage); });
   connect(ratio_, &QLineEdit::editingFinished, this,
-          [this, &options] { StoreField(ratio_, options.delayRatio, kDelayRatioErrorMessage); });
+          [this, options] { StoreField(ratio_, options->delayRatio, kDelayRatioErrorMessage); });
   // What the user types counts as a change at once (the "*" mark); the text itself is handed
   // over when a call needs it.
   connect(text_, &QPlainTextEdit::textChanged, this, [this] {

@@ -33,9 +33,6 @@ class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
                DefaultFolders folders, const std::string& settingsPath);
   ~ScriptorPage() override;
 
-  // The model the page shows.
-  ScriptSession& Session() { return *session_; }
-
   void ShowResult(int32_t code) override;
   void SaveBusSettings() override;
   void RestoreBusSettings() override;

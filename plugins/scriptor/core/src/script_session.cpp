@@ -243,7 +243,8 @@ bool ScriptSession::EnsureEngine() {
     ShowResult(CLxComm::kMissing);
     return false;
   }
-  engine_ = std::make_unique<RunEngine>(document_, options_, *comm, prompt_, *this);
+  RunSink& reports = *this;  // the engine's reports pass through the session
+  engine_ = std::make_unique<RunEngine>(document_, options_, *comm, prompt_, reports);
   return true;
 }
 
@@ -274,6 +275,12 @@ void ScriptSession::LoopStarting() {
 
 void ScriptSession::Stop() {
   if (engine_) engine_->Stop();
+}
+
+void ScriptSession::FinishLoop() {
+  if (!engine_) return;
+  engine_->Stop();
+  engine_->WaitForLoop();
 }
 
 }  // namespace vorlik::scriptor
