@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "cmd_table.h"
 #include "lx_comm.h"
@@ -93,6 +94,7 @@ class RunEngine {
   platform::UserPrompt& prompt_;
   RunSink& sink_;
   script::Waiter& waiter_;
+  std::vector<uint8_t> tableBuffer_;  // where each step's table is built
   bool inBlockComment_ = false;
   bool busPrepared_ = false;
   std::atomic<bool> loopRunning_ = false;

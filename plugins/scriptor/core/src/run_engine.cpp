@@ -54,18 +54,26 @@ std::string WithoutLineEnds(std::string_view text) {
   return flat;
 }
 
-// A step is a catalogue line when it starts with a letter; otherwise GT text.
-int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& table,
-                  platform::UserPrompt& prompt) {
+// A step is a catalogue line when it starts with a letter; otherwise GT text. The table is
+// built in `buffer`, which is kept from step to step so that a step does not clear 64 KiB.
+int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& buffer,
+                  std::span<const uint8_t>& table, platform::UserPrompt& prompt) {
   std::string_view trimmed = Trim(step);
-  table.clear();
+  table = {};
   if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return kIgnoreCmd;
-  if (std::isalpha(static_cast<unsigned char>(trimmed[0])))
-    return EncodeCatalogueLine(trimmed, table) ? 0 : script::kGtCmdIllegal;
-  table.resize(kTableCapacity);
+  if (buffer.size() < kTableCapacity) buffer.resize(kTableCapacity);
+  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) {
+    std::vector<uint8_t> encoded;
+    if (!EncodeCatalogueLine(trimmed, encoded)) return script::kGtCmdIllegal;
+    if (buffer.size() < encoded.size()) buffer.resize(encoded.size());
+    std::copy(encoded.begin(), encoded.end(), buffer.begin());
+    table = std::span<const uint8_t>(buffer.data(), encoded.size());
+    return 0;
+  }
   size_t length = 0;
-  int32_t code = script::ConvertGtToCmdTable(step, delayRatio, table, length, prompt);
-  table.resize(code == 0 ? length : 0);
+  int32_t code = script::ConvertGtToCmdTable(
+      step, delayRatio, std::span<uint8_t>(buffer).first(kTableCapacity), length, prompt);
+  if (code == 0) table = std::span<const uint8_t>(buffer.data(), length);
   return code;
 }
 
@@ -240,14 +248,14 @@ bool RunEngine::RunStep() {
     Advance(step);
     return true;
   }
-  std::vector<uint8_t> table;
-  int32_t code = Translate(step.text, options_.delayRatio, table, prompt_);
+  std::span<const uint8_t> table;
+  int32_t code = Translate(step.text, options_.delayRatio, tableBuffer_, table, prompt_);
   bool joined = false;
   if (code == script::kGtValuesNotEnough && document_.mode == EditMode::Text &&
       options_.uniform) {
     std::string entry;
     if (!JoinEntry(step, entry)) return false;
-    code = Translate(entry, options_.delayRatio, table, prompt_);
+    code = Translate(entry, options_.delayRatio, tableBuffer_, table, prompt_);
     joined = true;
   }
   if (code == script::kGtNoCmd || code == kIgnoreCmd) {
