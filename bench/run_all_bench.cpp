@@ -37,14 +37,13 @@ class SilentSink : public scriptor::RunSink {
 
 // Writes, checked reads and comments in turn, one step per line, as users write them.
 std::string Script(size_t steps) {
+  static const char* const kLines[] = {"4, _AUTOINC, 0x10, 0x5A,", "//READ(0x10) 8'b0101XXXX",
+                                       "// 25 °C, step ", "//READ(0x11)"};
   std::string text;
   for (size_t i = 0; i < steps; ++i) {
-    switch (i % 4) {
-      case 0: text += "4, _AUTOINC, 0x10, 0x5A,\r\n"; break;
-      case 1: text += "//READ(0x10) 8'b0101XXXX\r\n"; break;
-      case 2: text += "// 25 \xC2\xB0" "C, step " + std::to_string(i) + "\r\n"; break;
-      default: text += "//READ(0x11)\r\n"; break;
-    }
+    text += kLines[i % 4];
+    if (i % 4 == 2) text += std::to_string(i);
+    text += "\r\n";
   }
   return text;
 }

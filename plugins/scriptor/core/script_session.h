@@ -62,8 +62,7 @@ class ScriptSession : private RunSink {
   // hears every result code and bus notice; `aes` is null when the encryption library is not
   // bound. The settings of section GT are read from `settingsPath` now and written by Close().
   ScriptSession(platform::UserPrompt& prompt, RunSink& sink, std::function<CLxComm*()> comm,
-                DefaultFolders folders, std::string settingsPath,
-                crypto::CLxAESEncryptComm* aes);
+                DefaultFolders folders, std::string settingsPath, crypto::CLxAESEncryptComm* aes);
   ~ScriptSession() override;
   ScriptSession(const ScriptSession&) = delete;
   ScriptSession& operator=(const ScriptSession&) = delete;

@@ -77,8 +77,8 @@ class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
   platform::WPARAM shownFlag_ = 0;
   // The page is showing the session: the editor's signals are its own, not the user's.
   bool mirroring_ = false;
-  bool textEdited_ = false;   // the editor's text differs from the session's
-  bool caretMoved_ = false;   // the editor's caret differs from the session's
+  bool textEdited_ = false;  // the editor's text differs from the session's
+  bool caretMoved_ = false;  // the editor's caret differs from the session's
 
   QPushButton *runStep_, *runAll_, *insert_, *wide_, *newRow_, *deleteRow_, *up_, *down_, *clear_,
       *load_, *save_, *saveDefault_, *deleteDefault_, *stop_;

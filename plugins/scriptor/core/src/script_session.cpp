@@ -22,8 +22,12 @@ constexpr unsigned kRunParts = kPartSelection | kPartCaret | kPartResults;
 ScriptSession::ScriptSession(platform::UserPrompt& prompt, RunSink& sink,
                              std::function<CLxComm*()> comm, DefaultFolders folders,
                              std::string settingsPath, crypto::CLxAESEncryptComm* aes)
-    : prompt_(prompt), sink_(sink), comm_(std::move(comm)), folders_(std::move(folders)),
-      settingsPath_(std::move(settingsPath)), files_(document_, options_, prompt_, *this, aes) {
+    : prompt_(prompt),
+      sink_(sink),
+      comm_(std::move(comm)),
+      folders_(std::move(folders)),
+      settingsPath_(std::move(settingsPath)),
+      files_(document_, options_, prompt_, *this, aes) {
   PageSettings settings = ReadPageSettings(settingsPath_);
   options_.delayTime = settings.delayTime;
   options_.delayRatio = settings.delayRatio;
@@ -60,8 +64,8 @@ void ScriptSession::RowsEdited() {
 }
 
 bool ScriptSession::UnsavedWork() const {
-  bool empty = document_.mode == EditMode::Command ? document_.instructions.empty()
-                                                    : document_.text.empty();
+  bool empty =
+      document_.mode == EditMode::Command ? document_.instructions.empty() : document_.text.empty();
   return document_.modified && !empty;
 }
 
@@ -88,8 +92,8 @@ bool ScriptSession::ConfirmLeave(Leaving leaving) {
     return true;
   }
   Stop();
-  WritePageSettings({options_.delayTime, options_.delayRatio,
-                     document_.mode == EditMode::Command, files_.lastScript},
+  WritePageSettings({options_.delayTime, options_.delayRatio, document_.mode == EditMode::Command,
+                     files_.lastScript},
                     settingsPath_);
   return true;
 }

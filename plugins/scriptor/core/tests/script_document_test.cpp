@@ -7,13 +7,15 @@ namespace vorlik::scriptor {
 namespace {
 
 // Line 0 "ab", line 1 "中c" (the character is three bytes), line 2 empty, line 3 "d".
-constexpr std::string_view kText = "ab\r\n\xE4\xB8\xAD" "c\r\n\r\nd";
+constexpr std::string_view kText =
+    "ab\r\n\xE4\xB8\xAD"
+    "c\r\n\r\nd";
 
 TEST(TextCaret, AnOffsetKnowsItsLine) {
   struct Case {
     size_t offset;
     TextCaret caret;
-  } cases[] = {{0, {0, 0}}, {3, {3, 0}}, {4, {4, 1}}, {7, {7, 1}},
+  } cases[] = {{0, {0, 0}},   {3, {3, 0}},   {4, {4, 1}},  {7, {7, 1}},
                {11, {11, 2}}, {12, {12, 3}}, {99, {13, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -29,11 +31,9 @@ TEST(TextCaret, ALineAndAByteColumnGiveTheSamePlace) {
     size_t line, column;
     TextCaret caret;
   } cases[] = {
-      {0, 0, {0, 0}},   {0, 2, {2, 0}},
-      {1, 3, {7, 1}},   // after the three bytes of the character
-      {1, 99, {8, 1}},  // the line's end, before its "\r\n"
-      {2, 0, {10, 2}},  {3, 1, {13, 3}},
-      {9, 0, {13, 3}},  // beyond the text: its end
+      {0, 0, {0, 0}},  {0, 2, {2, 0}},  {1, 3, {7, 1}},   // after the three bytes of the character
+      {1, 99, {8, 1}},                                    // the line's end, before its "\r\n"
+      {2, 0, {10, 2}}, {3, 1, {13, 3}}, {9, 0, {13, 3}},  // beyond the text: its end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line << ":" << c.column);

@@ -16,9 +16,9 @@
 namespace vorlik::scriptor {
 namespace {
 
+using platform::PromptAnswer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::PromptAnswer;
 
 class RecordingObserver : public SessionObserver {
  public:
@@ -101,9 +101,9 @@ TEST_F(ScriptSessionTest, LeavingWithUnsavedWorkAsksAndCancelRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ScriptedPrompt answers;
-    ScriptSession leaving(answers, sink, [this] { return &comm; },
-                          {folder.Path("program/"), folder.Path("settings/")}, SettingsPath(),
-                          nullptr);
+    ScriptSession leaving(
+        answers, sink, [this] { return &comm; },
+        {folder.Path("program/"), folder.Path("settings/")}, SettingsPath(), nullptr);
     leaving.SetText("//READ(0x10)\r\n");
     if (c.rows) {
       leaving.SwitchMode(EditMode::Command);
@@ -115,9 +115,8 @@ TEST_F(ScriptSessionTest, LeavingWithUnsavedWorkAsksAndCancelRefuses) {
     std::string saved = folder.Path(std::string(c.name) + ".txt");
     if (c.fileChosen) answers.QueueFile(platform::FileChoice{saved, 0});
     EXPECT_EQ(leaving.ConfirmLeave(c.leaving), c.left);
-    EXPECT_EQ(answers.MessageTexts().at(0), c.leaving == Leaving::Close
-                                                ? kSaveBeforeCloseQuestion
-                                                : kSaveBeforeSwitchQuestion);
+    EXPECT_EQ(answers.MessageTexts().at(0),
+              c.leaving == Leaving::Close ? kSaveBeforeCloseQuestion : kSaveBeforeSwitchQuestion);
     EXPECT_EQ(leaving.Document().modified, c.modifiedAfter);
     EXPECT_EQ(std::filesystem::exists(saved), c.fileChosen);
   }
@@ -147,7 +146,8 @@ TEST_F(ScriptSessionTest, TheCommandModeSwitchTurnsTheTextIntoRows) {
   session.SetText("4, _AUTOINC, 0x10, 0x33,\r\n//READ(0x10)\r\n");
   session.SwitchMode(EditMode::Command);
   EXPECT_EQ(session.Document().mode, EditMode::Command);
-  EXPECT_THAT(session.Document().instructions, ElementsAre("WriteReg, 0x10, 0x33", "ReadReg, 0x10"));
+  EXPECT_THAT(session.Document().instructions,
+              ElementsAre("WriteReg, 0x10, 0x33", "ReadReg, 0x10"));
   EXPECT_THAT(session.Document().results, ElementsAre("", ""));
   EXPECT_EQ(observer.changes.back() & (kPartMode | kPartRows | kPartResults),
             kPartMode | kPartRows | kPartResults);
@@ -167,9 +167,9 @@ TEST_F(ScriptSessionTest, TheLoopCountIsKeptToItsRange) {
     int count;
     std::optional<std::string> shown;
   } cases[] = {
-      {"5", 5, std::nullopt},       {"10000", 10000, std::nullopt}, {"10001", 10000, "10000"},
-      {"-3", 0, std::nullopt},      {"abc", 0, std::nullopt},  // not a number: unchanged
-      {"7", 7, std::nullopt},       {"", 7, std::nullopt},
+      {"5", 5, std::nullopt},  {"10000", 10000, std::nullopt}, {"10001", 10000, "10000"},
+      {"-3", 0, std::nullopt}, {"abc", 0, std::nullopt},  // not a number: unchanged
+      {"7", 7, std::nullopt},  {"", 7, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
