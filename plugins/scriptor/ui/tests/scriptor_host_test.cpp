@@ -76,6 +76,7 @@ class ScriptorHostTest : public ::testing::Test {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, button, &shown] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
+      timer->stop();  // one box each: deleteLater waits for an event loop of this level
       shown << box->text();
       box->button(button)->click();
       timer->deleteLater();
