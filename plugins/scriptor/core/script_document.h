@@ -1,6 +1,6 @@
 // The script page's data without its widgets: the instruction rows or the GT text, the step
-// selection, the result rows and the options the check boxes and fields hold. The page mirrors
-// it; the command line fills it from a file.
+// selection, the result rows and the options the check boxes and fields hold. The page's
+// ScriptSession holds it and the page shows it; the command line fills it from a file.
 #pragma once
 
 #include <cstddef>
