@@ -208,9 +208,15 @@ platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  // Pages save their settings when they are closed.
-  for (const PlugInEntry& entry : plugIns_.Entries())
-    if (QWidget* page = entry.exports.getPIHWnd()) page->close();
+  // Pages save their settings when they are closed. A page that refuses to close (its user
+  // cancelled the question about unsaved work) keeps the program open.
+  for (const PlugInEntry& entry : plugIns_.Entries()) {
+    QWidget* page = entry.exports.getPIHWnd();
+    if (page && !page->close()) {
+      event->ignore();
+      return;
+    }
+  }
   event->accept();
 }
 

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "cmd_table.h"
 #include "lx_comm.h"
 #include "script_document.h"
 #include "user_prompt.h"
@@ -40,8 +42,11 @@ bool BlockCommentsBalanced(std::string_view text);
 
 class RunEngine {
  public:
+  // `waiter` is the clock the steps' delays and polls wait on: the system's by default, one that
+  // does not sleep for tests and fuzzing.
   RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
-            platform::UserPrompt& prompt, RunSink& sink);
+            platform::UserPrompt& prompt, RunSink& sink,
+            script::Waiter& waiter = script::SystemWaiter());
   ~RunEngine();
   RunEngine(const RunEngine&) = delete;
   RunEngine& operator=(const RunEngine&) = delete;
@@ -71,6 +76,7 @@ class RunEngine {
   struct Step {
     std::string text;
     size_t index = 0;
+    TextCaret caret;   // text mode: where the step was found
     size_t begin = 0;  // text mode: offset of the step's first line
     size_t end = 0;    // text mode: offset just after the step
   };
@@ -87,6 +93,8 @@ class RunEngine {
   CLxComm& comm_;
   platform::UserPrompt& prompt_;
   RunSink& sink_;
+  script::Waiter& waiter_;
+  std::vector<uint8_t> tableBuffer_;  // where each step's table is built
   bool inBlockComment_ = false;
   bool busPrepared_ = false;
   std::atomic<bool> loopRunning_ = false;

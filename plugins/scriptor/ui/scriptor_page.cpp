@@ -1,19 +1,17 @@
 #include "scriptor_page.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QThread>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <filesystem>
 
 #include "cmd_dialog.h"
+#include "editor_caret.h"
 #include "file_dialogs.h"
-#include "gt_script.h"
 #include "page_fields.h"
-#include "page_settings.h"
 #include "result_panel_area.h"
 #include "scriptor_messages.h"
 #include "window_message.h"
@@ -22,17 +20,13 @@ namespace vorlik::scriptor {
 
 namespace {
 
-using platform::PromptAnswer;
-using platform::PromptButtons;
-
-constexpr char kSaveBeforeSwitchQuestion[] =
-    "Do you want to save instruction before switch to new page?";
-constexpr char kSaveBeforeCloseQuestion[] = "Do you want to save before close?";
 constexpr char kLoopNote[] = "Loop running: the script cannot be changed until Stop.";
+constexpr unsigned kLoopParts = kPartSelection | kPartCaret | kPartResults | kPartModified;
 
 // The editor shows '\n' line ends; the document keeps "\r\n".
 std::string ToDocumentText(const QString& text) {
   std::string plain = text.toStdString(), result;
+  result.reserve(plain.size() + plain.size() / 16);
   for (char c : plain) {
     if (c == '\n') result += '\r';
     result += c;
@@ -40,51 +34,58 @@ std::string ToDocumentText(const QString& text) {
   return result;
 }
 
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
+  auto* line = new QHBoxLayout;
+  for (QWidget* w : widgets) line->addWidget(w);
+  if (stretch) line->addStretch();
+  return line;
+}
+
+// A titled frame around the controls its title explains.
+QGroupBox* Group(QWidget* parent, const char* title, std::initializer_list<QWidget*> widgets) {
+  auto* group = new QGroupBox(title, parent);
+  QHBoxLayout* line = Row(widgets, false);
+  line->setContentsMargins(6, 2, 6, 2);
+  group->setLayout(line);
+  return group;
+}
+
 }  // namespace
 
 ScriptorPage::ScriptorPage(QWidget* host, std::function<CLxComm*()> comm,
                            platform::UserPrompt& prompt, DefaultFolders folders,
                            const std::string& settingsPath)
-    : QWidget(host), host_(host), comm_(std::move(comm)), prompt_(prompt),
-      folders_(std::move(folders)), settingsPath_(settingsPath),
-      files_(document_, options_, prompt_, *this, &aes_) {
+    : QWidget(host), host_(host), prompt_(prompt),
+      session_(std::make_unique<ScriptSession>(prompt, *this, comm, std::move(folders),
+                                               settingsPath, &aes_)) {
   setObjectName("6001");
-  PageSettings settings = ReadPageSettings(settingsPath_);
-  options_.delayTime = settings.delayTime;
-  options_.delayRatio = settings.delayRatio;
   BuildControls();
   LinkScrolling();
+  ConnectControls();
   editor_ = new CmdDialog(
-      this, prompt_, [this] { return comm_() ? comm_()->GetI2CPageLength() : 0; },
+      this, prompt_,
+      [comm] {
+        CLxComm* device = comm();
+        return device ? device->GetI2CPageLength() : 0;
+      },
       [this](Placement placement, const std::string& line) { return PlaceLine(placement, line); });
   FillDefaultNames();
-  delay_->setText(QString::number(options_.delayTime));
-  ratio_->setText(QString::number(options_.delayRatio));
-  document_.mode = settings.commandMode ? EditMode::Command : EditMode::Text;
-  cmd_->setChecked(settings.commandMode);
-  ApplyMode();
-  aesBound_ = aes_.Bind();
-  encrypt_->setEnabled(aesBound_);
-  if (!aesBound_) prompt_.Message("Load encrypt dll file fail!");
+  delay_->setText(QString::number(session_->Options().delayTime));
+  ratio_->setText(QString::number(session_->Options().delayRatio));
+  session_->SetObserver(this);
+  DocumentChanged(kPartMode | kPartModified);
+  bool aesBound = aes_.Bind();
+  encrypt_->setEnabled(aesBound);
+  if (!aesBound) prompt_.Message("Load encrypt dll file fail!");
   loopCount_->setEnabled(false);
-  OpenLastScript(settings.lastScript);
+  session_->OpenLastScript();
 }
 
 ScriptorPage::~ScriptorPage() {
-  engine_.reset();
+  // A loop's worker reports to this page until it has ended.
+  session_->FinishLoop();
+  session_.reset();
   aes_.Release();
-}
-
-// The script of the last session comes back as it was saved; a file that has gone or been
-// emptied since is forgotten without a word.
-void ScriptorPage::OpenLastScript(const std::string& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
-      std::filesystem::file_size(path, error) == 0 || error)
-    return;
-  if (!files_.LoadScript(path)) return;
-  files_.lastScript = path;
-  PushToWidgets();
 }
 
 template <typename Widget>
@@ -140,21 +141,20 @@ void ScriptorPage::BuildControls() {
   for (QLineEdit* field : {ratio_, delay_, loopCount_})
     field->setMaximumWidth(field->fontMetrics().horizontalAdvance("-0000000000") + 12);
   defaults_->setMinimumWidth(200);
-  auto row = [](std::initializer_list<QWidget*> widgets) {
-    auto* line = new QHBoxLayout;
-    for (QWidget* w : widgets) line->addWidget(w);
-    line->addStretch();
-    return line;
-  };
-  QLayout* top = row({runStep_, runAll_, new QLabel("Sleep(1ms)=Delay(", this), ratio_,
-                      new QLabel(")", this), cmd_, new QLabel("Delay Time:", this), delay_, insert_});
-  QLayout* checks = row({stopBeforeRun_, uniform_, checkRead_, stopOnFail_, saveReadResult_});
+  // "Convert": how delays and sleeps convert, and the conversion between text and commands.
+  // "Debug Msg": the read-back lines Insert adds, with the delay before each.
+  QLayout* top =
+      Row({runStep_, runAll_,
+           Group(this, "Convert",
+                 {new QLabel("Sleep(1ms)=Delay(", this), ratio_, new QLabel(")", this), cmd_}),
+           Group(this, "Debug Msg", {new QLabel("Delay Time:", this), delay_, insert_})});
+  QLayout* checks = Row({stopBeforeRun_, uniform_, checkRead_, stopOnFail_, saveReadResult_});
   auto* lists = new ResultPanelArea(
       this, {instructionLabel_, new QLabel("Result:", this), instructions_, text_, wide_, results_});
-  QLayout* editing = row({newRow_, deleteRow_, up_, down_, clear_, load_, save_, encrypt_});
+  QLayout* editing = Row({newRow_, deleteRow_, up_, down_, clear_, load_, save_, encrypt_});
   QLayout* defaults =
-      row({new QLabel("Default Cmd file", this), defaults_, saveDefault_, deleteDefault_});
-  QLayout* loops = row({loop_, loopCount_, stop_, saveLoopLog_, loopNote_});
+      Row({new QLabel("Default Cmd file", this), defaults_, saveDefault_, deleteDefault_});
+  QLayout* loops = Row({loop_, loopCount_, stop_, saveLoopLog_, loopNote_});
   auto* layout = new QVBoxLayout(this);
   for (QLayout* part : {top, checks}) layout->addLayout(part);
   layout->addWidget(lists, 1);
@@ -162,38 +162,82 @@ void ScriptorPage::BuildControls() {
   layout->addWidget(new QLabel("Tip: Double click can update to edit dialog", this));
   layout->addWidget(new QLabel("Tip: Old GT supports 256 byte at most.", this));
   resize(900, 600);
+}
 
+void ScriptorPage::ConnectControls() {
+  RunOptions* options = &session_->Options();
   connect(instructions_, &QListWidget::itemDoubleClicked, this, &ScriptorPage::OnEditRow);
   connect(cmd_, &QCheckBox::toggled, this, &ScriptorPage::OnCmdToggled);
-  connect(runStep_, &QPushButton::clicked, this, &ScriptorPage::OnRunStep);
+  connect(runStep_, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    session_->RunStep();
+  });
   connect(runAll_, &QPushButton::clicked, this, &ScriptorPage::OnRunAll);
-  connect(newRow_, &QPushButton::clicked, this, &ScriptorPage::OnNew);
-  connect(deleteRow_, &QPushButton::clicked, this, &ScriptorPage::OnDelete);
-  connect(up_, &QPushButton::clicked, this, [this] { OnMove(-1); });
-  connect(down_, &QPushButton::clicked, this, [this] { OnMove(1); });
-  connect(clear_, &QPushButton::clicked, this, &ScriptorPage::OnClear);
-  connect(load_, &QPushButton::clicked, this, &ScriptorPage::OnLoad);
-  connect(save_, &QPushButton::clicked, this, &ScriptorPage::OnSave);
-  connect(insert_, &QPushButton::clicked, this, &ScriptorPage::OnInsert);
+  connect(newRow_, &QPushButton::clicked, this, [this] {
+    editor_->show();
+    editorOpen_ = true;
+  });
+  connect(deleteRow_, &QPushButton::clicked, this, [this] {
+    if (session_->DeleteRow()) defaults_->setCurrentIndex(-1);
+  });
+  connect(up_, &QPushButton::clicked, this, [this] {
+    if (session_->MoveRow(-1)) defaults_->setCurrentIndex(-1);
+  });
+  connect(down_, &QPushButton::clicked, this, [this] { session_->MoveRow(1); });
+  connect(clear_, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    session_->Clear();
+  });
+  connect(load_, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    if (session_->Load() != LoadOutcome::NoFile) defaults_->setCurrentIndex(-1);
+  });
+  connect(save_, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    session_->Save();
+  });
+  connect(insert_, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    session_->Insert();
+    if (session_->Document().modified) defaults_->setCurrentIndex(-1);
+  });
   connect(saveDefault_, &QPushButton::clicked, this, &ScriptorPage::OnSaveToDefault);
   connect(defaults_, &QComboBox::activated, this, &ScriptorPage::OnDefaultChosen);
   connect(deleteDefault_, &QPushButton::clicked, this, &ScriptorPage::OnDeleteDefault);
-  connect(stop_, &QPushButton::clicked, this, [this] {
-    if (engine_) engine_->Stop();
+  connect(stop_, &QPushButton::clicked, this, [this] { session_->Stop(); });
+  connect(loop_, &QCheckBox::toggled, this, [this](bool on) {
+    session_->loop = on;
+    loopCount_->setEnabled(on);
   });
-  connect(loop_, &QCheckBox::toggled, loopCount_, &QLineEdit::setEnabled);
   connect(saveLoopLog_, &QCheckBox::clicked, this, &ScriptorPage::OnLoopLog);
-  connect(encrypt_, &QCheckBox::toggled, this, [this](bool on) { files_.encrypt = on; });
+  connect(encrypt_, &QCheckBox::toggled, this, [this](bool on) { session_->Files().encrypt = on; });
+  connect(saveReadResult_, &QCheckBox::toggled, this,
+          [this](bool on) { session_->Files().saveReadResult = on; });
+  connect(stopBeforeRun_, &QCheckBox::toggled, this,
+          [options](bool on) { options->stopBeforeRun = on; });
+  connect(uniform_, &QCheckBox::toggled, this, [options](bool on) { options->uniform = on; });
+  connect(checkRead_, &QCheckBox::toggled, this,
+          [options](bool on) { options->checkReadResult = on; });
+  connect(stopOnFail_, &QCheckBox::toggled, this,
+          [options](bool on) { options->stopOnCheckFail = on; });
   connect(loopCount_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (auto count = FieldNumber(text.toStdString())) {
-      options_.loopCount = std::clamp(*count, 0, kMaxLoopCount);
-      if (*count > kMaxLoopCount) loopCount_->setText(QString::number(kMaxLoopCount));
-    }
+    if (auto shown = session_->LoopCountEdited(text.toStdString()))
+      loopCount_->setText(QString::fromStdString(*shown));
   });
   connect(delay_, &QLineEdit::editingFinished, this,
-          [this] { StoreField(delay_, options_.delayTime, kDelayTimeErrorMessage); });
+          [this, options] { StoreField(delay_, options->delayTime, kDelayTimeErrorMessage); });
   connect(ratio_, &QLineEdit::editingFinished, this,
-          [this] { StoreField(ratio_, options_.delayRatio, kDelayRatioErrorMessage); });
+          [this, options] { StoreField(ratio_, options->delayRatio, kDelayRatioErrorMessage); });
+  // What the user types counts as a change at once (the "*" mark); the text itself is handed
+  // over when a call needs it.
+  connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+    if (mirroring_) return;
+    textEdited_ = true;
+    session_->TextEdited();
+  });
+  connect(text_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (!mirroring_) caretMoved_ = true;
+  });
 }
 
 // The lists keep one row per line, so one scroll position fits the instruction list, the result
@@ -209,7 +253,8 @@ void ScriptorPage::LinkScrolling() {
   link(results_, instructions_);
   link(text_, results_);
   link(results_, text_);
-  connect(instructions_, &QListWidget::currentRowChanged, results_, [this](int row) {
+  connect(instructions_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!mirroring_) session_->SelectRow(row >= 0 ? std::optional<size_t>(row) : std::nullopt);
     if (row < results_->count()) results_->setCurrentRow(row);
   });
   connect(results_, &QListWidget::currentRowChanged, instructions_, [this](int row) {
@@ -229,7 +274,7 @@ void ScriptorPage::StoreField(QLineEdit* field, int32_t& value, const char* erro
 }
 
 void ScriptorPage::ApplyMode() {
-  bool command = document_.mode == EditMode::Command;
+  bool command = session_->Document().mode == EditMode::Command;
   for (QWidget* w : std::initializer_list<QWidget*>{newRow_, deleteRow_, up_, down_})
     w->setEnabled(command);
   insert_->setEnabled(!command);
@@ -238,73 +283,52 @@ void ScriptorPage::ApplyMode() {
   text_->setVisible(!command);
 }
 
-void ScriptorPage::PullFromWidgets() {
-  document_.mode = cmd_->isChecked() ? EditMode::Command : EditMode::Text;
-  document_.instructions.clear();
-  for (int i = 0; i < instructions_->count(); ++i)
-    document_.instructions.push_back(instructions_->item(i)->text().toStdString());
-  int row = instructions_->currentRow();
-  document_.selectedRow = row >= 0 ? std::optional<size_t>(row) : std::nullopt;
-  document_.text = ToDocumentText(text_->toPlainText());
-  QTextCursor cursor = text_->textCursor();
-  int start = cursor.selectionStart();
-  document_.caret = static_cast<size_t>(start + text_->document()->findBlock(start).blockNumber());
-  document_.results.clear();
-  for (int i = 0; i < results_->count(); ++i)
-    document_.results.push_back(results_->item(i)->text().toStdString());
-  options_.stopBeforeRun = stopBeforeRun_->isChecked();
-  options_.uniform = uniform_->isChecked();
-  options_.checkReadResult = checkRead_->isChecked();
-  options_.stopOnCheckFail = stopOnFail_->isChecked();
-  options_.saveLoopLog = saveLoopLog_->isChecked();
-  files_.saveReadResult = saveReadResult_->isChecked();
-  if (engine_) engine_->loop = loop_->isChecked();
-}
-
-void ScriptorPage::PushToWidgets() {
-  QSignalBlocker blockCmd(cmd_);
-  cmd_->setChecked(document_.mode == EditMode::Command);
-  ApplyMode();
-  instructions_->clear();
-  for (const std::string& row : document_.instructions)
-    instructions_->addItem(QString::fromStdString(row));
-  results_->clear();
-  for (const std::string& row : document_.results) results_->addItem(QString::fromStdString(row));
-  instructions_->setCurrentRow(document_.selectedRow ? static_cast<int>(*document_.selectedRow) : -1);
-  if (ToDocumentText(text_->toPlainText()) != document_.text)
-    text_->setPlainText(QString::fromStdString(document_.text).remove('\r'));
-  if (document_.caret) {
-    size_t caret = std::min(*document_.caret, document_.text.size());
-    auto returns = std::count(document_.text.begin(), document_.text.begin() + caret, '\r');
-    QTextCursor cursor = text_->textCursor();
-    cursor.setPosition(static_cast<int>(caret) - static_cast<int>(returns));
-    text_->setTextCursor(cursor);
+void ScriptorPage::CommitEditor() {
+  if (textEdited_) {
+    session_->SetText(ToDocumentText(text_->toPlainText()));
+    textEdited_ = false;
+    caretMoved_ = true;
   }
-  SetModified(document_.modified);
-}
-
-void ScriptorPage::SetModified(bool modified) {
-  document_.modified = modified;
-  instructionLabel_->setText(modified ? "Instruction: *" : "Instruction:");
-  cmd_->setEnabled(!modified);
-}
-
-bool ScriptorPage::EnsureEngine() {
-  if (engine_) return true;
-  CLxComm* comm = comm_();
-  if (!comm) {
-    ShowResult(CLxComm::kMissing);
-    return false;
+  if (caretMoved_) {
+    session_->SetCaret(EditorCaret(*text_, session_->Document().text));
+    caretMoved_ = false;
   }
-  engine_ = std::make_unique<RunEngine>(document_, options_, *comm, prompt_, *this);
-  return true;
 }
 
-// While a loop runs the document belongs to its worker.
-bool ScriptorPage::RefuseWhileLooping() {
-  if (!engine_ || !engine_->LoopRunning()) return false;
-  prompt_.Message(kLoopRunningMessage);
-  return true;
+void ScriptorPage::DocumentChanged(unsigned parts) {
+  const ScriptDocument& document = session_->Document();
+  QScopedValueRollback<bool> mirroring(mirroring_, true);
+  if (parts & kPartMode) {
+    QSignalBlocker blockCmd(cmd_);
+    cmd_->setChecked(document.mode == EditMode::Command);
+    ApplyMode();
+  }
+  if (parts & kPartRows) {
+    instructions_->clear();
+    for (const std::string& row : document.instructions)
+      instructions_->addItem(QString::fromStdString(row));
+  }
+  if (parts & kPartResults) {
+    results_->clear();
+    for (const std::string& row : document.results) results_->addItem(QString::fromStdString(row));
+  }
+  if (parts & (kPartRows | kPartResults | kPartSelection)) {
+    int row = document.selectedRow ? static_cast<int>(*document.selectedRow) : -1;
+    instructions_->setCurrentRow(row < instructions_->count() ? row : -1);
+    results_->setCurrentRow(row < results_->count() ? row : -1);
+  }
+  if (parts & kPartText) {
+    text_->setPlainText(QString::fromStdString(document.text).remove('\r'));
+    textEdited_ = false;
+  }
+  if ((parts & (kPartText | kPartCaret)) && document.caret) {
+    ShowCaret(*text_, document.text, *document.caret);
+    caretMoved_ = false;
+  }
+  if (parts & kPartModified) {
+    instructionLabel_->setText(document.modified ? "Instruction: *" : "Instruction:");
+    cmd_->setEnabled(session_->ModeSwitchAllowed());
+  }
 }
 
 void ScriptorPage::ShowResult(int32_t code) {
@@ -319,15 +343,22 @@ void ScriptorPage::RestoreBusSettings() {
   platform::SendMessage(host_, platform::kMsgRestoreBusSettings, 0, 0);
 }
 
-void ScriptorPage::StepDone(const std::string&, size_t, const std::string&, int32_t) {
-  if (QThread::currentThread() == thread()) return;  // the caller mirrors after the run
-  // From the loop worker: copies travel to the UI thread, which alone touches widgets.
+void ScriptorPage::StepDone(const std::string&, size_t index, const std::string&, int32_t) {
+  if (QThread::currentThread() == thread()) return;  // the session reports after the run
+  // From the loop worker, which owns the document: the step's row and the selection travel to
+  // the UI thread, which alone touches widgets.
+  const ScriptDocument& document = session_->Document();
+  QString row = index < document.results.size()
+                    ? QString::fromStdString(document.results[index])
+                    : QString();
+  int selected = document.selectedRow ? static_cast<int>(*document.selectedRow) : -1;
   QMetaObject::invokeMethod(
       this,
-      [this, results = document_.results, row = document_.selectedRow] {
-        results_->clear();
-        for (const std::string& text : results) results_->addItem(QString::fromStdString(text));
-        instructions_->setCurrentRow(row ? static_cast<int>(*row) : -1);
+      [this, index, row, selected] {
+        while (results_->count() <= static_cast<int>(index)) results_->addItem(QString());
+        results_->item(static_cast<int>(index))->setText(row);
+        QScopedValueRollback<bool> mirroring(mirroring_, true);
+        instructions_->setCurrentRow(selected < instructions_->count() ? selected : -1);
       },
       Qt::QueuedConnection);
 }
@@ -336,131 +367,52 @@ void ScriptorPage::LoopEnded() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        PushToWidgets();
-        saveLoopLog_->setEnabled(true);
-        loopNote_->clear();
-        for (QWidget* w : std::initializer_list<QWidget*>{instructions_, text_, runAll_, runStep_,
-                                                          load_, clear_, insert_})
-          w->setEnabled(true);
-        ApplyMode();
+        DocumentChanged(kLoopParts);
+        SetLoopControlsEnabled(true);
       },
       Qt::QueuedConnection);
 }
 
-void ScriptorPage::OnCmdToggled(bool command) {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (command) {
-    std::vector<uint8_t> table(kTableCapacity);
-    size_t length = 0;
-    int32_t code = script::ConvertGtToCmdTable(document_.text, options_.delayRatio, table,
-                                               length, prompt_);
-    document_.instructions.clear();
-    if (code != 0) {
-      ShowResult(code);
-    } else {
-      document_.results.clear();
-      table.resize(length);
-      TableToCatalogueLines(table, {}, document_, prompt_);
-    }
-  } else {
-    // The editor makes rows, which text mode has not: it is closed, not just hidden, so that
-    // showing the page again does not bring it back.
-    editor_->close();
-  }
-  document_.mode = command ? EditMode::Command : EditMode::Text;
-  PushToWidgets();
-}
-
-void ScriptorPage::OnRunStep() {
-  if (RefuseWhileLooping() || !EnsureEngine()) return;
-  PullFromWidgets();
-  engine_->RunStepCommand();
-  PushToWidgets();
-}
-
-void ScriptorPage::OnRunAll() {
-  if (RefuseWhileLooping() || !EnsureEngine()) return;
-  PullFromWidgets();
-  engine_->RunAll();
-  PushToWidgets();
-  if (!engine_->LoopRunning()) return;
-  saveLoopLog_->setEnabled(false);
-  loopNote_->setText(kLoopNote);
+void ScriptorPage::SetLoopControlsEnabled(bool enabled) {
+  saveLoopLog_->setEnabled(enabled);
+  loopNote_->setText(enabled ? QString() : QString(kLoopNote));
   for (QWidget* w : std::initializer_list<QWidget*>{instructions_, text_, runAll_, runStep_, load_,
                                                     clear_, insert_, newRow_, deleteRow_, up_,
                                                     down_})
-    w->setEnabled(false);
+    w->setEnabled(enabled);
+  if (enabled) ApplyMode();
 }
 
-void ScriptorPage::OnNew() {
-  editor_->show();
-  editorOpen_ = true;
+void ScriptorPage::OnCmdToggled(bool command) {
+  CommitEditor();
+  // The editor makes rows, which text mode has not: it is closed, not just hidden, so that
+  // showing the page again does not bring it back.
+  if (!command && !session_->LoopRunning()) editor_->close();
+  session_->SwitchMode(command ? EditMode::Command : EditMode::Text);
+}
+
+void ScriptorPage::OnRunAll() {
+  CommitEditor();
+  session_->RunAll();
+  if (session_->LoopRunning()) SetLoopControlsEnabled(false);
 }
 
 void ScriptorPage::OnEditRow(QListWidgetItem* item) {
-  if (RefuseWhileLooping()) return;
+  if (session_->RefuseWhileLooping()) return;
   editor_->show();
   editorOpen_ = true;
   editor_->LoadRow(item->text().toStdString());
 }
 
 bool ScriptorPage::PlaceLine(Placement placement, const std::string& line) {
-  if (RefuseWhileLooping()) return false;
-  PullFromWidgets();
-  if (!PlaceRow(document_, placement, line, prompt_)) return false;
-  PushToWidgets();
+  if (!session_->PlaceLine(placement, line)) return false;
   platform::SendMessage(this, kMsgListChanged, 0, 0);
   return true;
 }
 
-void ScriptorPage::OnDelete() {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (!DeleteSelectedRow(document_, prompt_)) return;
-  PushToWidgets();
-  defaults_->setCurrentIndex(-1);
-}
-
-void ScriptorPage::OnMove(int delta) {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (!MoveSelectedRow(document_, delta)) return;
-  PushToWidgets();
-  if (delta < 0) defaults_->setCurrentIndex(-1);
-}
-
-void ScriptorPage::OnClear() {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (ClearScript(document_, prompt_)) PushToWidgets();
-}
-
-void ScriptorPage::OnLoad() {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (files_.Load() == LoadOutcome::NoFile) return;
-  PushToWidgets();
-  defaults_->setCurrentIndex(-1);
-}
-
-void ScriptorPage::OnSave() {
-  PullFromWidgets();
-  files_.Save();
-  PushToWidgets();
-}
-
-void ScriptorPage::OnInsert() {
-  if (RefuseWhileLooping()) return;
-  PullFromWidgets();
-  files_.Insert();
-  if (document_.modified) defaults_->setCurrentIndex(-1);
-  PushToWidgets();
-}
-
 void ScriptorPage::FillDefaultNames() {
   defaults_->clear();
-  for (const std::string& name : DefaultFileNames(folders_))
+  for (const std::string& name : session_->DefaultNames())
     defaults_->addItem(QString::fromStdString(name));
   defaults_->setCurrentIndex(-1);
 }
@@ -485,50 +437,37 @@ void ScriptorPage::OnSaveToDefault() {
       dialog.accept();
   });
   if (dialog.exec() != QDialog::Accepted) return;
-  PullFromWidgets();
+  CommitEditor();
   std::string chosen = name->currentText().trimmed().toStdString();
-  if (!SaveToDefault(files_, folders_, chosen, prompt_)) return;
+  if (!session_->SaveToDefault(chosen)) return;
   encrypt_->setChecked(false);
-  SetModified(false);
   FillDefaultNames();
   defaults_->setCurrentText(QString::fromStdString(chosen));
 }
 
 void ScriptorPage::OnDefaultChosen(int index) {
-  if (index < 0 || RefuseWhileLooping()) return;
-  PullFromWidgets();
-  if (!document_.instructions.empty() && document_.modified) {
-    if (prompt_.Message(kSaveFirstQuestion, PromptButtons::OkCancel) == PromptAnswer::Ok) {
-      defaults_->setCurrentIndex(-1);
-      OnSaveToDefault();
-    }
-    return;
+  if (index < 0) return;
+  CommitEditor();
+  if (session_->ChooseDefault(defaults_->itemText(index).toStdString()) ==
+      DefaultChoice::SaveFirst) {
+    defaults_->setCurrentIndex(-1);
+    OnSaveToDefault();
   }
-  // Default files are plain tables.
-  bool encrypt = files_.encrypt;
-  files_.encrypt = false;
-  bool loaded = files_.LoadScript(DefaultFilePath(folders_, defaults_->itemText(index).toStdString()));
-  files_.encrypt = encrypt;
-  if (loaded) document_.modified = false;
-  PushToWidgets();
-  if (loaded) cmd_->setEnabled(false);
 }
 
 void ScriptorPage::OnDeleteDefault() {
   int index = defaults_->currentIndex();
-  if (index < 0) return;
-  if (prompt_.Message(kDeleteQuestion, PromptButtons::OkCancel) != PromptAnswer::Ok) return;
-  if (!DeleteDefaultFile(folders_, defaults_->itemText(index).toStdString(), prompt_)) return;
+  if (index < 0 || !session_->DeleteDefault(defaults_->itemText(index).toStdString())) return;
   defaults_->removeItem(index);
   defaults_->setCurrentIndex(-1);
-  instructions_->clear();
-  results_->clear();
 }
 
 void ScriptorPage::OnLoopLog(bool checked) {
+  RunOptions& options = session_->Options();
+  options.saveLoopLog = checked;
   if (!checked) return;
-  std::string path = options_.loopLogPath;
-  if (files::AskSaveFileName(prompt_, "Txt file|*.txt||", path)) options_.loopLogPath = path;
+  std::string path = options.loopLogPath;
+  if (files::AskSaveFileName(prompt_, "Txt file|*.txt||", path)) options.loopLogPath = path;
 }
 
 bool ScriptorPage::event(QEvent* event) {
@@ -558,23 +497,14 @@ platform::LRESULT ScriptorPage::OnMessage(platform::UINT message, platform::WPAR
       editorOpen_ = false;
       break;
     case kMsgListChanged:
-      SetModified(true);
+      session_->RowsEdited();
       defaults_->setCurrentIndex(-1);
       break;
-    case kMsgLeavingPage: {
-      if (engine_) engine_->LeavePage();
-      PullFromWidgets();
-      if (!document_.instructions.empty() && document_.modified) {
-        PromptAnswer answer = prompt_.Message(kSaveBeforeSwitchQuestion, PromptButtons::YesNoCancel);
-        if (answer == PromptAnswer::Cancel) {
-          platform::SendMessage(host_, kMsgRefuseSwitch, 0, 0);
-          break;
-        }
-        if (answer == PromptAnswer::Yes) files_.Save();
-      }
-      SetModified(false);
+    case kMsgLeavingPage:
+      CommitEditor();
+      if (!session_->ConfirmLeave(Leaving::SwitchPage))
+        platform::SendMessage(host_, kMsgRefuseSwitch, 0, 0);
       break;
-    }
     default:
       break;
   }
@@ -582,19 +512,12 @@ platform::LRESULT ScriptorPage::OnMessage(platform::UINT message, platform::WPAR
 }
 
 void ScriptorPage::closeEvent(QCloseEvent* event) {
-  PullFromWidgets();
-  if (!document_.instructions.empty() && document_.modified) {
-    PromptAnswer answer = prompt_.Message(kSaveBeforeCloseQuestion, PromptButtons::YesNoCancel);
-    if (answer == PromptAnswer::Cancel) {
-      platform::SendMessage(host_, kMsgRefuseSwitch, 0, 0);
-      event->ignore();
-      return;
-    }
-    if (answer == PromptAnswer::Yes) files_.Save();
+  CommitEditor();
+  if (!session_->ConfirmLeave(Leaving::Close)) {
+    platform::SendMessage(host_, kMsgRefuseSwitch, 0, 0);
+    event->ignore();
+    return;
   }
-  if (engine_) engine_->Stop();
-  WritePageSettings({options_.delayTime, options_.delayRatio, cmd_->isChecked(), files_.lastScript},
-                    settingsPath_);
   event->accept();
 }
 

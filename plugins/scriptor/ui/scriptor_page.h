@@ -1,6 +1,8 @@
-// The GT page (dialog 6001): thin over the core. Clicks become core calls on a ScriptDocument;
-// the widgets mirror the document after every call. During a loop run the worker's changes reach
-// the widgets only through queued calls on the UI thread, and the page refuses edits meanwhile.
+// The GT page (dialog 6001): thin over the core's ScriptSession, which holds the document and
+// its rules. Clicks become session calls; the page shows the parts of the document each call
+// reports as changed. What the user types into the text editor reaches the session when a call
+// needs it. During a loop run the worker's results reach the widgets only through queued calls
+// on the UI thread, and the session refuses edits meanwhile.
 #pragma once
 
 #include <QCheckBox>
@@ -14,11 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "default_files.h"
-#include "list_editing.h"
 #include "lx_aes_encrypt_comm.h"
-#include "run_engine.h"
-#include "script_files.h"
+#include "script_session.h"
 #include "user_prompt.h"
 #include "window_messages.h"
 
@@ -26,7 +25,7 @@ namespace vorlik::scriptor {
 
 class CmdDialog;
 
-class ScriptorPage : public QWidget, public RunSink {
+class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
  public:
   // `comm` gives the host's communication object (null until the host set it); `folders` are
   // the two places of the default command files.
@@ -40,6 +39,7 @@ class ScriptorPage : public QWidget, public RunSink {
   void StepDone(const std::string& step, size_t index, const std::string& resultText,
                 int32_t code) override;
   void LoopEnded() override;
+  void DocumentChanged(unsigned parts) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -50,48 +50,35 @@ class ScriptorPage : public QWidget, public RunSink {
   template <typename Widget>
   Widget* Make(int id, const QString& text = {});
   void BuildControls();
+  void ConnectControls();
   void LinkScrolling();
   void ApplyMode();
-  void OpenLastScript(const std::string& path);
-  void PullFromWidgets();
-  void PushToWidgets();
-  void SetModified(bool modified);
-  bool EnsureEngine();
-  bool RefuseWhileLooping();
+  // Hands the text and the caret the user changed in the editor to the session.
+  void CommitEditor();
+  void SetLoopControlsEnabled(bool enabled);
 
   void OnCmdToggled(bool command);
-  void OnRunStep();
   void OnRunAll();
-  void OnNew();
-  void OnDelete();
-  void OnMove(int delta);
-  void OnClear();
-  void OnLoad();
-  void OnSave();
-  void OnInsert();
+  void OnEditRow(QListWidgetItem* item);
   void OnSaveToDefault();
   void OnDefaultChosen(int index);
   void OnDeleteDefault();
-  void OnEditRow(QListWidgetItem* item);
   void StoreField(QLineEdit* field, int32_t& value, const char* errorMessage);
   void OnLoopLog(bool checked);
   bool PlaceLine(Placement placement, const std::string& line);
   void FillDefaultNames();
 
   QWidget* host_;
-  std::function<CLxComm*()> comm_;
   platform::UserPrompt& prompt_;
-  DefaultFolders folders_;
-  std::string settingsPath_;
-  ScriptDocument document_;
-  RunOptions options_;
   crypto::CLxAESEncryptComm aes_;
-  bool aesBound_ = false;
-  ScriptFiles files_;
-  std::unique_ptr<RunEngine> engine_;
+  std::unique_ptr<ScriptSession> session_;
   CmdDialog* editor_ = nullptr;
   bool editorOpen_ = false;
   platform::WPARAM shownFlag_ = 0;
+  // The page is showing the session: the editor's signals are its own, not the user's.
+  bool mirroring_ = false;
+  bool textEdited_ = false;  // the editor's text differs from the session's
+  bool caretMoved_ = false;  // the editor's caret differs from the session's
 
   QPushButton *runStep_, *runAll_, *insert_, *wide_, *newRow_, *deleteRow_, *up_, *down_, *clear_,
       *load_, *save_, *saveDefault_, *deleteDefault_, *stop_;

@@ -92,7 +92,7 @@ bool ClearScript(ScriptDocument& document, platform::UserPrompt& prompt) {
     document.selectedRow.reset();
   } else {
     document.text.clear();
-    document.caret = 0;
+    document.caret = TextCaret{};
   }
   document.results.clear();
   document.modified = false;

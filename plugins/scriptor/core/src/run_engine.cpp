@@ -54,18 +54,26 @@ std::string WithoutLineEnds(std::string_view text) {
   return flat;
 }
 
-// A step is a catalogue line when it starts with a letter; otherwise GT text.
-int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& table,
-                  platform::UserPrompt& prompt) {
+// A step is a catalogue line when it starts with a letter; otherwise GT text. The table is
+// built in `buffer`, which is kept from step to step so that a step does not clear 64 KiB.
+int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& buffer,
+                  std::span<const uint8_t>& table, platform::UserPrompt& prompt) {
   std::string_view trimmed = Trim(step);
-  table.clear();
+  table = {};
   if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return kIgnoreCmd;
-  if (std::isalpha(static_cast<unsigned char>(trimmed[0])))
-    return EncodeCatalogueLine(trimmed, table) ? 0 : script::kGtCmdIllegal;
-  table.resize(kTableCapacity);
+  if (buffer.size() < kTableCapacity) buffer.resize(kTableCapacity);
+  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) {
+    std::vector<uint8_t> encoded;
+    if (!EncodeCatalogueLine(trimmed, encoded)) return script::kGtCmdIllegal;
+    if (buffer.size() < encoded.size()) buffer.resize(encoded.size());
+    std::copy(encoded.begin(), encoded.end(), buffer.begin());
+    table = std::span<const uint8_t>(buffer.data(), encoded.size());
+    return 0;
+  }
   size_t length = 0;
-  int32_t code = script::ConvertGtToCmdTable(step, delayRatio, table, length, prompt);
-  table.resize(code == 0 ? length : 0);
+  int32_t code = script::ConvertGtToCmdTable(
+      step, delayRatio, std::span<uint8_t>(buffer).first(kTableCapacity), length, prompt);
+  if (code == 0) table = std::span<const uint8_t>(buffer.data(), length);
   return code;
 }
 
@@ -107,8 +115,9 @@ bool BlockCommentsBalanced(std::string_view text) {
 }
 
 RunEngine::RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
-                     platform::UserPrompt& prompt, RunSink& sink)
-    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink) {}
+                     platform::UserPrompt& prompt, RunSink& sink, script::Waiter& waiter)
+    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink),
+      waiter_(waiter) {}
 
 RunEngine::~RunEngine() {
   loop = false;
@@ -144,14 +153,17 @@ bool RunEngine::FindStep(Step& step) {
     return false;
   }
   const std::string& text = document_.text;
-  size_t caret = std::min(*document_.caret, text.size());
+  // The caret carries its line: a step costs its own length, not the text before it.
+  step.caret = document_.caret->offset <= text.size() ? *document_.caret
+                                                      : CaretAtOffset(text, text.size());
+  size_t caret = step.caret.offset;
   size_t start = text.empty() ? 0 : text.rfind('\n', std::min(caret, text.size() - 1));
   step.begin = start == std::string::npos ? 0 : start + 1;
   if (start == std::string::npos) start = 0;
   size_t lineEnd = text.find("\r\n", start);
   step.end = lineEnd == std::string::npos ? text.size() : lineEnd + 2;
   step.text = text.substr(start, step.end - start);
-  step.index = static_cast<size_t>(std::count(text.begin(), text.begin() + caret, '\n'));
+  step.index = step.caret.line;
   return true;
 }
 
@@ -161,7 +173,7 @@ void RunEngine::Advance(const Step& step) {
     document_.selectedRow =
         next < document_.instructions.size() ? std::optional<size_t>(next) : std::nullopt;
   } else {
-    document_.caret = step.end;
+    document_.caret = MoveCaret(document_.text, step.caret, step.end);
   }
 }
 
@@ -198,7 +210,7 @@ bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool 
   // A step may read more than the usual buffer holds: size it from the table instead.
   std::vector<uint8_t> out(std::max(kStepOutputCapacity, script::TableOutputLength(table)));
   uint32_t count = 0;
-  int32_t code = script::RunCmdTable(table, comm_, out, &count);
+  int32_t code = script::RunCmdTable(table, comm_, out, &count, waiter_);
   sink_.ShowResult(code);
   if (code != 0) {
     sink_.StepDone(step.text, step.index, "", code);
@@ -236,14 +248,14 @@ bool RunEngine::RunStep() {
     Advance(step);
     return true;
   }
-  std::vector<uint8_t> table;
-  int32_t code = Translate(step.text, options_.delayRatio, table, prompt_);
+  std::span<const uint8_t> table;
+  int32_t code = Translate(step.text, options_.delayRatio, tableBuffer_, table, prompt_);
   bool joined = false;
   if (code == script::kGtValuesNotEnough && document_.mode == EditMode::Text &&
       options_.uniform) {
     std::string entry;
     if (!JoinEntry(step, entry)) return false;
-    code = Translate(entry, options_.delayRatio, table, prompt_);
+    code = Translate(entry, options_.delayRatio, tableBuffer_, table, prompt_);
     joined = true;
   }
   if (code == script::kGtNoCmd || code == kIgnoreCmd) {
@@ -286,7 +298,7 @@ bool RunEngine::RunAll() {
       document_.text = uniform;
     }
     stepCount = static_cast<size_t>(std::count(document_.text.begin(), document_.text.end(), '\n')) + 1;
-    document_.caret = 0;
+    document_.caret = TextCaret{};
     if (!BlockCommentsBalanced(document_.text)) {
       prompt_.Message(kBlockCommentMessage);
       sink_.ShowResult(script::kGtCmdIllegal);
@@ -304,6 +316,7 @@ bool RunEngine::RunAll() {
     }
   }
   if (loop) {
+    sink_.LoopStarting();
     loopRunning_ = true;
     worker_ = std::jthread([this, stepCount] { LoopRun(stepCount); });
     return true;
@@ -317,7 +330,7 @@ void RunEngine::LoopRun(size_t stepCount) {
       document_.selectedRow = document_.instructions.empty() ? std::nullopt
                                                              : std::optional<size_t>(0);
     else
-      document_.caret = 0;
+      document_.caret = TextCaret{};
     if (options_.saveLoopLog) {
       char header[96];
       std::snprintf(header, sizeof header,

@@ -260,7 +260,7 @@ bool ScriptFiles::LoadScript(const std::string& path) {
       return false;
     }
     document_.text = NormaliseLineEnds(*text);
-    document_.caret = 0;
+    document_.caret = TextCaret{};
     document_.mode = EditMode::Text;
     return true;
   }

@@ -22,7 +22,7 @@ class RunEngineTest : public ::testing::Test {
   void SetText(const std::string& text) {
     document.mode = EditMode::Text;
     document.text = text;
-    document.caret = 0;
+    document.caret = TextCaret{};
   }
   void SetRows(std::vector<std::string> rows) {
     document.mode = EditMode::Command;
@@ -102,7 +102,7 @@ TEST_F(RunEngineTest, AnEntryOverTwoLinesRunsOnlyWhenUniformIsAsked) {
   options.uniform = true;
   SetText(script);
   EXPECT_TRUE(engine.RunStep());
-  EXPECT_EQ(document.caret, script.size());
+  EXPECT_EQ(document.caret, (TextCaret{script.size(), 2}));
   SetText(script);
   EXPECT_TRUE(engine.RunAll());
   EXPECT_EQ(document.text, "6, _AUTOINC, 0x10,1, 2, 3,\r\n");
@@ -168,14 +168,35 @@ TEST_F(RunEngineTest, ARatioOfZeroStopsEveryStep) {
 
 TEST_F(RunEngineTest, RunStepRunsTheLineAtTheCaret) {
   SetText("4, _AUTOINC, 0x9F, 0x00,\r\n4, _AUTOINC, 0x9F, 0x01,\r\n4, _AUTOINC, 0x9F, 0x02,");
-  document.caret = document.text.find("0x01");
+  document.caret = CaretAtOffset(document.text, document.text.find("0x01"));
   EXPECT_TRUE(engine.RunStep());
   EXPECT_TRUE(engine.RunStep());
   EXPECT_THAT(comm.calls, ElementsAre("WriteReg(0x9F, 0x1)", "WriteReg(0x9F, 0x2)"));
-  EXPECT_EQ(document.caret, document.text.size());
+  EXPECT_EQ(document.caret, (TextCaret{document.text.size(), 2}));
   document.caret.reset();
   EXPECT_FALSE(engine.RunStep());
   EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kSelectTextMessage));
+}
+
+// The caret's line is the step's index: a read after non-ASCII comments fills its own row.
+TEST_F(RunEngineTest, TheStepAtTheCaretFillsTheRowOfItsLineAfterNonAsciiText) {
+  SetText("// 中文注释\r\n// 25 °C\r\n//READ(0xAC)\r\n//READ(0xAD)\r\n");
+  document.caret = CaretAtLine(document.text, 3, 0);
+  AnswerReads({0x42});
+  EXPECT_TRUE(engine.RunStep());
+  EXPECT_THAT(comm.calls, ElementsAre("ReadReg(0xAD)"));
+  ASSERT_EQ(sink.steps.size(), 1u);
+  EXPECT_EQ(sink.steps[0].index, 3u);
+  EXPECT_EQ(document.results, (std::vector<std::string>{"", "", "", "0x42,"}));
+  EXPECT_EQ(document.caret, CaretAtOffset(document.text, document.text.size()));
+}
+
+// Delays wait on the clock the engine was handed, so a run can be driven without sleeping.
+TEST_F(RunEngineTest, DelaysWaitOnTheClockTheEngineWasHanded) {
+  RunEngine timed{document, options, comm, prompt, sink, comm};
+  SetText("//DELAY(36000000)\r\n4, _AUTOINC, 0x9F, 0x01,\r\n");
+  EXPECT_TRUE(timed.RunAll());
+  EXPECT_THAT(comm.calls, ElementsAre("Sleep(3000)", "WriteReg(0x9F, 0x1)"));
 }
 
 TEST_F(RunEngineTest, AStepReadingMoreThanTheUsualBufferGetsABufferSizedFromItsTable) {

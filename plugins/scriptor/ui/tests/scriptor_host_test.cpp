@@ -1,12 +1,16 @@
 // The GT page inside the real host: the window loads PlugIn_Scriptor.so from PlugIn/, shows the
 // page, and runs scripts against the simulated monitor of Comm.so.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +69,21 @@ class ScriptorHostTest : public ::testing::Test {
     return rows;
   }
 
+  // The plug-in asks with real message boxes: the next one that opens is answered with `button`
+  // and its text kept in `shown`.
+  void AnswerNextBox(QMessageBox::StandardButton button, QStringList& shown) {
+    auto* timer = new QTimer(frame.get());
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, &shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      timer->stop();  // one box each: deleteLater waits for an event loop of this level
+      shown << box->text();
+      box->button(button)->click();
+      timer->deleteLater();
+    });
+    timer->start(5);
+  }
+
   platform::testing::TempFolder folder;
   platform::ScriptedPrompt prompt;
   host::CVorlikComm comm;
@@ -108,6 +127,19 @@ TEST_F(ScriptorHostTest, ABadStepShowsItsCodeInTheStatusBar) {
   Find<QPlainTextEdit>("6032")->setPlainText("6, _AUTOINC, 0x10,\n1, 2, 3,\n");
   Find<QPushButton>("6018")->click();
   EXPECT_EQ(StatusAfterEvents(), "Values to write is not enough! ErrorCode:0x1602");
+}
+
+TEST_F(ScriptorHostTest, CancelOnTheCloseQuestionKeepsTheProgramOpen) {
+  QTest::keyClicks(Find<QPlainTextEdit>("6032"), "//READ(0x10)");
+  QStringList shown;
+  AnswerNextBox(QMessageBox::Cancel, shown);
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(shown, QStringList({"Do you want to save before close?"}));
+  EXPECT_FALSE(page->isHidden());
+
+  AnswerNextBox(QMessageBox::No, shown);
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(shown.size(), 2);
 }
 
 }  // namespace

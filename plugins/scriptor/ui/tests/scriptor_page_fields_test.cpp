@@ -1,6 +1,7 @@
 // The GT page's Delay Time and delay ratio fields, and the ratio 0 that only a run refuses.
 #include <gmock/gmock.h>
 
+#include <QGroupBox>
 #include <filesystem>
 
 #include "page_fields.h"
@@ -72,6 +73,25 @@ TEST_F(ScriptorPageFieldsTest, ARatioOfZeroIsKeptButEveryRunRefusesIt) {
   Click("6018");
   EXPECT_THAT(TakeMessages(), IsEmpty());
   EXPECT_EQ(Rows("6006"), QStringList({"", "0x5A,", ""}));
+}
+
+// "Convert" stands over the delay ratio and "Cmd", "Debug Msg" over the Delay Time and Insert.
+TEST_F(ScriptorPageFieldsTest, TheStaticTextsNameTheControlsTheyExplain) {
+  struct Case {
+    const char* title;
+    std::vector<const char*> controls;
+  } cases[] = {{"Convert", {"6031", "6029"}}, {"Debug Msg", {"6030", "6007"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QGroupBox* group = nullptr;
+    for (auto* box : page->findChildren<QGroupBox*>())
+      if (box->title() == c.title) group = box;
+    ASSERT_NE(group, nullptr);
+    for (const char* id : c.controls) {
+      EXPECT_NE(group->findChild<QWidget*>(id), nullptr) << id;
+      EXPECT_TRUE(group->findChild<QWidget*>(id)->isVisible()) << id;
+    }
+  }
 }
 
 }  // namespace

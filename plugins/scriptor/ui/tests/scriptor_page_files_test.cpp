@@ -2,6 +2,7 @@
 // and the script the page opens again at its next start.
 #include <gmock/gmock.h>
 
+#include <QTest>
 #include <QTextCursor>
 #include <filesystem>
 #include <optional>
@@ -31,14 +32,6 @@ std::string Decrypt(const std::string& bytes) {
                                       static_cast<uint32_t>(bytes.size()),
                                       reinterpret_cast<uint8_t*>(plain.data()));
   return plain;
-}
-
-std::string Encrypt(const std::string& plain) {
-  std::string bytes(plain.size(), '\0');
-  crypto::CLxAESEncryptComm().Encrypt(reinterpret_cast<const uint8_t*>(plain.data()),
-                                      static_cast<uint32_t>(plain.size()),
-                                      reinterpret_cast<uint8_t*>(bytes.data()));
-  return bytes;
 }
 
 using ScriptorPageFilesTest = ScriptorPageTest;
@@ -268,6 +261,26 @@ TEST_F(ScriptorPageFilesTest, ClosingWithUnsavedRowsAsksAndCancelKeepsThePage) {
                                   1268, 0)));
   prompt.QueueAnswer(PromptAnswer::No);
   EXPECT_TRUE(page->close());
+}
+
+// A script typed in text mode is work to lose like a changed list: marked, and offered for
+// saving when the page closes.
+TEST_F(ScriptorPageFilesTest, TypedTextIsMarkedAndOfferedForSavingOnClose) {
+  QTest::keyClicks(Find<QPlainTextEdit>("6032"), "//READ(0x10)");
+  EXPECT_EQ(Find<QLabel>("6028")->text(), "Instruction: *");
+  EXPECT_TRUE(Find<QCheckBox>("6029")->isEnabled());  // the text turns into rows without loss
+
+  EXPECT_FALSE(page->close());  // Cancel: the question's empty answer
+  EXPECT_THAT(TakeMessages(), ElementsAre("Do you want to save before close?"));
+  EXPECT_THAT(host->messages, ::testing::Contains(std::pair<platform::UINT, platform::WPARAM>(
+                                  1268, 0)));
+  // Yes whose file dialog is cancelled keeps the page too: nothing was saved.
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  EXPECT_FALSE(page->close());
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  ChooseFile("typed.txt");
+  EXPECT_TRUE(page->close());
+  EXPECT_EQ(folder.Read("typed.txt"), "//READ(0x10)");
 }
 
 }  // namespace

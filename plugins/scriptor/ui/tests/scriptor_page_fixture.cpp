@@ -7,10 +7,19 @@
 #include <filesystem>
 
 #include "code_page.h"
+#include "lx_aes_encrypt_comm.h"
 #include "test_application.h"
 #include "window_message.h"
 
 namespace vorlik::scriptor::testing {
+
+std::string Encrypt(const std::string& plain) {
+  std::string bytes(plain.size(), '\0');
+  crypto::CLxAESEncryptComm().Encrypt(reinterpret_cast<const uint8_t*>(plain.data()),
+                                      static_cast<uint32_t>(plain.size()),
+                                      reinterpret_cast<uint8_t*>(bytes.data()));
+  return bytes;
+}
 
 std::vector<int32_t> RecordingHost::ShownCodes() {
   QCoreApplication::processEvents();

@@ -34,6 +34,10 @@ class RecordingHost : public QWidget {
   bool event(QEvent* event) override;
 };
 
+// The bytes as the encryption library writes them (the page holds the library bound; another
+// binding object may use it meanwhile).
+std::string Encrypt(const std::string& plain);
+
 class ScriptorPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

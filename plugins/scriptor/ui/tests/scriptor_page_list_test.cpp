@@ -18,14 +18,19 @@ using platform::PromptAnswer;
 
 class ScriptorPageListTest : public ScriptorPageTest {
  protected:
-  // Rows "WriteReg, 0x10, 0x01" to "..., 0x03" with results "r0" to "r2"; nothing modified.
+  // Rows "ReadReg, 0x11" to "ReadReg, 0x13" with the results "0xA1" to "0xA3" (the values
+  // their encrypted file expects); nothing modified.
   void ThreeRows() {
-    SetText("4, _AUTOINC, 0x10, 0x01,\n4, _AUTOINC, 0x10, 0x02,\n4, _AUTOINC, 0x10, 0x03,\n");
-    Find<QCheckBox>("6029")->setChecked(true);
-    auto* results = Find<QListWidget>("6006");
-    for (int i = 0; i < 3; ++i) results->item(i)->setText(QString("r%1").arg(i));
+    const std::string table = "\x05\x11\x05\x12\x05\x13";
+    folder.Write("three.bin", Encrypt(std::string("\x0D\0\0\0\x06\0\0\0", 8) + table +
+                                      std::string(4, '\0') + "\xA1\xA2\xA3"));
+    Find<QCheckBox>("6037")->setChecked(true);
+    ChooseFile("three.bin");
+    Click("6023");
+    Find<QCheckBox>("6037")->setChecked(false);
+    ASSERT_EQ(Rows("6006"), QStringList({"0xA1", "0xA2", "0xA3"}));
   }
-  static QString Row(int value) { return QString("WriteReg, 0x10, 0x0%1").arg(value); }
+  static QString Row(int value) { return QString("ReadReg, 0x1%1").arg(value); }
 };
 
 TEST_F(ScriptorPageListTest, DelUpAndDownMoveBothListsAndTheSelection) {
@@ -36,12 +41,12 @@ TEST_F(ScriptorPageListTest, DelUpAndDownMoveBothListsAndTheSelection) {
     QStringList rows, results;
     int selectedAfter;
   } cases[] = {
-      {"DelFirst", 0, "6019", {Row(2), Row(3)}, {"r1", "r2"}, 0},
-      {"DelLastLeavesNoSelection", 2, "6019", {Row(1), Row(2)}, {"r0", "r1"}, -1},
-      {"UpMiddle", 1, "6020", {Row(2), Row(1), Row(3)}, {"r1", "r0", "r2"}, 0},
-      {"UpFirstGoesToTheEnd", 0, "6020", {Row(2), Row(3), Row(1)}, {"r1", "r2", "r0"}, 2},
-      {"DownMiddle", 1, "6021", {Row(1), Row(3), Row(2)}, {"r0", "r2", "r1"}, 2},
-      {"DownLastGoesToTheStart", 2, "6021", {Row(3), Row(1), Row(2)}, {"r2", "r0", "r1"}, 0},
+      {"DelFirst", 0, "6019", {Row(2), Row(3)}, {"0xA2", "0xA3"}, 0},
+      {"DelLastLeavesNoSelection", 2, "6019", {Row(1), Row(2)}, {"0xA1", "0xA2"}, -1},
+      {"UpMiddle", 1, "6020", {Row(2), Row(1), Row(3)}, {"0xA2", "0xA1", "0xA3"}, 0},
+      {"UpFirstGoesToTheEnd", 0, "6020", {Row(2), Row(3), Row(1)}, {"0xA2", "0xA3", "0xA1"}, 2},
+      {"DownMiddle", 1, "6021", {Row(1), Row(3), Row(2)}, {"0xA1", "0xA3", "0xA2"}, 2},
+      {"DownLastGoesToTheStart", 2, "6021", {Row(3), Row(1), Row(2)}, {"0xA3", "0xA1", "0xA2"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
