@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "commands.h"
 #include "console_prompt.h"
@@ -78,6 +79,17 @@ class ConsoleRunSink : public scriptor::RunSink {
   std::mutex mutex_;
 };
 
+// The encryption library for reading a script: bound also without --encrypt, so that a script
+// saved encrypted is recognised and refused instead of being read as commands. Null inside when
+// it cannot be loaded; no value (after the message) when --encrypt needs it.
+std::optional<crypto::CLxAESEncryptComm*> BindEncryption(crypto::CLxAESEncryptComm& aes,
+                                                         bool encrypt) {
+  if (aes.Bind()) return &aes;
+  if (!encrypt) return nullptr;
+  std::cerr << "Load encrypt dll file fail!\n";
+  return std::nullopt;
+}
+
 struct RunArguments {
   std::string script;
   std::string ratio = std::to_string(scriptor::kDefaultDelayRatio);
@@ -96,14 +108,9 @@ int Run(const RunArguments& args, const GlobalOptions& global) {
     }
   }
   CountingPrompt prompt;
-  // Bound also without --encrypt: a script saved encrypted is then recognised and refused
-  // instead of running its bytes as commands.
   crypto::CLxAESEncryptComm aes;
-  bool aesBound = aes.Bind();
-  if (args.encrypt && !aesBound) {
-    std::cerr << "Load encrypt dll file fail!\n";
-    return 1;
-  }
+  auto library = BindEncryption(aes, args.encrypt);
+  if (!library) return 1;
   DeviceSession session;
   ConsoleRunSink sink(session);
   scriptor::ScriptDocument document;
@@ -115,7 +122,7 @@ int Run(const RunArguments& args, const GlobalOptions& global) {
   options.uniform = args.uniform;
   options.saveLoopLog = !args.log.empty();
   options.loopLogPath = args.log;
-  scriptor::ScriptFiles files(document, options, prompt, sink, aesBound ? &aes : nullptr);
+  scriptor::ScriptFiles files(document, options, prompt, sink, *library);
   files.encrypt = args.encrypt;
   // A script that does not load whole runs nothing: the device is not even opened.
   bool loaded = files.LoadScript(args.script);
@@ -142,10 +149,8 @@ struct DecodeArguments {
 int Decode(const DecodeArguments& args) {
   CountingPrompt prompt;
   crypto::CLxAESEncryptComm aes;
-  if (args.encrypt && !aes.Bind()) {
-    std::cerr << "Load encrypt dll file fail!\n";
-    return 1;
-  }
+  auto library = BindEncryption(aes, args.encrypt);
+  if (!library) return 1;
   struct SilentSink : scriptor::RunSink {
     void ShowResult(int32_t) override {}
     void SaveBusSettings() override {}
@@ -154,7 +159,7 @@ int Decode(const DecodeArguments& args) {
   } sink;
   scriptor::ScriptDocument document;
   scriptor::RunOptions options;
-  scriptor::ScriptFiles files(document, options, prompt, sink, &aes);
+  scriptor::ScriptFiles files(document, options, prompt, sink, *library);
   files.encrypt = args.encrypt;
   bool loaded = files.LoadScript(args.script);
   for (const std::string& row : document.instructions) std::cout << row << '\n';
