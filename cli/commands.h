@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,5 +36,9 @@ void AddDumpCommands(CLI::App& app, CommandContext& context);
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.
 std::string HexBytesLine(std::span<const uint8_t> bytes);
+
+// Why no file can be written at `path` (it is a folder, or its folder does not exist), as a
+// message for stderr; no value when one can.
+std::optional<std::string> OutputPathProblem(const std::string& path);
 
 }  // namespace vorlik::cli

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -47,6 +48,18 @@ struct CompileArguments {
 };
 
 int Compile(const CompileArguments& args) {
+  if (!args.output.empty()) {
+    std::error_code notThere;
+    if (std::filesystem::equivalent(args.script, args.output, notThere)) {
+      std::cerr << "vorlik-cli: -o names the script itself: " << args.output
+                << " would be overwritten by its own table\n";
+      return 2;
+    }
+    if (auto problem = OutputPathProblem(args.output)) {
+      std::cerr << "vorlik-cli: -o: " << *problem << '\n';
+      return 1;
+    }
+  }
   auto text = files::ReadTextFile(args.script);
   if (!text) {
     std::cerr << "vorlik-cli: cannot read " << args.script << '\n';
@@ -74,6 +87,16 @@ int Compile(const CompileArguments& args) {
 
 }  // namespace
 
+std::optional<std::string> OutputPathProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::is_directory(path, error)) return path + " is a folder, not a file";
+  fs::path folder = fs::path(path).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, error))
+    return "the folder " + folder.string() + " of " + path + " does not exist";
+  return std::nullopt;
+}
+
 void AddGtCommands(CLI::App& app, CommandContext& context) {
   auto* gt = app.add_subcommand("gt", "GT command scripts");
   gt->require_subcommand(1);
@@ -89,9 +112,11 @@ void AddGtCommands(CLI::App& app, CommandContext& context) {
   compile
       ->add_option("--ratio", args->ratio,
                    "Delay ratio: //DELAY(n) sleeps n / ratio ms (default 12000)")
-      ->check(NumberIn(1, INT32_MAX));
-  auto* output = compile->add_option("-o,--output", args->output,
-                                     "Write the table to this file (a binary script) instead");
+      ->check(NumberIn(1, INT32_MAX, NumberBase::Decimal));
+  auto* output = compile->add_option(
+      "-o,--output", args->output,
+      "Write the table to this file (a binary script) instead; its folder must exist, and it "
+      "may not be the script itself");
   compile
       ->add_flag("--encrypt", args->encrypt,
                  "Write the encrypted binary script: both 32-bit little-endian table lengths, "

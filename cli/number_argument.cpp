@@ -21,10 +21,10 @@ std::optional<int64_t> ParseNumber(std::string_view text) {
   return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
-CLI::Validator NumberIn(int64_t min, int64_t max) {
+CLI::Validator NumberIn(int64_t min, int64_t max, NumberBase base) {
   char range[64];
-  std::snprintf(range, sizeof range, "0x%llX..0x%llX", static_cast<long long>(min),
-                static_cast<long long>(max));
+  std::snprintf(range, sizeof range, base == NumberBase::Hex ? "0x%llX..0x%llX" : "%lld..%lld",
+                static_cast<long long>(min), static_cast<long long>(max));
   std::string description = range;
   return CLI::Validator(
       [min, max, description](std::string& text) -> std::string {

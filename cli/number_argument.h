@@ -11,7 +11,11 @@ namespace vorlik::cli {
 
 std::optional<int64_t> ParseNumber(std::string_view text);
 
+// How a range is written in messages: hexadecimal for addresses and values, decimal for counts
+// and ratios, as their users write them.
+enum class NumberBase { Hex, Decimal };
+
 // Accepts a number between min and max (both included); names the range when it refuses.
-CLI::Validator NumberIn(int64_t min, int64_t max);
+CLI::Validator NumberIn(int64_t min, int64_t max, NumberBase base = NumberBase::Hex);
 
 }  // namespace vorlik::cli

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "commands.h"
 #include "console_prompt.h"
@@ -42,11 +43,20 @@ class ConsoleRunSink : public scriptor::RunSink {
   }
   void SaveBusSettings() override { session_.SaveBusSettings(); }
   void RestoreBusSettings() override { session_.RestoreBusSettings(); }
+  // A step that failed, or ran without doing what it says (a read that did not match its
+  // pattern, a pseudo-statement left out), carries its status-bar text: after its result text
+  // when it has one.
   void StepDone(const std::string& step, size_t, const std::string& resultText,
                 int32_t code) override {
     std::lock_guard lock(mutex_);
-    std::string shown = code != 0 || resultText.empty() ? host::ResultStatusText(code) : resultText;
-    std::cout << OneLine(step) << '\t' << shown << '\n';
+    std::cout << OneLine(step) << '\t';
+    if (code == 0) {
+      std::cout << (resultText.empty() ? host::ResultStatusText(code) : resultText) << '\n';
+      return;
+    }
+    failed = true;
+    if (!resultText.empty()) std::cout << resultText << '\t';
+    std::cout << host::ResultStatusText(code) << '\n';
   }
 
   bool failed = false;
@@ -69,18 +79,39 @@ class ConsoleRunSink : public scriptor::RunSink {
   std::mutex mutex_;
 };
 
+// The encryption library for reading a script: bound also without --encrypt, so that a script
+// saved encrypted is recognised and refused instead of being read as commands. Null inside when
+// it cannot be loaded; no value (after the message) when --encrypt needs it.
+std::optional<crypto::CLxAESEncryptComm*> BindEncryption(crypto::CLxAESEncryptComm& aes,
+                                                         bool encrypt) {
+  if (aes.Bind()) return &aes;
+  if (!encrypt) return nullptr;
+  std::cerr << "Load encrypt dll file fail!\n";
+  return std::nullopt;
+}
+
 struct RunArguments {
   std::string script;
   std::string ratio = std::to_string(scriptor::kDefaultDelayRatio);
   bool stopBeforeRun = false, check = false, stopOnCheckFail = false, uniform = false;
+  bool encrypt = false;
   std::string loop;
   std::string log;
 };
 
 int Run(const RunArguments& args, const GlobalOptions& global) {
+  // A log that could not be written would be lost without a word.
+  if (!args.log.empty()) {
+    if (auto problem = OutputPathProblem(args.log)) {
+      std::cerr << "vorlik-cli: --log: " << *problem << '\n';
+      return 1;
+    }
+  }
   CountingPrompt prompt;
+  crypto::CLxAESEncryptComm aes;
+  auto library = BindEncryption(aes, args.encrypt);
+  if (!library) return 1;
   DeviceSession session;
-  if (!session.Open(global)) return 1;
   ConsoleRunSink sink(session);
   scriptor::ScriptDocument document;
   scriptor::RunOptions options;
@@ -91,8 +122,12 @@ int Run(const RunArguments& args, const GlobalOptions& global) {
   options.uniform = args.uniform;
   options.saveLoopLog = !args.log.empty();
   options.loopLogPath = args.log;
-  scriptor::ScriptFiles files(document, options, prompt, sink, nullptr);
-  if (!files.LoadScript(args.script)) return 1;
+  scriptor::ScriptFiles files(document, options, prompt, sink, *library);
+  files.encrypt = args.encrypt;
+  // A script that does not load whole runs nothing: the device is not even opened.
+  bool loaded = files.LoadScript(args.script);
+  aes.Release();
+  if (!loaded || !session.Open(global)) return 1;
 
   scriptor::RunEngine engine(document, options, session.comm, prompt, sink);
   if (!args.loop.empty()) {
@@ -102,7 +137,8 @@ int Run(const RunArguments& args, const GlobalOptions& global) {
   bool finished = engine.RunAll();
   engine.WaitForLoop();
   engine.LeavePage();
-  return finished && !sink.failed ? 0 : 1;
+  // Any message of the run (a pseudo-statement's bad parameters included) is a failure too.
+  return finished && !sink.failed && prompt.messages == 0 ? 0 : 1;
 }
 
 struct DecodeArguments {
@@ -113,10 +149,8 @@ struct DecodeArguments {
 int Decode(const DecodeArguments& args) {
   CountingPrompt prompt;
   crypto::CLxAESEncryptComm aes;
-  if (args.encrypt && !aes.Bind()) {
-    std::cerr << "Load encrypt dll file fail!\n";
-    return 1;
-  }
+  auto library = BindEncryption(aes, args.encrypt);
+  if (!library) return 1;
   struct SilentSink : scriptor::RunSink {
     void ShowResult(int32_t) override {}
     void SaveBusSettings() override {}
@@ -125,7 +159,7 @@ int Decode(const DecodeArguments& args) {
   } sink;
   scriptor::ScriptDocument document;
   scriptor::RunOptions options;
-  scriptor::ScriptFiles files(document, options, prompt, sink, &aes);
+  scriptor::ScriptFiles files(document, options, prompt, sink, *library);
   files.encrypt = args.encrypt;
   bool loaded = files.LoadScript(args.script);
   for (const std::string& row : document.instructions) std::cout << row << '\n';
@@ -142,13 +176,20 @@ void AddScriptorCommands(CLI::App& gt, CommandContext& context) {
       "Run a GT script as the script page's Run All does: a text script in text mode, a .bin "
       "script (plain command table) in command mode. Prints one line per step that ran: the "
       "step's text, a tab, and its result text (\"OK\" for a matching or writing step, "
-      "\"0x5A,\" for a byte read) or the status-bar text of its failure. Empty lines, _END and "
-      "block comments are skipped without a line. Exit status 0 when every step succeeded");
+      "\"0x5A,\" for a byte read) or the status-bar text of its failure. A step that ran but "
+      "failed its check, or whose pseudo-statement was left out for bad parameters, has its "
+      "result text (if any), a tab and the status-bar text (\"... ErrorCode:0x1608\", "
+      "\"... ErrorCode:0x1600\"). Empty lines, _END and block comments are skipped without a "
+      "line. A script that does not load whole (a .bin that does not decode into commands, an "
+      "encrypted one without --encrypt) runs nothing. Exit status 0 when every step succeeded, "
+      "every check matched and no message was shown");
   run->add_option("SCRIPT", runArgs->script, "GT script: text, or a .bin command table")
       ->required();
   run->add_option("--ratio", runArgs->ratio,
                   "Delay ratio: //DELAY(n) sleeps n / ratio ms (default 12000)")
-      ->check(NumberIn(0, INT32_MAX));
+      ->check(NumberIn(0, INT32_MAX, NumberBase::Decimal));
+  run->add_flag("--encrypt", runArgs->encrypt,
+                "The .bin script is encrypted (through AESEncrypt/AESEncrypt.so)");
   run->add_flag("--stop-before-run", runArgs->stopBeforeRun,
                 "Stop the scaler through the library before the run (\"Stop before run\")");
   run->add_flag("--check", runArgs->check,
@@ -158,9 +199,10 @@ void AddScriptorCommands(CLI::App& gt, CommandContext& context) {
   run->add_flag("--uniform", runArgs->uniform,
                 "Join entries written over several lines before the run");
   run->add_option("--loop", runArgs->loop, "Run the whole script N times (1 to 10000)")
-      ->check(NumberIn(1, scriptor::kMaxLoopCount));
+      ->check(NumberIn(1, scriptor::kMaxLoopCount, NumberBase::Decimal));
   run->add_option("--log", runArgs->log,
-                  "Append each result and a header per pass to FILE (time-stamped lines)");
+                  "Append each result and a header per pass to FILE (time-stamped lines); its "
+                  "folder must exist");
   run->callback([runArgs, &context] { context.exitCode = Run(*runArgs, context.options); });
 
   auto decodeArgs = std::make_shared<DecodeArguments>();

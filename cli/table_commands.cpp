@@ -54,6 +54,34 @@ struct RunArguments {
   bool noStop = false;
 };
 
+// The commands of `table`, each whole; no value when one is unknown or cut short. A table that
+// is not whole is no table: none of it runs.
+std::optional<std::vector<std::span<const uint8_t>>> Commands(std::span<const uint8_t> table) {
+  std::vector<std::span<const uint8_t>> commands;
+  for (size_t at = 0; at < table.size();) {
+    auto length = script::CommandLength(table.subspan(at));
+    if (!length) return std::nullopt;
+    commands.push_back(table.subspan(at, *length));
+    at += *length;
+  }
+  return commands;
+}
+
+// Runs the commands one by one and gives the bytes the successful ones read: a failing read's
+// bytes never came from the device.
+int32_t RunReading(const std::vector<std::span<const uint8_t>>& commands, CLxComm& comm,
+                   std::vector<uint8_t>& read) {
+  for (std::span<const uint8_t> command : commands) {
+    // Never a null buffer, so that a read of no bytes is not taken for a table without one.
+    std::vector<uint8_t> out(script::TableOutputLength(command) + 1);
+    uint32_t count = 0;
+    if (int32_t result = script::RunCmdTable(command, comm, out, &count); result != 0)
+      return result;
+    read.insert(read.end(), out.begin(), out.begin() + count);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string HexBytesLine(std::span<const uint8_t> bytes) {
@@ -76,7 +104,9 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
       "run",
       "Stop the controller's firmware and run a command table on the device. Prints the bytes "
       "read on one line as two-digit upper-case hexadecimal separated by single spaces (empty "
-      "when the table reads nothing), then \"OK\"; a failure's status-bar text goes to stderr");
+      "when the table reads nothing), then \"OK\"; a failure's status-bar text goes to stderr, "
+      "after the bytes the commands before it read. A table with an unknown or cut-short "
+      "command runs nothing");
   run->add_option("TABLE", args->table,
                   "The table as hexadecimal bytes (\"05 AC\", 05AC or 05 AC), or a binary script "
                   "file holding it")
@@ -99,17 +129,22 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
       return;
     }
 
+    auto commands = Commands(*table);
+    if (!commands) {
+      DeviceSession::Check(script::kInvalidCmdTable);
+      context.exitCode = 1;
+      return;
+    }
+
     DeviceSession session;
     if (!session.Open(context.options) ||
         (!args->noStop && !DeviceSession::Check(session.comm.ScalerStop()))) {
       context.exitCode = 1;
       return;
     }
-    // Never a null buffer, so that a read of no bytes is not taken for a table without one.
-    std::vector<uint8_t> out(script::TableOutputLength(*table) + 1);
-    uint32_t count = 0;
-    int32_t result = script::RunCmdTable(*table, session.comm, out, &count);
-    std::cout << HexBytesLine(std::span(out).first(count)) << '\n';
+    std::vector<uint8_t> read;
+    int32_t result = RunReading(*commands, session.comm, read);
+    std::cout << HexBytesLine(read) << '\n';
     if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
     context.exitCode = DeviceSession::Check(result) ? 0 : 1;
   });

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = 0;
   int32_t code = script::ConvertGtToCmdTable(text, ratio, table, length, prompt);
   Require(code == 0 || code == script::kGtCmdIllegal || code == script::kGtNoCmd ||
-          code == script::kGtValuesNotEnough);
+          code == script::kGtValuesNotEnough || code == script::kGtRegisterNotOneByte);
   Require(code == 0 ? length > 0 && length <= table.size() : length == 0);
   // One message at most per keyword: DELAY, DELAY_XUS, nine reads, POLLING.
   Require(prompt.Messages().size() <= 12);

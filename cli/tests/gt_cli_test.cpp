@@ -131,15 +131,72 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
       {"table run '10 11 34 A5, 0x12 0x11 0x34'", "A5\nOK\n", "", 0},
       {"table run 1A0000100012345678 2100001000000100", "78 56 34 12\nOK\n", "", 0},
       {"table run 00 00 01", "\nOK\n", "", 0},
-      {"table run 26", "\n", "Invalid command table! ErrorCode:0x1\n", 1},
-      // The reads before a command cut short stay.
-      {"table run 12 11 34 17", "A5\n", "Invalid command table! ErrorCode:0x1\n", 1},
+      // A table that is not whole runs nothing, not even the commands before the bad one.
+      {"table run 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 12 11 34 17", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 10 11 34 5A 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      // A failing read's bytes never came from the device: only the bytes read are printed.
+      {"table run 12 11 34 19 01 00 00 02 01", "A5\n", "Invalid Parameter! ErrorCode:0xB02\n", 1},
   };
   for (const auto& c : cases) {
     CliRun run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
     EXPECT_EQ(run.out, c.out) << c.arguments;
     EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
+// A table that is not whole changes no register: the write before the bad command never runs.
+TEST_F(GtCliTest, ATableThatIsNotWholeChangesNoRegister) {
+  ASSERT_EQ(Run("table run 10 11 34 A5").exitCode, 0);
+  EXPECT_EQ(Run("table run 10 11 34 5A 26").exitCode, 1);
+  EXPECT_EQ(Run("table run 12 11 34").out, "A5\nOK\n");
+}
+
+TEST_F(GtCliTest, CompileOutputMustBeAFileInAFolderThatExists) {
+  fs::create_directory(folder_ / "out");
+  struct Case {
+    const char* options;
+    const char* err;
+    int exitCode;
+  } cases[] = {
+      {"-o out", "vorlik-cli: -o: out is a folder, not a file\n", 1},
+      {"-o missing/s.bin", "vorlik-cli: -o: the folder missing of missing/s.bin does not exist\n", 1},
+      {"-o script.gt",
+       "vorlik-cli: -o names the script itself: script.gt would be overwritten by its own table\n",
+       2},
+      {"-o ./script.gt",
+       "vorlik-cli: -o names the script itself: ./script.gt would be overwritten by its own "
+       "table\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Compile("4, _AUTOINC, 0x9F, 0x00,", c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.options;
+    EXPECT_EQ(run.err, c.err) << c.options;
+    EXPECT_EQ(ReadAll(folder_ / "script.gt"), "4, _AUTOINC, 0x9F, 0x00,") << c.options;
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "out"));
+  // Ranges of numbers are named as they are written: the ratio in decimal.
+  CliRun ratio = Compile("//DELAY(10)", "--ratio 2147483648");
+  EXPECT_EQ(ratio.exitCode, 2);
+  EXPECT_NE(ratio.err.find("out of range 1..2147483647"), std::string::npos) << ratio.err;
+}
+
+// Numbers too big for their place are refused before anything is written.
+TEST_F(GtCliTest, NumbersTooBigForTheirPlaceAreRefused) {
+  struct Case {
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"4, _AUTOINC, 0x10, 0x12345,", "GT is illegal, register should be one byte! ErrorCode:0x1607\n"},
+      {"4, _AUTOINC_32, 0x10, 0x100000000,", "GT cmd is illegal! ErrorCode:0x1600\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Compile(c.script);
+    EXPECT_EQ(run.exitCode, 1) << c.script;
+    EXPECT_EQ(run.out, "") << c.script;
+    EXPECT_EQ(run.err, c.err) << c.script;
   }
 }
 

@@ -25,6 +25,10 @@ TEST(NumberArgument, ValidatorNamesTheRange) {
   EXPECT_EQ(byte(ok), "");
   EXPECT_NE(byte(tooBig).find("out of range 0x0..0xFF"), std::string::npos);
   EXPECT_NE(byte(junk).find("not a number"), std::string::npos);
+  // Counts are named in decimal, as they are written.
+  CLI::Validator count = NumberIn(1, 10000, NumberBase::Decimal);
+  std::string many = "20000";
+  EXPECT_NE(count(many).find("out of range 1..10000"), std::string::npos) << count(many);
 }
 
 }  // namespace

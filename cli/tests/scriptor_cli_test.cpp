@@ -29,25 +29,59 @@ const char kChecks[] =
     "//READ(0x10)\r\n"
     "_END\r\n";
 
+// A read that does not match its pattern is marked with the check's status text and fails the
+// run (it went by unmarked with status 0).
 TEST_F(ScriptorCliTest, RunPrintsEachStepWithItsResult) {
   Write("checks.gt", kChecks);
   CliRun run = Run("gt run checks.gt --check --stop-before-run");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_EQ(run.out,
             "4, _AUTOINC, 0x9F, 0x00,\tOK\n"
             "4, _AUTOINC, 0x10, 0x5A,\tOK\n"
             "//READ(0x10) 8'b0101XXXX\tOK\n"
             "//READ(0x10) 8'b01011010\tOK\n"
-            "//READ(0x10) 8'b1111XXXX\t0x5A,\n"
+            "//READ(0x10) 8'b1111XXXX\t0x5A,\tCheck Read Value Fail! ErrorCode:0x1608\n"
             "//READ(0x10)\t0x5A,\n");
   EXPECT_EQ(run.err, "");
+
+  // Without --check only an exact pattern is compared: nothing fails.
+  EXPECT_EQ(Run("gt run checks.gt").exitCode, 0);
+}
+
+// A pseudo-statement with bad parameters is left out as on the page, but the run fails and the
+// line is marked (it was skipped without a line and status 0).
+TEST_F(ScriptorCliTest, ABadStatementFailsTheRunAndIsMarked) {
+  Write("bad.gt", "//READ(zz)\r\n4, _AUTOINC, 0x10, 0x5A,\r\n//READ(0x10)\r\n");
+  CliRun run = Run("gt run bad.gt");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out,
+            "//READ(zz)\tGT cmd is illegal! ErrorCode:0x1600\n"
+            "4, _AUTOINC, 0x10, 0x5A,\tOK\n"
+            "//READ(0x10)\t0x5A,\n");
+  EXPECT_EQ(run.err, "Read's parameter is invalid!\n");
+}
+
+// Counted reads followed by their expected pattern translate, run and compare.
+TEST_F(ScriptorCliTest, CountedReadsAreCheckedAgainstTheirPatterns) {
+  Write("counted.gt",
+        "4, _AUTOINC, 0x10, 0x5A,\r\n"
+        "//AIREAD(1, 0x10) 8'b01011010\r\n"
+        "//NAREAD(1, 0x10), 8'b0101XXXX\r\n"
+        "//FREAD(0x10, 0) 8'b01011010\r\n");
+  CliRun run = Run("gt run counted.gt --check");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "4, _AUTOINC, 0x10, 0x5A,\tOK\n"
+            "//AIREAD(1, 0x10) 8'b01011010\tOK\n"
+            "//NAREAD(1, 0x10), 8'b0101XXXX\tOK\n"
+            "//FREAD(0x10, 0) 8'b01011010\tOK\n");
 }
 
 TEST_F(ScriptorCliTest, AFailedCheckEndsTheRunWhenAsked) {
   Write("checks.gt", kChecks);
   CliRun run = Run("gt run checks.gt --stop-on-check-fail");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_THAT(run.out, HasSubstr("//READ(0x10) 8'b1111XXXX\t0x5A,\n"));
+  EXPECT_THAT(run.out, HasSubstr("//READ(0x10) 8'b1111XXXX\t0x5A,\tCheck Read Value Fail!"));
   EXPECT_THAT(run.out, ::testing::Not(HasSubstr("//READ(0x10)\t")));
   EXPECT_EQ(run.err, "Check Read Value Fail! ErrorCode:0x1608\n");
 }
@@ -111,6 +145,42 @@ TEST_F(ScriptorCliTest, AnEncryptedScriptDecodesToItsCatalogueRows) {
   CliRun runBin = Run("gt run plain.bin");
   EXPECT_EQ(runBin.exitCode, 0) << runBin.err;
   EXPECT_EQ(runBin.out, "WriteReg, 0x9F, 0x00\tOK\n");
+  CliRun runEncrypted = Run("gt run write.bin --encrypt");
+  EXPECT_EQ(runEncrypted.exitCode, 0) << runEncrypted.err;
+  EXPECT_EQ(runEncrypted.out, "WriteReg, 0x9F, 0x00\tOK\n");
+}
+
+// A script that does not load whole runs nothing and fails: an encrypted one without
+// --encrypt, one with a command that has no catalogue line, random bytes. (The decodable part
+// ran, "File is illegal!" was printed and the status was 0.)
+TEST_F(ScriptorCliTest, AScriptThatDoesNotLoadWholeRunsNothing) {
+  Write("write.gt", "4, _AUTOINC, 0x10, 0x5A,\r\n4, _AUTOINC, 0x11, 0x5A,\r\n");
+  ASSERT_EQ(Run("gt compile write.gt -o secret.bin --encrypt").exitCode, 0);
+  // Two writes, then a busy-wait, which no catalogue line holds.
+  Write("foreign.bin", std::string("\x03\x10\x5A\x03\x11\x5A\x1E\x00\x01", 9));
+  Write("random.bin", std::string("\x03\x10\x5A\xC7\x31\x08\xF2", 7));
+  for (const char* script : {"secret.bin", "foreign.bin", "random.bin"}) {
+    ASSERT_EQ(Run("table run 03 10 A5 03 11 A5").exitCode, 0);
+    CliRun run = Run(std::string("gt run ") + script);
+    EXPECT_EQ(run.exitCode, 1) << script;
+    EXPECT_EQ(run.out, "") << script;
+    EXPECT_EQ(run.err, "File is illegal!\n") << script;
+    EXPECT_EQ(Run("table run 05 10 05 11").out, "A5 A5\nOK\n") << script;
+  }
+}
+
+TEST_F(ScriptorCliTest, ALogInAFolderThatDoesNotExistIsRefusedBeforeTheRun) {
+  Write("write.gt", "4, _AUTOINC, 0x10, 0x5A,\r\n");
+  ASSERT_EQ(Run("table run 03 10 A5").exitCode, 0);
+  CliRun run = Run("gt run write.gt --log missing/log.txt");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "vorlik-cli: --log: the folder missing of missing/log.txt does not exist\n");
+  EXPECT_EQ(Run("table run 05 10").out, "A5\nOK\n");
+  // The loop count's range is named as it is written, in decimal.
+  CliRun loop = Run("gt run write.gt --loop 20000");
+  EXPECT_EQ(loop.exitCode, 2);
+  EXPECT_THAT(loop.err, HasSubstr("out of range 1..10000"));
 }
 
 }  // namespace

@@ -243,16 +243,19 @@ int32_t WriteContinuousMcuReg(uint32_t address, uint32_t length, const uint8_t* 
 // 32-bit registers.
 
 int32_t Read32BitRegEx(uint32_t address, uint32_t* value) {
-  return Guarded([&] { return Library().Read32(address, 1, value); });
+  return Guarded([&] { return Library().Read32(address, 1, value, true); });
 }
 int32_t Write32BitRegEx(uint32_t address, uint32_t value) {
-  return Guarded([&] { return Library().Write32(address, 1, &value); });
+  return Guarded([&] { return Library().Write32(address, 1, &value, true); });
 }
-int32_t Read32BitRegsEx(uint32_t address, uint32_t count, uint32_t* buffer, uint32_t) {
-  return Guarded([&] { return Library().Read32(address, count, buffer); });
+// The fourth word is the auto-increment flag, as for the 8-bit block transfers.
+int32_t Read32BitRegsEx(uint32_t address, uint32_t count, uint32_t* buffer,
+                        uint32_t autoIncrement) {
+  return Guarded([&] { return Library().Read32(address, count, buffer, autoIncrement != 0); });
 }
-int32_t Write32BitRegsEx(uint32_t address, uint32_t count, const uint32_t* data, uint32_t) {
-  return Guarded([&] { return Library().Write32(address, count, data); });
+int32_t Write32BitRegsEx(uint32_t address, uint32_t count, const uint32_t* data,
+                         uint32_t autoIncrement) {
+  return Guarded([&] { return Library().Write32(address, count, data, autoIncrement != 0); });
 }
 int32_t Read32BitReg1Byte(uint32_t address, uint8_t* value) {
   return Guarded([&] { return Library().Read32Byte(address, value); });

@@ -81,20 +81,24 @@ int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32
   });
 }
 
-int32_t CommLibrary::Read32(uint32_t address, uint32_t count, uint32_t* buffer) {
+int32_t CommLibrary::Read32(uint32_t address, uint32_t count, uint32_t* buffer,
+                            bool autoIncrement) {
   if (!UsableBuffer(buffer, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
-  return OnDevice([&](Backend& backend) { return backend.Read32(address, {buffer, count}); });
+  return OnDevice(
+      [&](Backend& backend) { return backend.Read32(address, {buffer, count}, autoIncrement); });
 }
 
-int32_t CommLibrary::Write32(uint32_t address, uint32_t count, const uint32_t* data) {
+int32_t CommLibrary::Write32(uint32_t address, uint32_t count, const uint32_t* data,
+                             bool autoIncrement) {
   if (!UsableBuffer(data, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
-  return OnDevice([&](Backend& backend) { return backend.Write32(address, {data, count}); });
+  return OnDevice(
+      [&](Backend& backend) { return backend.Write32(address, {data, count}, autoIncrement); });
 }
 
 int32_t CommLibrary::Read32Byte(uint32_t address, uint8_t* value) {
   if (!value) return kInvalidParameter;
   uint32_t word = 0;
-  const int32_t result = Read32(address & ~3u, 1, &word);
+  const int32_t result = Read32(address & ~3u, 1, &word, true);
   if (result == kOk) *value = Byte(word >> (8 * (address & 3)));
   return result;
 }

@@ -66,8 +66,8 @@ class CommLibrary {
                             uint32_t setBits);
   int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                         uint32_t keepMask, uint32_t setBits);
-  int32_t Read32(uint32_t address, uint32_t count, uint32_t* buffer);
-  int32_t Write32(uint32_t address, uint32_t count, const uint32_t* data);
+  int32_t Read32(uint32_t address, uint32_t count, uint32_t* buffer, bool autoIncrement);
+  int32_t Write32(uint32_t address, uint32_t count, const uint32_t* data, bool autoIncrement);
   // One byte of a 32-bit register, by byte address (little-endian within the word).
   int32_t Read32Byte(uint32_t address, uint8_t* value);
   int32_t Write32Byte(uint32_t address, uint32_t value);

@@ -1,5 +1,6 @@
 #include "gt_emit.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -59,6 +60,7 @@ class TableWriter {
 struct EntryResult {
   size_t consumed;
   int32_t code;
+  bool holdsWideValues = false;  // a 32-bit entry: its values may be above 0xFFFF
 };
 
 // Emits the entry at the start of `rest` and says how many stream bytes it takes, or gives the
@@ -81,7 +83,7 @@ EntryResult EmitEntry(std::span<const uint8_t> rest, TableWriter& table) {
     if (!fits(9)) return {0, kGtValuesNotEnough};
     table.Put(Op(Opcode::Write32BitRegEx));
     table.Put(rest.subspan(1, 8));
-    return {9, 0};
+    return {9, 0, true};
   }
   if (length < 4) return {0, kGtCmdIllegal};
   if (!fits(2)) return {0, kGtValuesNotEnough};
@@ -98,7 +100,7 @@ EntryResult EmitEntry(std::span<const uint8_t> rest, TableWriter& table) {
     if (!fits(15)) return {0, kGtValuesNotEnough};
     table.Put(Op(Opcode::Write32BitRegBitEx));
     table.Put(rest.subspan(3, 12));
-    return {15, 0};
+    return {15, 0, true};
   }
   if (mode == kNonAutoInc32 || mode == kAutoInc32) {  // length, mode, marker, 4-byte values
     size_t size = 3 + 4 * (size_t{length} - 2);
@@ -112,7 +114,7 @@ EntryResult EmitEntry(std::span<const uint8_t> rest, TableWriter& table) {
       table.Put({0, count, static_cast<uint8_t>(mode == kAutoInc32)});
       table.Put(rest.subspan(7, size - 7));
     }
-    return {size, 0};
+    return {size, 0, true};
   }
   if (!fits(length)) return {0, kGtValuesNotEnough};
   if (length == 4) {
@@ -127,12 +129,18 @@ EntryResult EmitEntry(std::span<const uint8_t> rest, TableWriter& table) {
 
 }  // namespace
 
-int32_t EmitCmdTable(std::span<const uint8_t> stream, std::span<uint8_t> out, size_t& outLength) {
+int32_t EmitCmdTable(std::span<const uint8_t> stream, std::span<const size_t> loneWideMarkers,
+                     std::span<uint8_t> out, size_t& outLength) {
   outLength = 0;
   TableWriter table(out);
   for (size_t pos = 0; pos < stream.size();) {
     EntryResult entry = EmitEntry(stream.subspan(pos), table);
     if (entry.code != 0) return entry.code;
+    // A value above 0xFFFF in an entry of bytes would be read as its marker and four more
+    // values: the entry would write other registers and the next entries would shift.
+    auto wide = std::lower_bound(loneWideMarkers.begin(), loneWideMarkers.end(), pos);
+    if (!entry.holdsWideValues && wide != loneWideMarkers.end() && *wide < pos + entry.consumed)
+      return kGtRegisterNotOneByte;
     pos += entry.consumed;
   }
   outLength = table.Length();

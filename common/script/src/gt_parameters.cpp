@@ -18,15 +18,16 @@ int DigitValue(char c, int base) {
 }
 
 std::optional<uint32_t> ParseDigits(std::string_view text, size_t pos, int base) {
-  uint32_t value = 0;
+  uint64_t value = 0;
   size_t first = pos;
   for (; pos < text.size(); ++pos) {
     int digit = DigitValue(text[pos], base);
     if (digit < 0) break;
-    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (value > UINT32_MAX) return std::nullopt;
   }
   if (pos == first) return std::nullopt;
-  return value;
+  return static_cast<uint32_t>(value);
 }
 
 size_t SkipBlanks(std::string_view text) {
@@ -73,7 +74,7 @@ SpecialEntryText& SpecialEntryText::Word32(uint32_t value) {
 }
 
 std::string SpecialEntryText::TextEndingWith(int flag) const {
-  return text_ + std::to_string(flag);
+  return text_ + std::to_string(flag) + ",";
 }
 
 }  // namespace vorlik::script

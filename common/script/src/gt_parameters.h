@@ -9,8 +9,8 @@
 namespace vorlik::script {
 
 // A parameter number: leading blanks and tabs are skipped and the number ends at the first
-// character that is not a digit of its base, so "100)" reads 100. No digit at all: no value.
-// Digits beyond 32 bits wrap, as values in entries do.
+// character that is not a digit of its base, so "100)" reads 100. No digit at all, or a number
+// beyond 32 bits: no value.
 std::optional<uint32_t> ParseDecimalParameter(std::string_view text);
 // Hexadecimal after "0X" (or "0x"), decimal otherwise.
 std::optional<uint32_t> ParseHexParameter(std::string_view text);
@@ -27,8 +27,9 @@ class SpecialEntryText {
   SpecialEntryText& Word16(uint32_t value);
   SpecialEntryText& Word32(uint32_t value);
   const std::string& Text() const { return text_; }
-  // The counted reads end with their increment flag in decimal and no comma: whatever follows
-  // the statement in the script separates it.
+  // The counted reads end with their increment flag in decimal. A comma follows it: the pattern
+  // a read is checked against (`8'b...`, `32'b...`) usually comes next, and its stray quote
+  // would drop the flag.
   std::string TextEndingWith(int flag) const;
 
  private:

@@ -11,6 +11,13 @@ namespace vorlik::script {
 
 namespace {
 
+// False when the stream would overflow or the text holds a number too big for any value.
+bool WriteStream(GtTokenizer& tokenizer, GtStreamWriter& writer) {
+  while (auto value = tokenizer.Next())
+    if (!writer.Append(*value)) return false;
+  return !tokenizer.NumberTooBig();
+}
+
 std::string UpperCased(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)
@@ -29,17 +36,18 @@ int32_t ConvertGtToCmdTable(std::string_view text, int32_t delayRatio, std::span
   std::string rewritten = RewritePseudoStatements(upper, delayRatio, prompt);
 
   std::vector<uint8_t> stream(kGtStreamCapacity);
-  size_t streamLength = TokenizeGt(rewritten, stream);
-  if (streamLength == 0) return kGtNoCmd;
-  return EmitCmdTable(std::span(stream).first(streamLength), out, outLength);
+  GtTokenizer tokenizer(rewritten, true);
+  GtStreamWriter writer(stream);
+  if (!WriteStream(tokenizer, writer)) return tokenizer.NumberTooBig() ? kGtCmdIllegal : kGtNoCmd;
+  if (writer.Size() == 0) return kGtNoCmd;
+  return EmitCmdTable(std::span(stream).first(writer.Size()), writer.LoneWideMarkers(), out,
+                      outLength);
 }
 
 size_t TokenizeGt(std::string_view text, std::span<uint8_t> stream) {
   GtTokenizer tokenizer(text, true);
   GtStreamWriter writer(stream);
-  while (auto value = tokenizer.Next())
-    if (!writer.Append(*value)) return 0;
-  return writer.Size();
+  return WriteStream(tokenizer, writer) ? writer.Size() : 0;
 }
 
 size_t ConvertGtToBytes(std::string_view text, std::span<uint8_t, kGtBytesCapacity> out) {
@@ -47,7 +55,7 @@ size_t ConvertGtToBytes(std::string_view text, std::span<uint8_t, kGtBytesCapaci
   size_t count = 0;
   while (count < out.size()) {
     auto value = tokenizer.Next();
-    if (!value) break;
+    if (!value) return tokenizer.NumberTooBig() ? 0 : count;
     if (value->value > 0xFF) return 0;
     out[count++] = static_cast<uint8_t>(value->value);
   }

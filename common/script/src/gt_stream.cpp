@@ -17,6 +17,7 @@ bool GtStreamWriter::Append(const GtValue& value) {
   size_t need = wide ? 4u + marker : 1u;
   if (need > stream_.size() - size_) return false;
 
+  if (marker && !inRun) loneWideMarkers_.push_back(size_);
   if (marker) stream_[size_++] = kWideValueMarker;
   if (wide) {
     for (int shift = 24; shift >= 0; shift -= 8)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "gt_tokenizer.h"
 
@@ -23,6 +24,9 @@ class GtStreamWriter {
   // False, with nothing written, when the value's bytes do not fit.
   bool Append(const GtValue& value);
   size_t Size() const { return size_; }
+  // Where the markers of wide values outside 32-bit runs stand, in order: only a 32-bit entry,
+  // or a 32-bit write of two wide values alone, may hold such a value.
+  const std::vector<size_t>& LoneWideMarkers() const { return loneWideMarkers_; }
 
  private:
   std::span<uint8_t> stream_;
@@ -30,6 +34,7 @@ class GtStreamWriter {
   uint32_t previous_ = 0;   // the value before, an entry's length when a mode symbol comes
   uint64_t runLeft_ = 0;    // values left in the current 32-bit entry
   bool runMarked_ = false;  // its marker is written
+  std::vector<size_t> loneWideMarkers_;
 };
 
 }  // namespace vorlik::script

@@ -33,22 +33,35 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Digits beyond 32 bits wrap: only the low bytes of a value ever reach the stream.
-std::optional<uint32_t> ParseNumberWord(std::string_view word) {
-  uint32_t value = 0;
+enum class NumberWord { NotANumber, Value, TooBig };
+
+// A decimal number, or "0x" with hexadecimal digits. A number beyond 32 bits is too big: cut to
+// its low bits it would turn into another value, and a wide value into other stream bytes.
+NumberWord ParseNumberWord(std::string_view word, uint32_t& value) {
+  uint64_t number = 0;
+  bool tooBig = false;
+  auto add = [&](uint64_t base, uint64_t digit) {
+    number = number * base + digit;
+    if (number > UINT32_MAX) {
+      tooBig = true;
+      number = 0;  // keeps the arithmetic in range; the word is refused anyway
+    }
+  };
   if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
     for (char c : word.substr(2)) {
       int digit = HexDigit(c);
-      if (digit < 0) return std::nullopt;
-      value = value * 16 + static_cast<uint32_t>(digit);
+      if (digit < 0) return NumberWord::NotANumber;
+      add(16, static_cast<uint64_t>(digit));
     }
-    return value;
+  } else {
+    for (char c : word) {
+      if (c < '0' || c > '9') return NumberWord::NotANumber;
+      add(10, static_cast<uint64_t>(c - '0'));
+    }
   }
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return value;
+  if (tooBig) return NumberWord::TooBig;
+  value = static_cast<uint32_t>(number);
+  return NumberWord::Value;
 }
 
 }  // namespace
@@ -128,20 +141,30 @@ GtTokenizer::Token GtTokenizer::NextToken() {
 }
 
 GtTokenizer::Token GtTokenizer::Classify(std::string_view word) {
-  if (word.size() > kLongestWord) return Token::Word;
-  if (auto number = ParseNumberWord(word)) {
-    value_ = {*number, false};
-    return Token::Value;
-  }
-  if (modeSymbols_) {
-    for (const auto& symbol : kModeSymbols) {
-      if (word == symbol.name) {
-        value_ = {symbol.value, true};
-        return Token::Value;
+  uint32_t number = 0;
+  switch (ParseNumberWord(word, number)) {
+    case NumberWord::Value:
+      // A number longer than any word of the language is refused, not skipped: skipped, it
+      // would let its entry take the next entry's values.
+      if (word.size() > kLongestWord) break;
+      value_ = {number, false};
+      return Token::Value;
+    case NumberWord::TooBig:
+      break;
+    case NumberWord::NotANumber:
+      if (word.size() > kLongestWord) return Token::Word;
+      if (!modeSymbols_) return Token::Word;
+      for (const auto& symbol : kModeSymbols) {
+        if (word == symbol.name) {
+          value_ = {symbol.value, true};
+          return Token::Value;
+        }
       }
-    }
+      return Token::Word;
   }
-  return Token::Word;
+  numberTooBig_ = true;
+  pos_ = text_.size();
+  return Token::End;
 }
 
 }  // namespace vorlik::script

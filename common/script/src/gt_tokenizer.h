@@ -16,13 +16,16 @@ struct GtValue {
 // skipped; a word is a run of letters, digits and "_". A word is a value when it is a decimal
 // number, "0x" with hexadecimal digits, or (when enabled) one of the six mode symbols written
 // exactly; other words, and words longer than 255 characters, are dropped. Words, comments and
-// "{" after a value are skipped; ":" or any other character drops the value.
+// "{" after a value are skipped; ":" or any other character drops the value. A number beyond
+// 32 bits, or longer than 255 characters, ends the text: NumberTooBig() tells.
 class GtTokenizer {
  public:
   GtTokenizer(std::string_view text, bool modeSymbols) : text_(text), modeSymbols_(modeSymbols) {}
 
   // The next accepted value; no value at the end of the text.
   std::optional<GtValue> Next();
+  // The text held a number too big for any value; the values before it are no script either.
+  bool NumberTooBig() const { return numberTooBig_; }
 
  private:
   enum class Token { End, LineEnd, Comma, LeftBrace, RightBrace, Colon, Stray, Word, Value };
@@ -36,6 +39,7 @@ class GtTokenizer {
   // The token before the current value; the start of the text counts as a line start.
   Token last_ = Token::LineEnd;
   GtValue value_{};
+  bool numberTooBig_ = false;
 };
 
 }  // namespace vorlik::script

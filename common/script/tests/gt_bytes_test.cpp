@@ -41,6 +41,9 @@ TEST(TokenizeGt, Stream) {
       {"//READ(0x10)\r\n4, _AUTOINC, 0x9F, 0x00,", "04 01 9F 00"},
       {"", ""},
       {"// nothing", ""},
+      // A number beyond 32 bits gives nothing: cut short it would be another value.
+      {"4, _AUTOINC, 0x9F, 0x100000000,", ""},
+      {"4, _AUTOINC, 0x9F, 4294967296,", ""},
   };
   for (const auto& c : cases) {
     std::array<uint8_t, 64> stream{};
@@ -83,6 +86,7 @@ TEST(ConvertGtToBytes, Values) {
       {"0x9F, 0x00", 2, "9F 00"},
       {"0x100,", 0, ""},
       {"1, 2, 0x10000,", 0, ""},
+      {"1, 2, 0x100000000,", 0, ""},
       {"_AUTOINC, 5, page,", 1, "05"},
       {"0X0a,0x0B", 2, "0A 0B"},
       {"", 0, ""},

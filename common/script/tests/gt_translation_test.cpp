@@ -86,8 +86,53 @@ TEST(ConvertGtToCmdTable, IllegalEntries) {
       // entry no longer adds up.
       {"4, 3, 0x123456, 0x9ABCDE,", kRatio, "", kGtValuesNotEnough},
       {"4, 2, 0x10, 0x20,", kRatio, "", kGtValuesNotEnough},
-      // Numbers beyond 32 bits keep their low 32 bits.
-      {"4, _AUTOINC, 0x9F, 0x1FFFFFFFF,", kRatio, "", kGtValuesNotEnough},
+  });
+}
+
+// A number too big for its place is refused before anything is emitted: cut to its low bits it
+// became another command (a write and a nine-second sleep, or a value that ate the next entry).
+TEST(ConvertGtToCmdTable, NumbersTooBigForTheirPlace) {
+  ExpectTranslations({
+      // Stored as one byte, a value up to 0xFFFF keeps its low byte.
+      {"4, _AUTOINC, 0x10, 0xFFFF,", kRatio, "03 10 FF", 0},
+      // Above 0xFFFF only a 32-bit entry, or a 32-bit write of wide values alone, holds it.
+      {"4, _AUTOINC, 0x10, 0x12345,", kRatio, "", kGtRegisterNotOneByte},
+      {"4, _AUTOINC, 0x10000, 0x12,", kRatio, "", kGtRegisterNotOneByte},
+      {"6, _NON_AUTOINC, 0x30, 1, 0x10000, 3,", kRatio, "", kGtRegisterNotOneByte},
+      {"5, _NON_AUTOINC_BIT, 0x10, 0x12345, 0x05,", kRatio, "", kGtRegisterNotOneByte},
+      {"4, 0x10001, 0x10, 0x20,", kRatio, "", kGtRegisterNotOneByte},
+      {"0, 2, 0x12345,", kRatio, "", kGtRegisterNotOneByte},
+      {"4, _AUTOINC, 0x9F, 0x00,\r\n4, 1, 0x10, 0x10000,", kRatio, "", kGtRegisterNotOneByte},
+      {"4, _NON_AUTOINC_32, 0x10000, 0x12345,", kRatio, "1A 00 01 00 00 00 01 23 45", 0},
+      {"5, _NON_AUTOINC_BIT_32, 0x10000, 0xFFFF0000, 0x12345,", kRatio,
+       "20 00 01 00 00 FF FF 00 00 00 01 23 45", 0},
+      {"0x10000, 0x12345,", kRatio, "", kGtValuesNotEnough},
+      // Beyond 32 bits, in any entry.
+      {"4, _AUTOINC_32, 0x10, 0xFFFFFFFF,", kRatio, "1A 00 00 00 10 FF FF FF FF", 0},
+      {"4, _AUTOINC_32, 0x10, 4294967295,", kRatio, "1A 00 00 00 10 FF FF FF FF", 0},
+      {"4, _AUTOINC_32, 0x10, 0x100000000,", kRatio, "", kGtCmdIllegal},
+      {"4, _AUTOINC_32, 0x10, 4294967296,", kRatio, "", kGtCmdIllegal},
+      {"4, _AUTOINC, 0x9F, 0x1FFFFFFFF,", kRatio, "", kGtCmdIllegal},
+      {("4, _AUTOINC, 0x10, " + std::string(255, '9') + ",\r\n4, _AUTOINC, 0x9F, 0x00,").c_str(),
+       kRatio, "", kGtCmdIllegal},
+      // Leading zeros do not make a number big.
+      {("4, _AUTOINC, 0x10, " + std::string(250, '0') + "7,").c_str(), kRatio, "03 10 07", 0},
+  });
+}
+
+// The parameters of pseudo-statements: a number beyond 32 bits is a bad parameter.
+TEST(ConvertGtToCmdTable, StatementNumbersBeyond32Bits) {
+  const std::string delay = "Delay's parameter is invalid!";
+  const std::string read = "Read's parameter is invalid!";
+  const std::string polling = "Polling's parameter is invalid!";
+  ExpectTranslations({
+      {"//DELAY(4294967295)", 1, "00 FF FF", 0},
+      {"//DELAY(4294967296)\r\n4, _AUTOINC, 0x9F, 0x00,", kRatio, "03 9F 00", 0, {delay}},
+      {"//DELAY_XUS(99999999999)", kRatio, "", kGtNoCmd, {delay}},
+      {"//READ(0x100000000)", kRatio, "", kGtNoCmd, {read}},
+      {"//AIREAD(4294967296, 0x10)", kRatio, "", kGtNoCmd, {read}},
+      {"//NAREAD32(1, 0x1000000000)", kRatio, "", kGtNoCmd, {read}},
+      {"//POLLING(0x100000000, 0xFF, 0x1),", kRatio, "", kGtNoCmd, {polling}},
   });
 }
 
@@ -118,8 +163,11 @@ TEST(ConvertGtToCmdTable, TokenizerRules) {
       {"4, _AUTOINC, 0x9F, 0x00 // select page", kRatio, "03 9F 00", 0},
       {"4, _AUTOINC, 0x9F, 0x00, /* never closed", kRatio, "03 9F 00", 0},
       {"4, _AUTOINC, /* never closed 0x9F, 0x00,", kRatio, "", kGtValuesNotEnough},
-      // A word longer than 255 characters is no value, even when it reads as a number.
-      {("4, _AUTOINC, 0x" + std::string(300, '0') + "1, 0x9F, 0x00,").c_str(), kRatio, "03 9F 00",
+      // A number longer than 255 characters is refused: skipped, it let its entry take the
+      // values that follow. Any other word of that length is skipped.
+      {("4, _AUTOINC, 0x" + std::string(300, '0') + "1, 0x9F, 0x00,").c_str(), kRatio, "",
+       kGtCmdIllegal},
+      {("4, _AUTOINC, A" + std::string(300, '0') + "1, 0x9F, 0x00,").c_str(), kRatio, "03 9F 00",
        0},
       {("4, _AUTOINC, 0x" + std::string(252, '0') + "1, 0x00,").c_str(), kRatio, "03 01 00", 0},
   });
@@ -167,6 +215,16 @@ TEST(ConvertGtToCmdTable, Reads) {
       {"4, _AUTOINC, 0x9F, 0xBD,\r\n//READ(0xAC),//\r\n//READ(0xAD),//\r\n", kRatio,
        "03 9F BD 05 AC 05 AD", 0},
       {"//AIREAD(2, 0x10)\r\n//READ(0x20)\r\n", kRatio, "17 10 00 02 01 05 20", 0},
+      // A counted read followed by the pattern it is checked against, with or without a comma.
+      {"//NAREAD32(1, 0x10) 32'b00000000_10100001_10110010_11000011", kRatio,
+       "21 00 00 00 10 00 01 00", 0},
+      {"//AIREAD(1, 0x12) 8'b01011010", kRatio, "17 12 00 01 01", 0},
+      {"//AIREAD(1, 0x12), 8'b01011010", kRatio, "17 12 00 01 01", 0},
+      {"//IREAD32(0x10, 0) 32'b00000000_10100001_10110010_11000011", kRatio,
+       "21 00 00 00 10 00 01 01", 0},
+      {"//FREAD(0x10, 0)8'b0101XXXX", kRatio, "17 10 00 01 00", 0},
+      {"//AIREAD(2, 0x10) 8'b01011010\r\n4, _AUTOINC, 0x9F, 0x00,", kRatio,
+       "17 10 00 02 01 03 9F 00", 0},
   });
 }
 

@@ -62,9 +62,11 @@ class Backend {
   virtual int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                                 uint8_t keepMask, uint8_t setBits) = 0;
 
-  // 32-bit registers: consecutive words sit 4 addresses apart.
-  virtual int32_t Read32(uint32_t address, std::span<uint32_t> buffer) = 0;
-  virtual int32_t Write32(uint32_t address, std::span<const uint32_t> data) = 0;
+  // 32-bit registers: with auto-increment consecutive words sit 4 addresses apart; without,
+  // every word comes from (goes to) `address`.
+  virtual int32_t Read32(uint32_t address, std::span<uint32_t> buffer, bool autoIncrement) = 0;
+  virtual int32_t Write32(uint32_t address, std::span<const uint32_t> data,
+                          bool autoIncrement) = 0;
   virtual int32_t Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits) = 0;
 
   virtual int32_t I2cMasterInitial(uint32_t mode) = 0;

@@ -175,8 +175,8 @@ TEST_F(CommLibraryTest, ThirtyTwoBitRegistersOnAChipWithA32BitMap) {
 
   const std::array<uint32_t, 3> words{1, 0x80000000u, 0x12345678u};
   std::array<uint32_t, 4> read{};
-  ASSERT_EQ(comm.Write32BitRegsEx(0xFFFFFFF0u, 3, words.data(), 0), 0);
-  ASSERT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 4, read.data(), 0), 0);
+  ASSERT_EQ(comm.Write32BitRegsEx(0xFFFFFFF0u, 3, words.data(), 1), 0);
+  ASSERT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 4, read.data(), 1), 0);
   EXPECT_EQ(read, (std::array<uint32_t, 4>{1, 0x80000000u, 0x12345678u, 0}));
 
   // Single bytes by byte address, little-endian inside the word.
@@ -188,7 +188,31 @@ TEST_F(CommLibraryTest, ThirtyTwoBitRegistersOnAChipWithA32BitMap) {
   EXPECT_EQ(value, 0xA5345678u);
 
   EXPECT_EQ(comm.Read32BitRegEx(0x00012342, &value), kInvalid) << "not a word address";
-  EXPECT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 5, read.data(), 0), kInvalid) << "past the end";
+  EXPECT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 5, read.data(), 1), kInvalid) << "past the end";
+}
+
+// The fourth word of the 32-bit block transfers is their auto-increment flag, as for the 8-bit
+// ones: without it every word goes to (comes from) the first register.
+TEST_F(CommLibraryTest, ThirtyTwoBitBlockTransfersHonourTheirIncrementFlag) {
+  uint32_t next = 0;
+  ASSERT_EQ(comm.Read32BitRegEx(0x00012344, &next), 0);
+  const std::array<uint32_t, 3> words{0x11111111u, 0x22222222u, 0x33333333u};
+  ASSERT_EQ(comm.Write32BitRegsEx(0x00012340, 3, words.data(), 0), 0);
+  uint32_t value = 0;
+  ASSERT_EQ(comm.Read32BitRegEx(0x00012340, &value), 0);
+  EXPECT_EQ(value, 0x33333333u) << "the last word written stays";
+  ASSERT_EQ(comm.Read32BitRegEx(0x00012344, &value), 0);
+  EXPECT_EQ(value, next) << "the next register is untouched";
+
+  ASSERT_EQ(comm.Write32BitRegEx(0x00012344, 0x44444444u), 0);
+  std::array<uint32_t, 3> read{};
+  ASSERT_EQ(comm.Read32BitRegsEx(0x00012340, 3, read.data(), 0), 0);
+  EXPECT_EQ(read, (std::array<uint32_t, 3>{0x33333333u, 0x33333333u, 0x33333333u}));
+  ASSERT_EQ(comm.Read32BitRegsEx(0x00012340, 2, read.data(), 1), 0);
+  EXPECT_EQ(read[1], 0x44444444u);
+  // Reading one register over and over never runs past the end of the space.
+  std::array<uint32_t, 5> last{};
+  EXPECT_EQ(comm.Read32BitRegsEx(0xFFFFFFFCu, 5, last.data(), 0), 0);
 }
 
 TEST_F(CommLibraryTest, ThirtyTwoBitAccessOnAChipWithoutA32BitMapIsNotSupported) {

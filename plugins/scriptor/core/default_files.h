@@ -24,13 +24,15 @@ struct DefaultFolders {
   std::string settings;  // folder of the settings file, ending in '/'
 };
 
-// Names (without ".bin") of both folders, each once without regard to case, sorted.
+// Names (without ".bin") of both folders, each once, sorted. Names are compared as the file
+// system compares them, case included: "TEST" and "test" are two files.
 std::vector<std::string> DefaultFileNames(const DefaultFolders& folders);
 
 // The settings folder's file when it exists, otherwise the program folder's.
 std::string DefaultFilePath(const DefaultFolders& folders, const std::string& name);
 
-// Dialog 6003's OK: false (after the message or a Cancel) when the dialog must stay open.
+// Dialog 6003's OK: false (after the message or a Cancel) when the dialog must stay open. Only
+// a name of the same spelling, case included, replaces a file and asks first.
 bool AcceptDefaultName(const std::string& name, const std::vector<std::string>& names,
                        platform::UserPrompt& prompt);
 

@@ -83,7 +83,9 @@ class RunEngine {
   bool FindStep(Step& step);
   void Advance(const Step& step);
   bool JoinEntry(Step& step, std::string& entry);
-  bool RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult);
+  // `statementLeftOut`: the translation refused a pseudo-statement of the step.
+  bool RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult,
+                bool statementLeftOut);
   void SetResultRow(size_t index, const std::string& text);
   void LoopRun(size_t stepCount);
   bool RunSteps(size_t stepCount);

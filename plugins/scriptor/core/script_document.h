@@ -71,7 +71,10 @@ class RunSink {
   virtual void SaveBusSettings() = 0;         // message 1134
   virtual void RestoreBusSettings() = 0;      // message 1135
   // After every step that was translated or failed: the step as run, its index, its result
-  // text (empty when it read nothing) and its result code.
+  // text (empty when it read nothing) and its result code. A step that ran but did not do what
+  // it says reports kCheckReadValueFail (0x1608) when its read did not match its pattern, and
+  // 0x1600 when the translation left out a pseudo-statement whose parameters it could not read
+  // (also when nothing else of the step was left to run).
   virtual void StepDone(const std::string& step, size_t index, const std::string& resultText,
                         int32_t code) = 0;
   // A loop run is about to start its worker: the last moment the caller's thread owns the

@@ -47,6 +47,9 @@ struct Payload {
 };
 // No value when the header announces more table than the payload holds.
 std::optional<Payload> ParsePayload(std::span<const uint8_t> payload);
+// The payload of an encrypted script as Save writes it: both lengths are the size of the rest.
+// Other bytes, such as a plain table passed through the decryption, match with a chance of 2^-64.
+bool IsEncryptedPayload(std::span<const uint8_t> payload);
 
 // Fills the instruction rows and result rows from a command table. A command that cannot be
 // decoded shows kFileIllegalMessage, ends the walk and gives false (the rows before it stay).
@@ -62,9 +65,10 @@ std::optional<std::string> CommandListToGtText(const std::vector<std::string>& r
 // "Cmd, Result, " then one line per text line (commas turned into semicolons) with its result.
 std::string ResultsCsvText(std::string_view text, const std::vector<std::string>& results);
 
-// After every write entry line, a delay line and a read-back line with the written value as
-// `8'b` pattern per register written; the result rows get empty rows at the same places.
-// Returns the number of lines inserted.
+// After every line that starts with a digit and translates, a delay line and a read-back line
+// per register it writes, checked against what the write left there: `8'b` patterns for 8-bit
+// writes, `X` for the bits a bit write keeps, `//NAREAD32(1, a) 32'b...` for 32-bit writes. The
+// result rows get empty rows at the same places. Returns the number of lines inserted.
 size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::string>& results);
 
 // How the Load button ended. Only a load that got a file changes the page: the question or the
@@ -90,6 +94,9 @@ class ScriptFiles {
   LoadOutcome Load();
   // The Save button: the CSV export with "Save Read Result", else the dialog and SaveScript.
   bool Save();
+  // False (after its message) when the file did not load whole: missing, unreadable or empty, a
+  // command that cannot be decoded (the rows before it stay), a payload that does not add up, or
+  // a script saved encrypted read without `encrypt`.
   bool LoadScript(const std::string& path);
   // False, with the file untouched, when the script could not be converted or written.
   bool SaveScript(const std::string& path);
@@ -98,6 +105,8 @@ class ScriptFiles {
 
  private:
   bool ExportResults(const std::string& path);
+  // The bytes through the decryption; zeros when the library is not bound.
+  std::vector<uint8_t> Decrypted(std::span<const uint8_t> bytes) const;
   std::optional<std::vector<uint8_t>> ScriptTable();
 
   ScriptDocument& document_;

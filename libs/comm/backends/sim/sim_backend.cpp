@@ -77,12 +77,15 @@ class SimBackend final : public Backend {
     });
   }
 
-  int32_t Read32(uint32_t address, std::span<uint32_t> buffer) override {
-    return Run(buffer.size_bytes(),
-               [&](SimDevice& device) { return device.Read32(address, buffer); });
+  int32_t Read32(uint32_t address, std::span<uint32_t> buffer, bool autoIncrement) override {
+    return Run(buffer.size_bytes(), [&](SimDevice& device) {
+      return device.Read32(address, buffer, autoIncrement);
+    });
   }
-  int32_t Write32(uint32_t address, std::span<const uint32_t> data) override {
-    return Run(data.size_bytes(), [&](SimDevice& device) { return device.Write32(address, data); });
+  int32_t Write32(uint32_t address, std::span<const uint32_t> data, bool autoIncrement) override {
+    return Run(data.size_bytes(), [&](SimDevice& device) {
+      return device.Write32(address, data, autoIncrement);
+    });
   }
   int32_t Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits) override {
     return Run(kBitWriteBytes * sizeof(uint32_t),

@@ -164,8 +164,9 @@ int32_t SimDevice::WritePortBits(RegisterSpace space, uint32_t address, uint32_t
   return kOk;
 }
 
-bool SimDevice::Check32(uint32_t address, size_t count) const {
-  return address % 4 == 0 && count > 0 && count - 1 <= (0xFFFFFFFFu - address) / 4;
+bool SimDevice::Check32(uint32_t address, size_t count, bool autoIncrement) const {
+  if (address % 4 != 0 || count == 0) return false;
+  return !autoIncrement || count - 1 <= (0xFFFFFFFFu - address) / 4;
 }
 
 const Register32Model* SimDevice::Model32(uint32_t address) const {
@@ -179,22 +180,22 @@ uint32_t SimDevice::Value32(uint32_t address, const Register32Model* reg) const 
   return reg ? reg->resetValue : 0;
 }
 
-int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer) const {
+int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer, bool autoIncrement) const {
   if (!model_.hasRegister32Map) return kFunctionNotSupported;
-  if (!Check32(address, buffer.size())) return kInvalidParameter;
+  if (!Check32(address, buffer.size(), autoIncrement)) return kInvalidParameter;
   for (size_t i = 0; i < buffer.size(); ++i) {
-    const uint32_t target = address + 4 * static_cast<uint32_t>(i);
+    const uint32_t target = address + (autoIncrement ? 4 * static_cast<uint32_t>(i) : 0);
     const Register32Model* reg = Model32(target);
     buffer[i] = Value32(target, reg) & ~(reg ? reg->writeOnly | reg->reserved : 0);
   }
   return kOk;
 }
 
-int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data) {
+int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data, bool autoIncrement) {
   if (!model_.hasRegister32Map) return kFunctionNotSupported;
-  if (!Check32(address, data.size())) return kInvalidParameter;
+  if (!Check32(address, data.size(), autoIncrement)) return kInvalidParameter;
   for (size_t i = 0; i < data.size(); ++i) {
-    const uint32_t target = address + 4 * static_cast<uint32_t>(i);
+    const uint32_t target = address + (autoIncrement ? 4 * static_cast<uint32_t>(i) : 0);
     const Register32Model* reg = Model32(target);
     const uint32_t fixed = reg ? reg->readOnly | reg->reserved : 0;
     const uint32_t current = Value32(target, reg);

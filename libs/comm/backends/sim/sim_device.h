@@ -41,8 +41,10 @@ class SimDevice {
   int32_t WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress, uint8_t keepMask,
                         uint8_t setBits);
 
-  int32_t Read32(uint32_t address, std::span<uint32_t> buffer) const;
-  int32_t Write32(uint32_t address, std::span<const uint32_t> data);
+  // With auto-increment consecutive words sit 4 addresses apart; without, every word comes from
+  // (goes to) `address`.
+  int32_t Read32(uint32_t address, std::span<uint32_t> buffer, bool autoIncrement = true) const;
+  int32_t Write32(uint32_t address, std::span<const uint32_t> data, bool autoIncrement = true);
   int32_t Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits);
 
   int32_t I2cWrite(uint8_t slave, std::span<const uint8_t> bytes);
@@ -97,7 +99,7 @@ class SimDevice {
   const Register32Model* Model32(uint32_t address) const;
   // What the 32-bit register holds, write-only and reserved bits included.
   uint32_t Value32(uint32_t address, const Register32Model* reg) const;
-  bool Check32(uint32_t address, size_t count) const;
+  bool Check32(uint32_t address, size_t count, bool autoIncrement) const;
   template <typename Value>
   void Assign(Value& target, Value value) {
     if (target == value) return;

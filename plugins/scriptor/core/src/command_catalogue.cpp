@@ -21,6 +21,11 @@ constexpr ParameterDescriptor kData{0, true, "Data(Seperate by ',')", "PS:Bytes"
 constexpr ParameterDescriptor kSleep = Dec2("Sleep(<65536)", "mS");
 constexpr ParameterDescriptor kAutoInc = Dec1("AutoInc(0,No; 1,Yes)");
 
+// The length field of a command with a data list: its only two-byte decimal parameter.
+bool IsWriteLength(const ParameterDescriptor& parameter) {
+  return !parameter.hex && parameter.width == 2;
+}
+
 bool IsI2CLength(uint8_t opcode, const ParameterDescriptor& parameter) {
   return (opcode == 0x1B || opcode == 0x1C || opcode == 0x1D) && !parameter.hex &&
          parameter.width == 2;
@@ -162,8 +167,12 @@ bool EncodeCatalogueLine(std::string_view line, std::vector<uint8_t>& table) {
   size_t comma = line.find(',');
   auto opcode = FindCatalogueOpcode(Trim(line.substr(0, comma)));
   if (!opcode) return false;
+  const size_t start = table.size();
   table.push_back(*opcode);
   const auto& parameters = CommandCatalogue()[*opcode].parameters;
+  const bool hasDataList = std::any_of(parameters.begin(), parameters.end(),
+                                       [](const ParameterDescriptor& p) { return p.width == 0; });
+  uint64_t writeLength = 0, dataValues = 0;
   size_t current = 0;
   std::string_view rest = comma == std::string_view::npos ? "" : line.substr(comma + 1);
   size_t tokenStart = 0;
@@ -180,10 +189,18 @@ bool EncodeCatalogueLine(std::string_view line, std::vector<uint8_t>& table) {
       const ParameterDescriptor& parameter = parameters[current];
       if (auto value = ParseValue(token, parameter.hex)) {
         AppendNumber(table, *value, parameter.width == 0 ? 1 : parameter.width);
+        if (IsWriteLength(parameter)) writeLength = *value;
+        if (parameter.width == 0) ++dataValues;
         if (parameter.width != 0) ++current;
       }
     }
     if (c == '/') break;
+  }
+  // A length that disagrees with its data would run the surplus data as commands, or take the
+  // next commands as data.
+  if (hasDataList && dataValues != writeLength) {
+    table.resize(start);
+    return false;
   }
   return true;
 }
@@ -253,11 +270,25 @@ std::optional<std::string> BuildCatalogueLine(uint8_t opcode,
                                               int32_t i2cPageLength, std::string& line) {
   const CatalogueEntry& entry = CommandCatalogue().at(opcode);
   std::string built(entry.name);
+  const ParameterDescriptor* lengthField = nullptr;
+  uint64_t writeLength = 0;
   for (size_t i = 0; i < entry.parameters.size(); ++i) {
+    const ParameterDescriptor& parameter = entry.parameters[i];
     std::string text;
     std::string_view field = i < fields.size() ? std::string_view(fields[i]) : std::string_view();
-    if (auto message = FieldText(opcode, entry.parameters[i], field, i2cPageLength, text))
-      return message;
+    if (auto message = FieldText(opcode, parameter, field, i2cPageLength, text)) return message;
+    if (IsWriteLength(parameter)) {
+      lengthField = &parameter;
+      writeLength = *ParseValue(text, false);
+    }
+    if (parameter.width == 0 && lengthField) {
+      // "(a,b,c)": one value more than commas.
+      auto values = static_cast<uint64_t>(std::count(text.begin(), text.end(), ',')) + 1;
+      if (values != writeLength)
+        return std::string(lengthField->prompt) + " is " + std::to_string(writeLength) + ", but " +
+               std::string(parameter.prompt) + " holds " + std::to_string(values) +
+               (values == 1 ? " value!" : " values!");
+    }
     built += ", " + text;
   }
   line = built;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "text_util.h"
 
 namespace vorlik::scriptor {
 
@@ -30,13 +29,10 @@ std::vector<std::string> DefaultFileNames(const DefaultFolders& folders) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder + kDefaultFolderName, error)) {
       std::string file = entry.path().filename().string();
-      if (!entry.is_regular_file(error) || file.size() <= 4 ||
-          !EqualsNoCase(file.substr(file.size() - 4), ".bin"))
-        continue;
+      // Only a file DefaultFilePath would find: its name and ".bin" exactly.
+      if (!entry.is_regular_file(error) || file.size() <= 4 || !file.ends_with(".bin")) continue;
       std::string name = file.substr(0, file.size() - 4);
-      if (std::none_of(names.begin(), names.end(),
-                       [&](const std::string& known) { return EqualsNoCase(known, name); }))
-        names.push_back(name);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
   }
   std::sort(names.begin(), names.end());
@@ -54,8 +50,7 @@ bool AcceptDefaultName(const std::string& name, const std::vector<std::string>& 
     prompt.Message(kNameNullMessage);
     return false;
   }
-  bool exists = std::any_of(names.begin(), names.end(),
-                            [&](const std::string& known) { return EqualsNoCase(known, name); });
+  bool exists = std::find(names.begin(), names.end(), name) != names.end();
   return !exists || prompt.Message(kNameExistsQuestion, platform::PromptButtons::OkCancel) ==
                         platform::PromptAnswer::Ok;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "cmd_table.h"
@@ -53,6 +54,31 @@ std::string WithoutLineEnds(std::string_view text) {
   std::erase(flat, '\n');
   return flat;
 }
+
+// Passes the translation's messages on and notes that there were some: a pseudo-statement whose
+// parameters could not be read is left out of its step, which then does not run as written.
+class NotingPrompt : public platform::UserPrompt {
+ public:
+  explicit NotingPrompt(platform::UserPrompt& prompt) : prompt_(prompt) {}
+  platform::PromptAnswer Message(std::string_view text, platform::PromptButtons buttons,
+                                 platform::PromptIcon icon) override {
+    noted = true;
+    return prompt_.Message(text, buttons, icon);
+  }
+  std::optional<platform::FileChoice> AskOpenFile(
+      const platform::FileDialogRequest& request) override {
+    return prompt_.AskOpenFile(request);
+  }
+  std::optional<platform::FileChoice> AskSaveFile(
+      const platform::FileDialogRequest& request) override {
+    return prompt_.AskSaveFile(request);
+  }
+
+  bool noted = false;
+
+ private:
+  platform::UserPrompt& prompt_;
+};
 
 // A step is a catalogue line when it starts with a letter; otherwise GT text. The table is
 // built in `buffer`, which is kept from step to step so that a step does not clear 64 KiB.
@@ -206,7 +232,8 @@ void RunEngine::SetResultRow(size_t index, const std::string& text) {
   document_.results[index] = text;
 }
 
-bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult) {
+bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult,
+                         bool statementLeftOut) {
   // A step may read more than the usual buffer holds: size it from the table instead.
   std::vector<uint8_t> out(std::max(kStepOutputCapacity, script::TableOutputLength(table)));
   uint32_t count = 0;
@@ -224,7 +251,10 @@ bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool 
   if (IsReadingOpcode(table[0])) SetResultRow(step.index, outcome.text);
   if (options_.saveLoopLog && !outcome.text.empty())
     files::AppendLogLine(options_.loopLogPath, outcome.text);
-  sink_.StepDone(step.text, step.index, outcome.text, code);
+  sink_.StepDone(step.text, step.index, outcome.text,
+                 outcome.checkFailed ? kCheckReadValueFail
+                 : statementLeftOut  ? script::kGtCmdIllegal
+                                     : code);
   Advance(step);
   if (options_.stopOnCheckFail && outcome.checkFailed) {
     sink_.ShowResult(kCheckReadValueFail);
@@ -249,16 +279,18 @@ bool RunEngine::RunStep() {
     return true;
   }
   std::span<const uint8_t> table;
-  int32_t code = Translate(step.text, options_.delayRatio, tableBuffer_, table, prompt_);
+  NotingPrompt translation(prompt_);
+  int32_t code = Translate(step.text, options_.delayRatio, tableBuffer_, table, translation);
   bool joined = false;
   if (code == script::kGtValuesNotEnough && document_.mode == EditMode::Text &&
       options_.uniform) {
     std::string entry;
     if (!JoinEntry(step, entry)) return false;
-    code = Translate(entry, options_.delayRatio, tableBuffer_, table, prompt_);
+    code = Translate(entry, options_.delayRatio, tableBuffer_, table, translation);
     joined = true;
   }
   if (code == script::kGtNoCmd || code == kIgnoreCmd) {
+    if (translation.noted) sink_.StepDone(step.text, step.index, "", script::kGtCmdIllegal);
     Advance(step);
     return true;
   }
@@ -267,7 +299,7 @@ bool RunEngine::RunStep() {
     sink_.StepDone(step.text, step.index, "", code);
     return false;
   }
-  return RunTable(step, table, joined);
+  return RunTable(step, table, joined, translation.noted);
 }
 
 bool RunEngine::RunSteps(size_t stepCount) {

@@ -1,7 +1,6 @@
 #include "script_files.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "file_dialogs.h"
 #include "file_replace.h"
 #include "gt_script.h"
+#include "read_backs.h"
 #include "run_engine.h"
 #include "text_file.h"
 #include "text_util.h"
@@ -59,7 +59,7 @@ class GtWriter {
     switch (c[0]) {
       case 0x00:
         if (c.size() < 3) break;
-        return {Format("%s(%d)\r\n", "//DELAY", (c[1] << 8 | c[2]) * delayRatio_)};
+        return DelayLine(c[1] << 8 | c[2]);
       case 0x03:
         if (c.size() < 3) break;
         return {WriteLine(c[1], c[2])};
@@ -83,6 +83,13 @@ class GtWriter {
   }
 
  private:
+  // //DELAY(n) sleeps n / ratio milliseconds, and n is a number of at most 32 bits: a ratio that
+  // makes n larger (or negative) would write a delay that reads back as another one.
+  RowText DelayLine(int64_t milliseconds) const {
+    int64_t delay = milliseconds * delayRatio_;
+    if (delayRatio_ < 1 || delay > int64_t{UINT32_MAX}) return {{}, kItemConvertFailMessage};
+    return {Format("%s(%lld)\r\n", "//DELAY", static_cast<long long>(delay))};
+  }
   // Page register writes only when the page changes; page 0 is where the device starts.
   std::string PageLine(uint8_t page) {
     if (page == lastPage_) return {};
@@ -102,14 +109,6 @@ class GtWriter {
   uint8_t lastPage_ = 0;
 };
 
-std::string ReadBackLines(int32_t delayTime, uint8_t address, uint8_t value) {
-  std::string bits;
-  for (int bit = 7; bit >= 0; --bit) bits += (value >> bit & 1) ? '1' : '0';
-  return Format("%s(%d)\r\n", "//DELAY", delayTime) +
-         Format("%s(0x%02X, 8'b%s) // reg 0x%02X=0x%02X\r\n", "//READ", address, bits.c_str(),
-                address, value);
-}
-
 }  // namespace
 
 std::string NormaliseLineEnds(std::string_view text) {
@@ -124,6 +123,12 @@ std::vector<uint8_t> EncryptedPayload(std::span<const uint8_t> table) {
   PutLE32(payload, static_cast<uint32_t>(table.size()));
   payload.insert(payload.end(), table.begin(), table.end());
   return payload;
+}
+
+bool IsEncryptedPayload(std::span<const uint8_t> payload) {
+  // A saved table is never empty; the zeros of an unbound library are no payload.
+  return payload.size() > 8 && LE32(payload) == payload.size() - 8 &&
+         LE32(payload.subspan(4)) == payload.size() - 8;
 }
 
 std::optional<Payload> ParsePayload(std::span<const uint8_t> payload) {
@@ -192,6 +197,10 @@ std::string ResultsCsvText(std::string_view text, const std::vector<std::string>
 }
 
 size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::string>& results) {
+  // The line's own messages were shown when it was written or run; the ratio only shapes delays,
+  // which get no read-back.
+  platform::ScriptedPrompt silent;
+  std::vector<uint8_t> table(kTableCapacity);
   std::string output;
   size_t inserted = 0, lineIndex = 0;
   for (size_t start = 0; start < text.size(); ++lineIndex) {
@@ -202,17 +211,10 @@ size_t InsertReadBacks(std::string& text, int32_t delayTime, std::vector<std::st
     output += line;
     std::string_view trimmed = Trim(line);
     if (trimmed.empty() || !std::isdigit(static_cast<unsigned char>(trimmed[0]))) continue;
-    std::array<uint8_t, script::kGtBytesCapacity> stream{};
-    size_t count = script::TokenizeGt(line, stream);
-    if (count < 4 || stream[0] < 4 || stream[0] > count) continue;
-    uint8_t length = stream[0], mode = stream[1], address = stream[2];
-    std::string lines;
-    if (mode != 0) {
-      for (int i = 0; i < length - 3; ++i)
-        lines += ReadBackLines(delayTime, static_cast<uint8_t>(address + i), stream[3 + i]);
-    } else {
-      lines = ReadBackLines(delayTime, address, stream[length - 1]);
-    }
+    size_t length = 0;
+    if (script::ConvertGtToCmdTable(line, kDefaultDelayRatio, table, length, silent) != 0) continue;
+    std::string lines = ReadBackLines(std::span(table).first(length), delayTime);
+    if (lines.empty()) continue;
     if (!output.ends_with('\n')) output += "\r\n";
     output += lines;
     size_t added = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
@@ -272,21 +274,31 @@ bool ScriptFiles::LoadScript(const std::string& path) {
   }
   Payload payload{bytes, {}};
   if (encrypt) {
-    std::vector<uint8_t> plain(bytes.size(), 0);
-    if (aes_ && !bytes.empty())
-      aes_->Decrypt(bytes.data(), static_cast<uint32_t>(bytes.size()), plain.data());
-    auto parsed = ParsePayload(plain);
+    auto parsed = ParsePayload(Decrypted(bytes));
     if (!parsed) {
       prompt_.Message(kFileIllegalMessage);
       return false;
     }
     payload = *parsed;
+  } else if (aes_ && IsEncryptedPayload(Decrypted(bytes))) {
+    // Read plainly, an encrypted script is random bytes that may well decode into commands.
+    prompt_.Message(kFileIllegalMessage);
+    return false;
   }
-  TableToCatalogueLines(payload.table, payload.expected, document_, prompt_);
+  // The rows before a command that cannot be decoded stay to be looked at, but a script that
+  // did not load whole is no script to run.
+  bool whole = TableToCatalogueLines(payload.table, payload.expected, document_, prompt_);
   document_.mode = EditMode::Command;
   document_.selectedRow =
       document_.instructions.empty() ? std::nullopt : std::optional<size_t>(0);
-  return true;
+  return whole;
+}
+
+std::vector<uint8_t> ScriptFiles::Decrypted(std::span<const uint8_t> bytes) const {
+  std::vector<uint8_t> plain(bytes.size(), 0);
+  if (aes_ && !bytes.empty())
+    aes_->Decrypt(bytes.data(), static_cast<uint32_t>(bytes.size()), plain.data());
+  return plain;
 }
 
 bool ScriptFiles::Save() {

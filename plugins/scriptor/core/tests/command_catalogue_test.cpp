@@ -131,6 +131,29 @@ TEST(CommandCatalogue, EncodeFollowsTheScanRules) {
   EXPECT_TRUE(table.empty());
 }
 
+// A length that disagrees with its data list ran the surplus data as commands (or took the next
+// rows as data): such a line is refused and leaves the table as it was.
+TEST(CommandCatalogue, EncodeRefusesALengthThatIsNotTheData) {
+  const char* refused[] = {
+      "WriteRegs, 0x12, 1, 1, (0x44,0x02,0x05,0x13)",
+      "WriteRegs, 0x12, 3, 1, (0x44)",
+      "WriteRegs, 0x12, 2, 1",
+      "WriteRegsEx, 0x0012, 1, 1, (0x44,0x45)",
+      "WriteMcuRegs, 0x0012, 0, 1, (0x44)",
+      "I2CWrite, 0x6e, 0x51, 1, (0x01,0x02)",
+      // A data value that does not parse is no value.
+      "WriteRegs, 0x12, 2, 1, (0x44,zz)",
+  };
+  for (const char* line : refused) {
+    std::vector<uint8_t> table{0xAA};
+    EXPECT_FALSE(EncodeCatalogueLine(line, table)) << line;
+    EXPECT_THAT(table, ElementsAre(0xAA)) << line;
+  }
+  EXPECT_THAT(Encode("I2CWrite, 0x6e, 0x51, 2, (0x01,0x02)"),
+              ElementsAre(0x1B, 0x6E, 0x51, 0x00, 0x02, 0x01, 0x02));
+  EXPECT_THAT(Encode("WriteRegs, 0x12, 0, 1"), ElementsAre(0x16, 0x12, 0x00, 0x00, 0x01));
+}
+
 TEST(CommandCatalogue, EditorLinesFollowTheFieldRules) {
   struct Case {
     const char* name;
@@ -151,6 +174,14 @@ TEST(CommandCatalogue, EditorLinesFollowTheFieldRules) {
       {"WriteRegs", {"10", "5", "1", "1,2\n3,\n4\r\n 5 "}, "WriteRegs, 0x10, 5, 1, (0x1,0x2,0x3,0x4,0x5)",
        nullptr},
       {"WriteRegs", {"10", "2", "1", "1\n \n2"}, nullptr, "Data(Seperate by ',') has error value!"},
+      // The length must be the number of data values.
+      {"WriteRegs", {"12", "1", "1", "0x44,0x02,0x05,0x13"}, nullptr,
+       "Write Length is 1, but Data(Seperate by ',') holds 4 values!"},
+      {"WriteRegsEx", {"12", "3", "1", "0x44"}, nullptr,
+       "Write Length is 3, but Data(Seperate by ',') holds 1 value!"},
+      {"I2CWrite", {"6e", "51", "2", "1,2,3"}, nullptr,
+       "Write Length is 2, but Data(Seperate by ',') holds 3 values!"},
+      {"WriteMcuRegs", {"12", "2", "0", "1,\n2"}, "WriteMcuRegs, 0x0012, 2, 0, (0x1,0x2)", nullptr},
       {"I2CRead", {"6e", "51", "33"}, nullptr, "Read Length is too long!"},
       {"I2CRead", {"6e", "51", "32"}, "I2CRead, 0x6e, 0x51, 32", nullptr},
       {"ScalerRun", {}, "ScalerRun", nullptr},

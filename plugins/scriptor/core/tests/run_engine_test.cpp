@@ -81,6 +81,44 @@ TEST_F(RunEngineTest, AFailedCheckStopsTheRunOnlyWhenAskedTo) {
   }
 }
 
+// A counted read carries its check pattern after the statement, with or without a comma, and
+// is checked like //READ; so are the read-backs Insert writes for bit and 32-bit writes.
+TEST_F(RunEngineTest, CountedReadsAreCheckedAgainstTheirPatterns) {
+  SetText(
+      "//AIREAD(1, 0x12) 8'b01011010\r\n"
+      "//NAREAD32(1, 0x10) 32'b00000000_10100001_10110010_11000011\r\n"
+      "//IREAD32(0x10, 0), 32'b00000000_10100001_1011XXXX_11000011\r\n"
+      "//READ(0x10, 8'bXXXX0101) // reg 0x10=(reg&0xF0)|0x05\r\n"
+      "//AIREAD(1, 0x12) 8'b11111111\r\n");
+  AnswerReads({0x5A, 0x00A1B2C3, 0x00A1B7C3, 0xA5, 0x5A});
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_THAT(comm.calls,
+              ElementsAre("ReadRegs(0x12, 0x1, 0x1)", "Read32BitRegsEx(0x10, 0x1, 0x0)",
+                          "Read32BitRegsEx(0x10, 0x1, 0x1)", "ReadReg(0x10)",
+                          "ReadRegs(0x12, 0x1, 0x1)"));
+  EXPECT_EQ(document.results, (std::vector<std::string>{"OK", "OK", "OK", "OK", "0x5A,", ""}));
+  EXPECT_EQ(sink.steps.back().code, kCheckReadValueFail);
+}
+
+// A pseudo-statement whose parameters cannot be read is left out of its step (the message says
+// so); the sink hears which step that was, also when nothing else of it was left to run.
+TEST_F(RunEngineTest, AStepWithARefusedStatementIsReported) {
+  SetText("//READ(zz)\r\n4, _AUTOINC, 0x9F, 0x00, //DELAY(x)\r\n//READ(0x10)\r\n");
+  comm.answers = {{0, {}}};
+  AnswerReads({0x5A});
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_THAT(comm.calls, ElementsAre("WriteReg(0x9F, 0x0)", "ReadReg(0x10)"));
+  EXPECT_THAT(prompt.MessageTexts(),
+              ElementsAre("Read's parameter is invalid!", "Delay's parameter is invalid!"));
+  ASSERT_EQ(sink.steps.size(), 3u);
+  EXPECT_EQ(sink.steps[0].index, 0u);
+  EXPECT_EQ(sink.steps[0].code, 0x1600);
+  EXPECT_EQ(sink.steps[1].index, 1u);
+  EXPECT_EQ(sink.steps[1].code, 0x1600);
+  EXPECT_EQ(sink.steps[2].code, 0);
+  EXPECT_EQ(sink.steps[2].result, "0x5A,");
+}
+
 TEST_F(RunEngineTest, UnbalancedBlockCommentsStopRunAllBeforeAnyStep) {
   for (const char* text : {"/* a */ */\r\n", "/* open\r\n4, _AUTOINC, 0x9F, 0x00,\r\n"}) {
     SetText(text);

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "command_catalogue.h"
 #include "default_files.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
@@ -98,13 +99,36 @@ TEST_F(ScriptFilesTest, BadBinaryFilesSayWhy) {
   files.encrypt = true;
   EXPECT_FALSE(files.LoadScript(folder.Path("short.bin")));
   files.encrypt = false;
-  EXPECT_TRUE(files.LoadScript(folder.Path("foreign.bin")));
+  // The rows before the command stay to be looked at, but the script did not load whole.
+  EXPECT_FALSE(files.LoadScript(folder.Path("foreign.bin")));
   EXPECT_THAT(document.instructions, ElementsAre("ScalerStop"));
   EXPECT_FALSE(files.LoadScript(folder.Path("missing.txt")));
   folder.Write("empty.txt", "");
   EXPECT_FALSE(files.LoadScript(folder.Path("empty.txt")));
   EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kFileIllegalMessage, kFileIllegalMessage,
                                                  kOpenFileFailMessage, kOpenFileFailMessage));
+}
+
+// Read plainly, an encrypted script is random bytes that may decode into commands: it is known
+// by its decrypted header and refused, whatever its bytes happen to decode to.
+TEST_F(ScriptFilesTest, AnEncryptedScriptReadPlainlyIsRefused) {
+  const char* scripts[] = {"4, _AUTOINC, 0x9F, 0x00,", "//READ(0x10)", "0, 1, 0, 2,"};
+  for (const char* text : scripts) {
+    folder.Write("secret.bin", Encrypt(EncryptedPayload(Compile(text))));
+    files.encrypt = false;
+    document = {};
+    EXPECT_FALSE(files.LoadScript(folder.Path("secret.bin"))) << text;
+    EXPECT_THAT(document.instructions, IsEmpty()) << text;
+    files.encrypt = true;
+    EXPECT_TRUE(files.LoadScript(folder.Path("secret.bin"))) << text;
+  }
+  EXPECT_EQ(prompt.MessageTexts(), std::vector<std::string>(std::size(scripts), kFileIllegalMessage));
+  // A plain table is no encrypted payload.
+  folder.Write("plain.bin", Bytes({0x03, 0x9F, 0x00, 0x05, 0x10, 0x02, 0x01, 0x02}));
+  files.encrypt = false;
+  EXPECT_TRUE(files.LoadScript(folder.Path("plain.bin")));
+  EXPECT_THAT(document.instructions, ElementsAre("WriteReg, 0x9F, 0x00", "ReadReg, 0x10",
+                                                 "ScalerStop", "ScalerRun", "ScalerStop"));
 }
 
 TEST_F(ScriptFilesTest, TextFilesLoadWithWindowsLineEnds) {
@@ -143,6 +167,41 @@ TEST_F(ScriptFilesTest, RowsBecomeGtTextWithPageLinesOnlyWhenThePageChanges) {
   EXPECT_FALSE(CommandListToGtText({"ScalerRun"}, 10, prompt, sink));
   EXPECT_FALSE(CommandListToGtText({"Foo"}, 10, prompt, sink));
   EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kCmdNotGtMessage, kItemConvertFailMessage));
+}
+
+// A sleep becomes //DELAY(ms * ratio), computed in 64 bits; a ratio whose product the text's
+// 32-bit number cannot hold (or a ratio below 1) is refused instead of wrapping.
+TEST_F(ScriptFilesTest, SleepBecomesADelayOnlyWhenTheTextCanHoldIt) {
+  struct Case {
+    const char* row;
+    int32_t ratio;
+    const char* text;  // null when refused
+  } cases[] = {
+      {"Sleep, 65535", 65537, "//DELAY(4294967295)\r\n"},
+      {"Sleep, 65535", 65538, nullptr},
+      {"Sleep, 1", INT32_MAX, "//DELAY(2147483647)\r\n"},
+      {"Sleep, 3", INT32_MAX, nullptr},
+      {"Sleep, 40000", 111111, nullptr},  // wrapped to //DELAY(149472704) before
+      {"Sleep, 5", -10, nullptr},
+      {"Sleep, 5", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedPrompt casePrompt;
+    auto text = CommandListToGtText({c.row}, c.ratio, casePrompt, sink);
+    if (!c.text) {
+      EXPECT_EQ(text, std::nullopt) << c.row << " " << c.ratio;
+      EXPECT_THAT(casePrompt.MessageTexts(), ElementsAre(kItemConvertFailMessage));
+      continue;
+    }
+    ASSERT_EQ(text, c.text) << c.row << " " << c.ratio;
+    // And back: the same sleep.
+    std::vector<uint8_t> table(16);
+    size_t length = 0;
+    ASSERT_EQ(script::ConvertGtToCmdTable(*text, c.ratio, table, length, casePrompt), 0);
+    std::vector<uint8_t> row;
+    ASSERT_TRUE(EncodeCatalogueLine(c.row, row));
+    EXPECT_EQ(std::vector<uint8_t>(table.begin(), table.begin() + length), row) << c.row;
+  }
 }
 
 TEST_F(ScriptFilesTest, TextToTableToRowsToTextKeepsTheTable) {
@@ -271,6 +330,47 @@ TEST_F(ScriptFilesTest, InsertAddsReadBacksAfterEveryWriteLine) {
   EXPECT_EQ(InsertReadBacks(none, 200, results), 0u);
 }
 
+// A bit write reads back the bits its masks set and clear (it read back its masks as registers
+// before); a 32-bit write reads back 32 bits (it read register 0x01, the stream's marker).
+TEST_F(ScriptFilesTest, InsertReadsBackBitWritesAnd32BitWrites) {
+  struct Case {
+    const char* line;
+    const char* readBacks;
+  } cases[] = {
+      {"5, _NON_AUTOINC_BIT, 0x10, 0xF0, 0x05,",
+       "//DELAY(7)\r\n//READ(0x10, 8'bXXXX0101) // reg 0x10=(reg&0xF0)|0x05\r\n"},
+      // A bit write that changes no bit has nothing to check.
+      {"5, _NON_AUTOINC_BIT, 0x10, 0xFF, 0x00,", ""},
+      {"4, _AUTOINC_32, 0x1000, 0xA1B2C3,",
+       "//DELAY(7)\r\n//NAREAD32(1, 0x00001000) 32'b00000000_10100001_10110010_11000011 "
+       "// reg 0x00001000=0x00A1B2C3\r\n"},
+      {"5, _AUTOINC_32, 0x1000, 1, 0x80000000,",
+       "//DELAY(7)\r\n//NAREAD32(1, 0x00001000) 32'b00000000_00000000_00000000_00000001 "
+       "// reg 0x00001000=0x00000001\r\n"
+       "//DELAY(7)\r\n//NAREAD32(1, 0x00001004) 32'b10000000_00000000_00000000_00000000 "
+       "// reg 0x00001004=0x80000000\r\n"},
+      {"5, _NON_AUTOINC_32, 0x1000, 1, 2,",
+       "//DELAY(7)\r\n//NAREAD32(1, 0x00001000) 32'b00000000_00000000_00000000_00000010 "
+       "// reg 0x00001000=0x00000002\r\n"},
+      {"5, _NON_AUTOINC_BIT_32, 0x1000, 0xFFFF00FF, 0xAA00,",
+       "//DELAY(7)\r\n//NAREAD32(1, 0x00001000) 32'bXXXXXXXX_XXXXXXXX_10101010_XXXXXXXX "
+       "// reg 0x00001000=(reg&0xFFFF00FF)|0x0000AA00\r\n"},
+      // Symbols in any case, as the translation reads them.
+      {"4, _autoinc, 0x10, 0x5A,", "//DELAY(7)\r\n//READ(0x10, 8'b01011010) // reg 0x10=0x5A\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string(c.line) + "\r\n";
+    std::vector<std::string> results;
+    InsertReadBacks(text, 7, results);
+    EXPECT_EQ(text, std::string(c.line) + "\r\n" + c.readBacks) << c.line;
+    // Every read-back translates into a read of the register written.
+    std::string_view added = std::string_view(text).substr(std::string(c.line).size() + 2);
+    if (!added.empty()) {
+      EXPECT_FALSE(Compile(added).empty()) << c.line;
+    }
+  }
+}
+
 TEST_F(ScriptFilesTest, DefaultFilesComeFromBothFoldersAndAreSavedToTheSettingsFolder) {
   DefaultFolders folders{folder.Path("program/"), folder.Path("settings/")};
   std::filesystem::create_directories(folders.program + kDefaultFolderName);
@@ -281,18 +381,40 @@ TEST_F(ScriptFilesTest, DefaultFilesComeFromBothFoldersAndAreSavedToTheSettingsF
 
   document.text = "4, _AUTOINC, 0x9F, 0x00,";
   files.encrypt = true;
-  ASSERT_TRUE(SaveToDefault(files, folders, "init", prompt));
-  EXPECT_EQ(folder.Read("settings/DefaultGT/init.bin"), Bytes({0x03, 0x9F, 0x00}));
+  ASSERT_TRUE(SaveToDefault(files, folders, "Init", prompt));
+  EXPECT_EQ(folder.Read("settings/DefaultGT/Init.bin"), Bytes({0x03, 0x9F, 0x00}));
   EXPECT_THAT(DefaultFileNames(folders), ElementsAre("Init"));
-  EXPECT_EQ(DefaultFilePath(folders, "init"), folders.settings + "DefaultGT/init.bin");
+  EXPECT_EQ(DefaultFilePath(folders, "Init"), folders.settings + "DefaultGT/Init.bin");
 
   EXPECT_FALSE(AcceptDefaultName("", {"Init"}, prompt));
-  EXPECT_FALSE(AcceptDefaultName("INIT", {"Init"}, prompt));
+  EXPECT_FALSE(AcceptDefaultName("Init", {"Init"}, prompt));
   EXPECT_TRUE(AcceptDefaultName("Other", {"Init"}, prompt));
   EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kNameNullMessage, kNameExistsQuestion));
 
   EXPECT_TRUE(DeleteDefaultFile(folders, "Init", prompt));
-  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("init"));
+  EXPECT_THAT(DefaultFileNames(folders), IsEmpty());
+}
+
+// File names are case-sensitive: "TEST" beside "test" is a second file, listed and kept apart,
+// and saving it asks nothing (asked "replace?", the old file stayed beside the new one).
+TEST_F(ScriptFilesTest, DefaultFileNamesDifferInCase) {
+  DefaultFolders folders{folder.Path("program/"), folder.Path("settings/")};
+  for (const std::string& base : {folders.settings, folders.program})
+    std::filesystem::create_directories(base + kDefaultFolderName);
+  folder.Write("settings/DefaultGT/test.bin", Bytes({0x02}));
+  folder.Write("program/DefaultGT/Test.BIN", Bytes({0x01}));  // not a name Load would find
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("test"));
+
+  EXPECT_TRUE(AcceptDefaultName("TEST", DefaultFileNames(folders), prompt));
+  EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+  document.text = "4, _AUTOINC, 0x9F, 0x00,";
+  ASSERT_TRUE(SaveToDefault(files, folders, "TEST", prompt));
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("TEST", "test"));
+  EXPECT_EQ(folder.Read("settings/DefaultGT/test.bin"), Bytes({0x02}));
+  EXPECT_EQ(DefaultFilePath(folders, "TEST"), folders.settings + "DefaultGT/TEST.bin");
+
+  EXPECT_TRUE(DeleteDefaultFile(folders, "TEST", prompt));
+  EXPECT_THAT(DefaultFileNames(folders), ElementsAre("test"));
 }
 
 }  // namespace
