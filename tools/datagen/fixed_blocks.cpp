@@ -167,7 +167,8 @@ void ControllerBuilder::AddPorts() {
   const size_t stats = Group("STATS", "Statistics", "video");
   Place(0x0373, stats, DescribedRegister("STATS_ACC", {{"ACC_EN", 0, 0}}));
   PortSource& stream = AddPagedPort(0x0370, 0x0371, 0x0372, 5, {48, 48, 24}, stats);
-  stream.pageCmd = WriteRegBitExCommand(0x0373, 0xFE, 0x01);
+  stream.pageCommandAddress = 0x0373;
+  stream.pageCmd = WriteRegBitExCommand(stream.pageCommandAddress, 0xFE, 0x01);
 }
 
 void ControllerBuilder::AddOsd() {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "atomic_file.h"
 #include "comm_test_support.h"
 
 namespace vorlik::commlib::test {
@@ -97,7 +98,7 @@ TEST_F(CommSimSharedStateTest, InterleavedWritesOfTwoProcessesAreAllKept) {
   }
 }
 
-TEST_F(CommSimSharedStateTest, DamagedOrForeignStateFileReadsAsResetState) {
+TEST_F(CommSimSharedStateTest, AnotherChipsStateIsKeptApart) {
   struct Case {
     const char* name;
     std::string contents;
@@ -106,19 +107,32 @@ TEST_F(CommSimSharedStateTest, DamagedOrForeignStateFileReadsAsResetState) {
   const Case cases[] = {
       {"ours", "vorlik-sim-state 2 chip 65\nr 0010 77\n", "77\n"},
       {"another chip", "vorlik-sim-state 2 chip 45\nr 0010 77\n", "00\n"},
-      {"damaged line", "vorlik-sim-state 2 chip 65\nr 0010 77\nr zz 1\n", "00\n"},
-      {"out of range", "vorlik-sim-state 2 chip 65\nr 10000 77\n", "00\n"},
-      {"binary",
-       std::string("\x7f"
-                   "ELF\0\xff\xfe",
-                   7),
-       "00\n"},
-      {"empty", "", "00\n"},
+      {"both", "vorlik-sim-state 4\nchip 45\nr 0010 45\nchip 65\nr 0010 65\n", "65\n"},
   };
   for (const Case& c : cases) {
     std::ofstream(state, std::ios::binary | std::ios::trunc) << c.contents;
     EXPECT_EQ(RunClient({"read", "0x10"}, environment).output, c.value) << c.name;
-    EXPECT_EQ(Read(0x0010), std::stoi(c.value, nullptr, 16)) << c.name;
+  }
+  // Chip 45 played on the same file finds its registers after chip 65 has written.
+  ASSERT_EQ(comm.WriteRegEx(0x0010, 0x66), 0);
+  EXPECT_EQ(RunClient({"--cmdline", "sim:45", "read", "0x10"}, environment).output, "45\n");
+}
+
+TEST_F(CommSimSharedStateTest, WhatIsNotAStateFileIsRefusedAndLeftAlone) {
+  const std::string cases[] = {
+      "vorlik-sim-state 2 chip 65\nr 0010 77\nr zz 1\n",
+      "vorlik-sim-state 2 chip 65\nr 10000 77\n",
+      std::string("\x7f" "ELF\0\xff\xfe", 7),
+      "",
+      "a user's notes\n",
+  };
+  for (const std::string& contents : cases) {
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << contents;
+    EXPECT_EQ(RunClient({"read", "0x10"}, environment).status, 1) << contents;
+    EXPECT_EQ(RunClient({"write", "0x10", "1"}, environment).status, 1) << contents;
+    uint8_t value = 0x5A;
+    EXPECT_NE(comm.ReadRegEx(0x0010, &value), 0) << contents;
+    EXPECT_EQ(platform::ReadWholeFile(state), contents);
   }
 }
 
