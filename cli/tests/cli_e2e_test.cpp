@@ -82,16 +82,16 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
 }
 
 TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
-  CliRun before = Run("reg read 0x1133 3");
+  CliRun before = Run("reg read 0x0009 3");
   ASSERT_EQ(before.exitCode, 0) << before.err;
   ASSERT_EQ(before.out.size(), std::string("00 00 00\n").size());
 
-  ASSERT_EQ(Run("reg write 0x1134 0x5A").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1134").out, "5A\n");
+  ASSERT_EQ(Run("reg write 0x000A 0x5A").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x000A").out, "5A\n");
 
   // Bits set in the mask keep their device value; the neighbours are untouched.
-  ASSERT_EQ(Run("reg write 0x1134 0x0F --mask 0xF0").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1133 3").out,
+  ASSERT_EQ(Run("reg write 0x000A 0x0F --mask 0xF0").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x0009 3").out,
             before.out.substr(0, 3) + "5F" + before.out.substr(5));
 
   // Page 0xFF is the MCU's register space.
@@ -100,7 +100,7 @@ TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
 
   // Power off and on: the reset values are back.
   ASSERT_EQ(Run("sim reset").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1133 3").out, before.out);
+  EXPECT_EQ(Run("reg read 0x0009 3").out, before.out);
 }
 
 }  // namespace

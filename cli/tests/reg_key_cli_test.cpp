@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_test_fixture.h"
+#include "controller_source.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace vorlik::cli::testing {
@@ -98,8 +99,17 @@ TEST_F(RegKeyTest, MasksKeepTheirBits) {
   }
 }
 
+// The first 32-bit register of the generated controller that keeps every bit written.
+std::string WritableWord(int32_t scalerId) {
+  for (const datagen::RegisterSource& reg : datagen::BuildController(scalerId).registers32)
+    if ((reg.readOnly | reg.writeOnly | reg.reserved) == 0 && reg.fault.kind == datagen::FaultKind::None)
+      return "0x" + Hex(reg.address, 8);
+  ADD_FAILURE() << "no writable 32-bit register";
+  return "0x00000000";
+}
+
 TEST_F(RegKeyTest, ThirtyTwoBitRegistersRoundTrip) {
-  const std::string chip = "--chip 55 ", key = "0x00100004";
+  const std::string chip = "--chip 55 ", key = WritableWord(55);
   const unsigned old = ReadValue(key, chip, 8), value = old ^ 0xA5A5F00F;
   ASSERT_TRUE(WriteChecked(key, value, "", chip, 8));
   EXPECT_EQ(ReadValue(key, chip, 8), value);
