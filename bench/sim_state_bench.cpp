@@ -1,7 +1,7 @@
 // What keeping the simulated monitor's state in a file costs (VORLIK_SIM_STATE): a Read All of
 // controller 65 with the state kept against one with none, and runs of 5,000 and 10,000 register
-// writes with the state kept. The handshakes' pauses are not taken, so that what is measured is
-// the device and the file, not the sleeps.
+// writes with the state kept. The dump runs as the command line runs it, and once more without
+// the handshakes' pauses, so that what the file costs shows against the device alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -61,10 +61,13 @@ void Forget(CLxComm& comm, const std::string& stateFile) {
   fs::remove(stateFile + ".lock");
 }
 
+// Arguments: whether the state is kept, whether the handshakes' pauses are taken (as `vorlik-cli
+// reg dump` takes them).
 void ReadAllWithState(benchmark::State& state) {
   CLxComm* comm = vorlik::bench::LoadedComm(state);
   if (!comm) return;
   const bool kept = state.range(0) != 0;
+  const bool pauses = state.range(1) != 0;
   const std::string stateFile = StatePath();
   const std::optional<regdesk::ScalerInfo> info = Connect(*comm, kept ? stateFile : "none", state);
   if (!info) return;
@@ -73,7 +76,8 @@ void ReadAllWithState(benchmark::State& state) {
   NoProgress sink;
   NoWait noWait;
   regdesk::OperationControl control;
-  const regdesk::RegisterAccess access(*info, {}, *comm, noWait);
+  const regdesk::RegisterAccess access(
+      *info, {}, *comm, pauses ? vorlik::script::SystemWaiter() : static_cast<vorlik::script::Waiter&>(noWait));
   std::string text;
   for (auto _ : state) {
     text.clear();
@@ -81,11 +85,18 @@ void ReadAllWithState(benchmark::State& state) {
                          {sink, control}, text) != 0)
       state.SkipWithError("Read All failed");
   }
-  state.SetLabel(kept ? "state kept in a file" : "state not kept");
+  state.SetLabel(std::string(kept ? "state kept in a file" : "state not kept") +
+                 (pauses ? ", pauses taken" : ", no pauses"));
   if (kept) state.counters["file_bytes"] = static_cast<double>(fs::file_size(stateFile));
   Forget(*comm, stateFile);
 }
-BENCHMARK(ReadAllWithState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAllWithState)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The plain registers of the description away from the blocks with side effects (page 0's
 // identification, reset and selection registers, the DDR window, the USB bridge and mailbox,

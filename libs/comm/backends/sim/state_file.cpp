@@ -178,6 +178,7 @@ int32_t StateFile::Load(SimDevice& device) {
   if (const int32_t problem = OpenState(missing); problem != kOk) return problem;
   position_ = {};
   readTo_ = compactSize_ = 0;
+  halfLine_ = false;
   SimState state = device.ResetValues();
   if (!missing) {
     struct stat status {};
@@ -196,6 +197,7 @@ int32_t StateFile::Load(SimDevice& device) {
       return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
                                           " is damaged; the file is left alone");
     readTo_ = static_cast<off_t>(WholeLines(text));
+    halfLine_ = readTo_ != static_cast<off_t>(text.size());
     compactSize_ = static_cast<off_t>(text.size());
   }
   device.Restore(std::move(state));
@@ -221,6 +223,7 @@ int32_t StateFile::Refresh(SimDevice& device) {
     return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
                                         " is damaged; the file is left alone");
   readTo_ += static_cast<off_t>(WholeLines(tail));
+  halfLine_ = readTo_ != status.st_size;
   device.Restore(std::move(state));
   seenGeneration_ = Generation();
   return kOk;
@@ -234,10 +237,8 @@ int32_t StateFile::Store(SimDevice& device) {
   if (position_.chip != model.icType) text = ChipLine(model.icType);
   text += ChangeLines(model, device.State(), device.Changes());
   device.ClearChanges();
-  struct stat status {};
   // A line a process left half written when it died goes first.
-  const bool stored = writable_ && fstat(stateFd_, &status) == 0 &&
-                      (status.st_size == readTo_ || ftruncate(stateFd_, readTo_) == 0) &&
+  const bool stored = writable_ && (!halfLine_ || ftruncate(stateFd_, readTo_) == 0) &&
                       WriteAll(stateFd_, text);
   if (!stored) {
     const std::string reason = writable_ ? ErrorText() : "the file is read-only";
@@ -247,6 +248,7 @@ int32_t StateFile::Store(SimDevice& device) {
     loaded_ = false;  // the device forgets what could not be kept
     return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + reason);
   }
+  halfLine_ = false;
   readTo_ += static_cast<off_t>(text.size());
   position_.chip = model.icType;
   position_.chipSeen = true;
@@ -286,6 +288,7 @@ int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
   SimState scratch = device.ResetValues();
   ReadStateLines(text, position_, model, device.ResetValues(), scratch);
   readTo_ = compactSize_ = static_cast<off_t>(text.size());
+  halfLine_ = false;
   CountStore();
   return kOk;
 }

@@ -102,6 +102,7 @@ class StateFile {
   dev_t device_ = 0;           // identity of the file stateFd_ has open
   ino_t inode_ = 0;
   off_t readTo_ = 0;           // the whole lines read (or appended) so far
+  bool halfLine_ = false;      // a line a process did not finish follows them
   off_t compactSize_ = 0;      // the size when it was last written whole
   StateReadPosition position_;
   std::string lastReason_;     // the reason last told, so that it is told once
