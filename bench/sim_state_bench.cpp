@@ -77,7 +77,8 @@ void ReadAllWithState(benchmark::State& state) {
   NoWait noWait;
   regdesk::OperationControl control;
   const regdesk::RegisterAccess access(
-      *info, {}, *comm, pauses ? vorlik::script::SystemWaiter() : static_cast<vorlik::script::Waiter&>(noWait));
+      *info, {}, *comm,
+      pauses ? vorlik::script::SystemWaiter() : static_cast<vorlik::script::Waiter&>(noWait));
   std::string text;
   for (auto _ : state) {
     text.clear();

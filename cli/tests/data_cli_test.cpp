@@ -274,8 +274,8 @@ TEST_F(DataCliTest, DbRegOlderLayoutsAnswerBeyondTheirPageIndex) {
       EXPECT_EQ(run.exitCode, 0) << name << " " << address << ": " << run.err;
       EXPECT_TRUE(run.out.empty()) << name << " " << address;
     }
-    const CliRun last =
-        Run("db reg --file " + name + " --32bit --addr " + std::to_string(c.registers32.back().address));
+    const std::string lastAddress = std::to_string(c.registers32.back().address);
+    const CliRun last = Run("db reg --file " + name + " --32bit --addr " + lastAddress);
     EXPECT_EQ(last.exitCode, 0) << name;
     EXPECT_TRUE(last.out.starts_with(c.registers32.back().name + " ")) << name << ": " << last.out;
   }

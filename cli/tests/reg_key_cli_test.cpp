@@ -102,7 +102,8 @@ TEST_F(RegKeyTest, MasksKeepTheirBits) {
 // The first 32-bit register of the generated controller that keeps every bit written.
 std::string WritableWord(int32_t scalerId) {
   for (const datagen::RegisterSource& reg : datagen::BuildController(scalerId).registers32)
-    if ((reg.readOnly | reg.writeOnly | reg.reserved) == 0 && reg.fault.kind == datagen::FaultKind::None)
+    if ((reg.readOnly | reg.writeOnly | reg.reserved) == 0 &&
+        reg.fault.kind == datagen::FaultKind::None)
       return "0x" + Hex(reg.address, 8);
   ADD_FAILURE() << "no writable 32-bit register";
   return "0x00000000";

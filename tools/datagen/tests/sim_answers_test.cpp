@@ -241,13 +241,14 @@ TEST(SimAnswers, WhatTheDescriptionLacksReadsZeroAndIgnoresWrites) {
       const PageSource& source = c.pages[page];
       for (uint32_t offset = 0; offset < 256; ++offset) {
         const uint32_t address = page * 256 + offset;
+        const auto inRegister = [&] {
+          return std::ranges::any_of(c.registers, [&](const RegisterSource& r) {
+            return r.access == Access::Plain && address >= r.address && address <= r.addressTo;
+          });
+        };
         const bool absent = source.reserved ? offset == 0x10
                                             : source.codes[offset] == kCodeReserved &&
-                                                  offset != kPageSelectOffset &&
-                                                  std::ranges::none_of(c.registers, [&](const RegisterSource& r) {
-                                                    return r.access == Access::Plain &&
-                                                           address >= r.address && address <= r.addressTo;
-                                                  });
+                                                  offset != kPageSelectOffset && !inRegister();
         if (!absent) continue;
         (source.reserved ? reservedPages : reservedOffsets) += 1;
         const auto a = static_cast<uint16_t>(address);

@@ -220,8 +220,8 @@ int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer) const {
   for (size_t i = 0; i < buffer.size(); ++i) {
     const uint32_t target = address + 4 * static_cast<uint32_t>(i);
     const Register32Model* reg = Model32(target);
-    buffer[i] = LiveWord(target) ? Value32(target, reg) & ~(reg ? reg->writeOnly | reg->reserved : 0)
-                                 : 0;
+    const uint32_t hidden = reg ? reg->writeOnly | reg->reserved : 0;
+    buffer[i] = LiveWord(target) ? Value32(target, reg) & ~hidden : 0;
   }
   return kOk;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -32,7 +32,8 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
 }
 
 // One line: its tag, then each value with its width.
-void AppendLine(std::string& out, char tag, std::initializer_list<std::pair<uint32_t, int>> values) {
+void AppendLine(std::string& out, char tag,
+                std::initializer_list<std::pair<uint32_t, int>> values) {
   out += tag;
   for (const auto& [value, digits] : values) {
     out += ' ';
@@ -255,12 +256,14 @@ std::string ChipLine(int icType) {
 std::string StateLines(const ChipModel& model, const SimState& reset, const SimState& state) {
   std::string text;
   ForEachDifference(state.registers, reset.registers, [&](size_t address) {
-    AppendChange(text, model, state, {StateChange::Kind::Register, 0, static_cast<uint32_t>(address)});
+    AppendChange(text, model, state,
+                 {StateChange::Kind::Register, 0, static_cast<uint32_t>(address)});
   });
   for (size_t p = 0; p < model.ports.size(); ++p)
     ForEachDifference(state.ports[p], reset.ports[p], [&](size_t index) {
-      AppendChange(text, model, state,
-                   {StateChange::Kind::Cell, static_cast<uint32_t>(p), static_cast<uint32_t>(index)});
+      AppendChange(
+          text, model, state,
+          {StateChange::Kind::Cell, static_cast<uint32_t>(p), static_cast<uint32_t>(index)});
     });
   for (size_t p = 0; p < model.ports.size(); ++p)
     if (state.cursors[p] != reset.cursors[p])
@@ -320,10 +323,16 @@ StateReadStatus ReadStateLines(std::string_view text, StateReadPosition& positio
     if (!position.headerSeen) {
       int chip = -1;
       switch (ReadHeader(words, count, chip)) {
-        case HeaderKind::kNone: return StateReadStatus::kNotAStateFile;
-        case HeaderKind::kNewer: return StateReadStatus::kNewerVersion;
-        case HeaderKind::kCurrent: position.currentVersion = true; break;
-        case HeaderKind::kOld: position.chip = chip; break;
+        case HeaderKind::kNone:
+          return StateReadStatus::kNotAStateFile;
+        case HeaderKind::kNewer:
+          return StateReadStatus::kNewerVersion;
+        case HeaderKind::kCurrent:
+          position.currentVersion = true;
+          break;
+        case HeaderKind::kOld:
+          position.chip = chip;
+          break;
       }
       position.headerSeen = true;
     } else if (count == 2 && words[0] == "chip" && position.currentVersion) {
@@ -378,7 +387,8 @@ std::string OtherChipsLines(std::string_view text, int icType) {
     if (chip == icType || chip < 0 || count == 0) continue;
     std::map<std::string, std::string>& places = chips[chip];
     if (words[0] == "z") {
-      std::erase_if(places, [](const auto& place) { return place.first[0] != 'e' && place.first[0] != 'a'; });
+      std::erase_if(
+          places, [](const auto& place) { return place.first[0] != 'e' && place.first[0] != 'a'; });
       places["z"] = "z";  // kept, so the chip is reset when read
       continue;
     }

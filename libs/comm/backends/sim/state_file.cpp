@@ -33,7 +33,8 @@ bool ReadAt(int fd, off_t offset, size_t length, std::string& bytes) {
   bytes.resize(length);
   size_t done = 0;
   while (done < length) {
-    const ssize_t count = pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+    const ssize_t count =
+        pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return false;
     done += static_cast<size_t>(count);
@@ -116,7 +117,8 @@ int32_t StateFile::Prepare(SimDevice& device) {
     // The lock lives in a file of its own: the state file is replaced when it is compacted, and
     // a lock on a replaced file would no longer exclude anyone.
     const std::string lockPath = path_ + ".lock";
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const int fd =
+        open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0)
       return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
     struct stat lock {};
@@ -188,7 +190,8 @@ int32_t StateFile::Load(SimDevice& device) {
       return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
     const StateReadStatus read =
         ReadStateLines(text, position_, device.Model(), device.ResetValues(), state);
-    if (read == StateReadStatus::kNotAStateFile || (read == StateReadStatus::kOk && !position_.headerSeen))
+    if (read == StateReadStatus::kNotAStateFile ||
+        (read == StateReadStatus::kOk && !position_.headerSeen))
       return Refuse(kStateUnreadable,
                     path_ + " is not a state file of the simulated monitor; it is left alone");
     if (read == StateReadStatus::kNewerVersion)
@@ -238,8 +241,8 @@ int32_t StateFile::Store(SimDevice& device) {
   text += ChangeLines(model, device.State(), device.Changes());
   device.ClearChanges();
   // A line a process left half written when it died goes first.
-  const bool stored = writable_ && (!halfLine_ || ftruncate(stateFd_, readTo_) == 0) &&
-                      WriteAll(stateFd_, text);
+  const bool stored =
+      writable_ && (!halfLine_ || ftruncate(stateFd_, readTo_) == 0) && WriteAll(stateFd_, text);
   if (!stored) {
     const std::string reason = writable_ ? ErrorText() : "the file is read-only";
     if (writable_ && ftruncate(stateFd_, readTo_) != 0) {

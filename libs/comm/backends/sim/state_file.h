@@ -96,16 +96,16 @@ class StateFile {
   int lockFd_ = -1;
   uint64_t* generation_ = nullptr;  // the lock file's first word, shared with other processes
   uint64_t seenGeneration_ = 0;
-  bool loaded_ = false;        // the device holds the file as of seenGeneration_
+  bool loaded_ = false;  // the device holds the file as of seenGeneration_
   int stateFd_ = -1;
   bool writable_ = false;
-  dev_t device_ = 0;           // identity of the file stateFd_ has open
+  dev_t device_ = 0;  // identity of the file stateFd_ has open
   ino_t inode_ = 0;
-  off_t readTo_ = 0;           // the whole lines read (or appended) so far
-  bool halfLine_ = false;      // a line a process did not finish follows them
-  off_t compactSize_ = 0;      // the size when it was last written whole
+  off_t readTo_ = 0;       // the whole lines read (or appended) so far
+  bool halfLine_ = false;  // a line a process did not finish follows them
+  off_t compactSize_ = 0;  // the size when it was last written whole
   StateReadPosition position_;
-  std::string lastReason_;     // the reason last told, so that it is told once
+  std::string lastReason_;  // the reason last told, so that it is told once
 };
 
 }  // namespace vorlik::commlib::sim

@@ -97,7 +97,8 @@ bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>&
   CLxDBCombineField reader;
   if (reader.LoadData(AsBytes(*data), list)) return true;
   const std::span<const uint8_t> bytes = AsBytes(*data);
-  if (bytes.size() < kHeaderSize || !std::ranges::equal(bytes.first(kCombineMagic.size()), kCombineMagic))
+  if (bytes.size() < kHeaderSize ||
+      !std::ranges::equal(bytes.first(kCombineMagic.size()), kCombineMagic))
     problem = "is not a combined-field database";
   else if (reader.version != kCombineVersion)
     problem = "is version " + std::to_string(reader.version) + " (only version " +
