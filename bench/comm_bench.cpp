@@ -31,6 +31,9 @@ void BlockRead(benchmark::State& state) {
 }
 BENCHMARK(BlockRead)->RangeMultiplier(16)->Range(16, 0x10000);
 
+// A read-write register of every controller: each write of a new value is a change to store.
+constexpr uint32_t kScratch = 0x0010;
+
 void SingleWrite(benchmark::State& state) {
   CLxComm* comm = vorlik::bench::LoadedComm(state);
   if (!comm) return;
@@ -41,7 +44,7 @@ void SingleWrite(benchmark::State& state) {
   if (!Connect(*comm, kept ? stateFile : "none")) return;
   uint32_t value = 0;
   for (auto _ : state)
-    if (comm->WriteRegEx(0x1234, ++value & 0xFF) != 0) state.SkipWithError("write failed");
+    if (comm->WriteRegEx(kScratch, ++value & 0xFF) != 0) state.SkipWithError("write failed");
   state.SetLabel(kept ? "state kept in a file" : "state not kept");
   comm->SetCmdLine(L"sim-reset");
   std::filesystem::remove(stateFile + ".lock");

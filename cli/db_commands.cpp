@@ -78,10 +78,16 @@ struct CombineArguments {
 int FindCombined(const CombineArguments& args) {
   const std::optional<std::string> path = DatabasePath(args.chip, args.file, "CombineFieldDB.bin");
   if (!path) return 1;
+  std::vector<regdesk::CLxCombineField> list;
+  std::string problem;
+  if (!regdesk::LoadCombineFieldFile(*path, list, problem)) {
+    std::cerr << "vorlik-cli: the combined-field database " << *path << ' ' << problem << '\n';
+    return 1;
+  }
   regdesk::CLxCombineField field;
-  if (!regdesk::FindCombineField(*path, args.ipName, args.fieldName, field)) {
+  if (!regdesk::FindInList(list, args.ipName, args.fieldName, field)) {
     std::cerr << "vorlik-cli: no combined field " << args.fieldName << " of " << args.ipName
-              << " in " << *path << '\n';
+              << " in " << *path << (list.empty() ? " (it holds none)" : "") << '\n';
     return 1;
   }
   std::printf("%s\n", regdesk::CombineFieldTitle(field).c_str());

@@ -26,7 +26,7 @@ int32_t ReadRegister(CLxComm& comm, uint32_t address, uint8_t& value) {
                                : comm.ReadRegEx(address, &value);
 }
 
-// Bits set in keepMask keep their device value.
+// Bits set in keepMask keep their device value. The raw write of --no-verify: nothing is read back.
 int32_t WriteRegister(CLxComm& comm, uint32_t address, uint8_t value, uint8_t keepMask) {
   if (keepMask == 0)
     return IsMcuAddress(address) ? comm.WriteMcuReg(address & 0xFF, value)
@@ -77,52 +77,6 @@ CLI::Validator TargetCheck() {
       "ADDR or KEY");
 }
 
-// Reads the port, page or entry the key's byte belongs to, as Read All reads it; `at` is the
-// byte's position in `values`. Keys naming what the description lacks give kResultNoPageData.
-int32_t ReadKeyBlock(const regdesk::RegisterAccess& access, const regdesk::RegisterKey& key,
-                     std::vector<uint8_t>& values, size_t& at) {
-  const regdesk::ScalerInfo& info = access.Info();
-  if (key.form == regdesk::KeyForm::kEntryByte) {
-    at = key.byte;
-    if (!info.osd.entries.empty() && key.address == info.osd.address) {
-      std::array<uint8_t, 3> bytes{};
-      int32_t result = access.RunCommands(info.osd.cmd);
-      if (result == 0) result = access.ReadOsdEntry(key.index, bytes);
-      values.assign(bytes.begin(), bytes.end());
-      return result;
-    }
-    if (!info.usb.entries.empty() && key.address == info.usb.dataAddr[0]) {
-      std::array<uint8_t, 4> bytes{};
-      const int32_t result = access.ReadUsbEntry(key.index, bytes);
-      values.assign(bytes.begin(), bytes.end());
-      return result;
-    }
-    return regdesk::kResultNoPageData;
-  }
-  auto port = info.ports.find(key.address);
-  if (port == info.ports.end()) return regdesk::kResultNoPageData;
-  if (key.form == regdesk::KeyForm::kPagedPortIndex) {
-    at = key.index & 0xFF;
-    return access.ReadPortPage(port->second, key.index >> 8, values);
-  }
-  at = key.index;
-  switch (port->second.portType) {
-    case regdesk::kPortIndexed: return access.ReadIndexedPort(port->second, values);
-    case regdesk::kPortCommand: return access.ReadCommandPort(port->second, values);
-    default: return regdesk::kResultNoPageData;
-  }
-}
-
-int32_t ReadKey(const regdesk::RegisterAccess& access, const regdesk::RegisterKey& key,
-                uint8_t& value) {
-  std::vector<uint8_t> values;
-  size_t at = 0;
-  if (int32_t result = ReadKeyBlock(access, key, values, at)) return result;
-  if (at >= values.size()) return regdesk::kResultNoPageData;
-  value = values[at];
-  return 0;
-}
-
 // Bits set in keepMask keep their device value; the word is read back and the other bits
 // compared, as every byte write by key is.
 int32_t WriteWord32(CLxComm& comm, uint32_t address, uint32_t value, uint32_t keepMask,
@@ -164,12 +118,34 @@ int AccessTarget(const GlobalOptions& options, const Target& target, const std::
   const regdesk::RegisterAccess access(*info, {.readReserve = true}, session.comm);
   uint8_t byte = 0;
   // The key is read first: WriteByKey silently writes nothing to what it cannot address.
-  int32_t result = ReadKey(access, target.key, byte);
+  int32_t result = access.ReadByKey(target.key, byte);
   // The device's bit writes OR the value into the kept bits, so those bits are cleared here.
   if (result == 0 && value)
     result = access.WriteByKey(keyText, static_cast<uint8_t>(*value & ~mask),
                                static_cast<uint8_t>(mask), byte);
   return Report(result, byte, 2);
+}
+
+// A register address is the plain Read All key: written and read back as every key is, with the
+// domain check of the controllers that lock pages. The routine needs only the controller's ID.
+int WriteVerified(const GlobalOptions& options, uint32_t address, uint8_t value, uint8_t mask) {
+  DeviceSession session;
+  if (!session.OpenStopped(options)) return 1;
+  regdesk::ScalerInfo info;
+  info.scalerId = session.comm.selections.lastIcType;
+  const regdesk::RegisterAccess access(info, {}, session.comm);
+  char key[8];
+  std::snprintf(key, sizeof key, "0x%04X", address);
+  uint8_t readBack = 0;
+  const int32_t result =
+      access.WriteByKey(key, static_cast<uint8_t>(value & ~mask), mask, readBack);
+  if (result == regdesk::kResultNotWritable) {
+    char text[64];
+    std::snprintf(text, sizeof text, "vorlik-cli: %s reads back %02X after writing %02X\n", key,
+                  readBack, value);
+    std::cerr << text;
+  }
+  return DeviceSession::Check(result) ? 0 : 1;
 }
 
 }  // namespace
@@ -233,6 +209,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
 
   struct WriteArguments {
     std::string address, value, mask = "0";
+    bool noVerify = false;
   };
   auto writeArgs = std::make_shared<WriteArguments>();
   auto* write = reg->add_subcommand(
@@ -241,7 +218,8 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       "All text (see reg dump) or a 32-bit map register 0xAAAAAAAA (VALUE and --mask then 32-bit): "
       "the write is verified by reading the byte (word) back, which is printed as with reg read; "
       "the exit status is 1 when the bits outside the mask read back differently (\"Register can "
-      "not be written!\" on stderr)");
+      "not be written!\" on stderr). A 16-bit register is verified the same way (nothing is "
+      "printed) unless --no-verify is given");
   write->add_option("ADDR", writeArgs->address, "Register, or a key")
       ->required()
       ->check(TargetCheck());
@@ -250,6 +228,9 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       ->check(NumberIn(0, 0xFFFFFFFF));
   write->add_option("--mask", writeArgs->mask, "Bits set here keep their device value")
       ->check(NumberIn(0, 0xFFFFFFFF));
+  write->add_flag("--no-verify", writeArgs->noVerify,
+                  "16-bit register only: write without reading back and without the controller's "
+                  "domain check");
   write->callback([writeArgs, &context] {
     const Target target = *ParseTarget(writeArgs->address);
     const uint32_t value = NumberOf(writeArgs->value), mask = NumberOf(writeArgs->mask);
@@ -259,7 +240,17 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       return;
     }
     if (target.kind != Target::Kind::kAddress) {
+      if (writeArgs->noVerify) {
+        std::cerr << "vorlik-cli: --no-verify applies to 16-bit register addresses only\n";
+        context.exitCode = 2;
+        return;
+      }
       context.exitCode = AccessTarget(context.options, target, writeArgs->address, value, mask);
+      return;
+    }
+    if (!writeArgs->noVerify) {
+      context.exitCode = WriteVerified(context.options, target.address, static_cast<uint8_t>(value),
+                                       static_cast<uint8_t>(mask));
       return;
     }
     DeviceSession session;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cli_test_fixture.h"
 
@@ -82,16 +83,16 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
 }
 
 TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
-  CliRun before = Run("reg read 0x1133 3");
+  CliRun before = Run("reg read 0x0009 3");
   ASSERT_EQ(before.exitCode, 0) << before.err;
   ASSERT_EQ(before.out.size(), std::string("00 00 00\n").size());
 
-  ASSERT_EQ(Run("reg write 0x1134 0x5A").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1134").out, "5A\n");
+  ASSERT_EQ(Run("reg write 0x000A 0x5A").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x000A").out, "5A\n");
 
   // Bits set in the mask keep their device value; the neighbours are untouched.
-  ASSERT_EQ(Run("reg write 0x1134 0x0F --mask 0xF0").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1133 3").out,
+  ASSERT_EQ(Run("reg write 0x000A 0x0F --mask 0xF0").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x0009 3").out,
             before.out.substr(0, 3) + "5F" + before.out.substr(5));
 
   // Page 0xFF is the MCU's register space.
@@ -100,7 +101,36 @@ TEST_F(CliTest, WrittenRegistersStayWrittenAcrossRuns) {
 
   // Power off and on: the reset values are back.
   ASSERT_EQ(Run("sim reset").exitCode, 0);
-  EXPECT_EQ(Run("reg read 0x1133 3").out, before.out);
+  EXPECT_EQ(Run("reg read 0x0009 3").out, before.out);
+}
+
+// What stands where the simulated monitor keeps its state (sim.state in the test's folder) and
+// is not its state file is left as it is, and every device command fails saying why.
+TEST_F(CliTest, AStateFileThatIsNotOneIsRefusedAndLeftAlone) {
+  const std::filesystem::path state = folder_ / "sim.state";
+  const auto check = [&](const char* what, const char* says) {
+    for (const char* arguments : {"reg read 0x0010", "reg write 0x0010 0x5A", "sim reset"}) {
+      const CliRun run = Run(arguments);
+      EXPECT_EQ(run.exitCode, 1) << what << ": " << arguments;
+      EXPECT_EQ(run.out, "") << what << ": " << arguments;
+      EXPECT_NE(run.err.find(says), std::string::npos) << what << ": " << run.err;
+    }
+  };
+  Write("sim.state", "my notes\n");
+  check("a user's file", "is not a state file of the simulated monitor");
+  EXPECT_EQ(vorlik::cli::testing::ReadAll(state), "my notes\n");
+
+  std::filesystem::remove(state);
+  std::filesystem::remove(folder_ / "sim.state.lock");
+  std::filesystem::create_symlink("/dev/null", state);
+  check("a device", "is not a regular file");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "sim.state.lock"));
+
+  // A missing file is a monitor just switched on.
+  std::filesystem::remove(state);
+  EXPECT_EQ(Run("reg write 0x0010 0x5A").exitCode, 0);
+  EXPECT_EQ(Run("reg read 0x0010").out, "5A\n");
 }
 
 }  // namespace

@@ -237,4 +237,48 @@ TEST_F(DataCliTest, DbCombinePrintsTheFieldAndItsParts) {
   EXPECT_EQ(Run("db combine --chip 42 ONLYIP").exitCode, 2);
 }
 
+TEST_F(DataCliTest, DbCombineSaysWhatIsWrongWithTheFile) {
+  std::string old = datagen::WriteCombineFieldDb(datagen::BuildController(42));
+  old[16] = 2;  // the version word
+  Write("old.bin", old);
+  Write("damaged.bin", datagen::WriteCombineFieldDb(datagen::BuildController(42)).substr(0, 40));
+  Write("garbage.bin", "not a database at all");
+  Write("empty.bin", datagen::WriteCombineFieldDb(datagen::ControllerSource{}));
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing.bin", "missing.bin does not exist"},
+      {"old.bin", "old.bin is version 2 (only version 1 is read)"},
+      {"damaged.bin", "damaged.bin is damaged ("},
+      {"garbage.bin", "garbage.bin is not a combined-field database"},
+      {"empty.bin", "no combined field H_TOTAL of DISP in empty.bin (it holds none)"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(std::string("db combine --file ") + c.file + " DISP H_TOTAL");
+    EXPECT_EQ(run.exitCode, 1) << c.file;
+    EXPECT_TRUE(run.out.empty()) << c.file;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+  }
+}
+
+TEST_F(DataCliTest, DbRegOlderLayoutsAnswerBeyondTheirPageIndex) {
+  const datagen::ControllerSource c = datagen::BuildController(65);
+  for (uint32_t version : {2u, 3u, 4u, 5u}) {
+    const std::string name = "32BitDB_v" + std::to_string(version) + ".bin";
+    Write(name, datagen::WriteRegisterDb(c, datagen::AddressSpace::Wide32, version));
+    for (const char* address : {"0x200000", "0x7FFFFFFC"}) {
+      const CliRun run = Run("db reg --file " + name + " --32bit --addr " + address);
+      EXPECT_EQ(run.exitCode, 0) << name << " " << address << ": " << run.err;
+      EXPECT_TRUE(run.out.empty()) << name << " " << address;
+    }
+    const std::string lastAddress = std::to_string(c.registers32.back().address);
+    const CliRun last = Run("db reg --file " + name + " --32bit --addr " + lastAddress);
+    EXPECT_EQ(last.exitCode, 0) << name;
+    EXPECT_TRUE(last.out.starts_with(c.registers32.back().name + " ")) << name << ": " << last.out;
+  }
+}
+
 }  // namespace

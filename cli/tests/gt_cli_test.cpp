@@ -2,15 +2,18 @@
 // library and the simulated monitor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "cli_test_fixture.h"
+#include "controller_source.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace datagen = vorlik::datagen;
 
 using vorlik::cli::testing::CliRun;
 using vorlik::cli::testing::ReadAll;
@@ -118,6 +121,16 @@ TEST_F(GtCliTest, BadArgumentsGiveStatusTwo) {
 }
 
 TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
+  // A 32-bit register of controller 65 that keeps every bit written, as eight hexadecimal digits.
+  std::string word;
+  for (const datagen::RegisterSource& reg : datagen::BuildController(65).registers32)
+    if (word.empty() && (reg.readOnly | reg.writeOnly | reg.reserved) == 0 &&
+        reg.fault.kind == datagen::FaultKind::None) {
+      char text[9];
+      std::snprintf(text, sizeof text, "%08X", reg.address);
+      word = text;
+    }
+  ASSERT_FALSE(word.empty());
   struct Case {
     std::string arguments;
     const char* out;
@@ -125,18 +138,19 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
     int exitCode;
   };
   const Case cases[] = {
-      {"table run 10 11 34 5A 12 11 34", "5A\nOK\n", "", 0},
+      // 0x0011 is a scratch register of every controller.
+      {"table run 10 00 11 5A 12 00 11", "5A\nOK\n", "", 0},
       // Longer than any path: 1,800 sleeps of 0 ms.
       {"table run " + std::string(5400, '0'), "\nOK\n", "", 0},
-      {"table run '10 11 34 A5, 0x12 0x11 0x34'", "A5\nOK\n", "", 0},
-      {"table run 1A0000100012345678 2100001000000100", "78 56 34 12\nOK\n", "", 0},
+      {"table run '10 00 11 A5, 0x12 0x00 0x11'", "A5\nOK\n", "", 0},
+      {"table run 1A" + word + "12345678 21" + word + "000100", "78 56 34 12\nOK\n", "", 0},
       {"table run 00 00 01", "\nOK\n", "", 0},
       // A table that is not whole runs nothing, not even the commands before the bad one.
       {"table run 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
-      {"table run 12 11 34 17", "", "Invalid command table! ErrorCode:0x1\n", 1},
-      {"table run 10 11 34 5A 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 12 00 11 17", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 10 00 11 5A 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
       // A failing read's bytes never came from the device: only the bytes read are printed.
-      {"table run 12 11 34 19 01 00 00 02 01", "A5\n", "Invalid Parameter! ErrorCode:0xB02\n", 1},
+      {"table run 12 00 11 19 01 00 00 02 01", "A5\n", "Invalid Parameter! ErrorCode:0xB02\n", 1},
   };
   for (const auto& c : cases) {
     CliRun run = Run(c.arguments);

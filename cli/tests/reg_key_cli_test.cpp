@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_test_fixture.h"
+#include "controller_source.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace vorlik::cli::testing {
@@ -98,8 +99,18 @@ TEST_F(RegKeyTest, MasksKeepTheirBits) {
   }
 }
 
+// The first 32-bit register of the generated controller that keeps every bit written.
+std::string WritableWord(int32_t scalerId) {
+  for (const datagen::RegisterSource& reg : datagen::BuildController(scalerId).registers32)
+    if ((reg.readOnly | reg.writeOnly | reg.reserved) == 0 &&
+        reg.fault.kind == datagen::FaultKind::None)
+      return "0x" + Hex(reg.address, 8);
+  ADD_FAILURE() << "no writable 32-bit register";
+  return "0x00000000";
+}
+
 TEST_F(RegKeyTest, ThirtyTwoBitRegistersRoundTrip) {
-  const std::string chip = "--chip 55 ", key = "0x00100004";
+  const std::string chip = "--chip 55 ", key = WritableWord(55);
   const unsigned old = ReadValue(key, chip, 8), value = old ^ 0xA5A5F00F;
   ASSERT_TRUE(WriteChecked(key, value, "", chip, 8));
   EXPECT_EQ(ReadValue(key, chip, 8), value);
@@ -108,7 +119,10 @@ TEST_F(RegKeyTest, ThirtyTwoBitRegistersRoundTrip) {
 }
 
 TEST_F(RegKeyTest, KeysNamingWhatTheDescriptionLacksFail) {
-  for (const char* key : {"0x1234_00", "0x1234_0000", "0x1234_0000_0", "0x0241_0000"}) {
+  // Ports, pages and indexes as well as OSD and USB entries, and bytes of them, that chip 65's
+  // description does not have.
+  for (const char* key : {"0x1234_00", "0x1234_0000", "0x1234_0000_0", "0x0241_0000",
+                          "0x0092_0FF0_0", "0x0092_0000_3", "0xDF18_3F00_1", "0xDF18_0000_4"}) {
     for (const std::string command : {"reg read ", "reg write "}) {
       CliRun run = Run(command + key + (command == "reg write " ? " 0x12" : ""));
       EXPECT_EQ(run.exitCode, 1) << command << key;
@@ -116,6 +130,39 @@ TEST_F(RegKeyTest, KeysNamingWhatTheDescriptionLacksFail) {
       EXPECT_THAT(run.err, HasSubstr("Page data register is not found!")) << command << key;
     }
   }
+}
+
+TEST_F(RegKeyTest, PlainRegisterWritesAreVerifiedUnlessToldNot) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* err;  // part of stderr; empty: nothing
+  };
+  const Case cases[] = {
+      // The identification register is read-only.
+      {"reg write 0x0000 0x12", 1, kNotWritable},
+      {"reg write 0x0000 0x12 --no-verify", 0, ""},
+      // The DDR window is closed after reset.
+      {"reg write 0xA500 0x5A", 1, kNotWritable},
+      // Controller 52 locks pages 0x22..0x7F with bit 6 of 0xFE22.
+      {"--chip 52 reg write 0xFE22 0x40 --mask 0xBF", 0, ""},
+      {"--chip 52 reg write 0x2210 0x12", 1, "DFP Register Can't Read/Write!"},
+      {"--chip 52 reg write 0x2210 0x12 --no-verify", 0, ""},
+      {"--chip 52 reg write 0xFE22 0x00 --mask 0xBF", 0, ""},
+      // The MCU page goes through the MCU operations.
+      {"reg write 0xFFEE 0x0C --mask 0xF3", 0, ""},
+      {"reg write 0x0241_00 0x12 --no-verify", 2, "--no-verify"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    if (*c.err)
+      EXPECT_THAT(run.err, HasSubstr(c.err)) << c.arguments;
+    else
+      EXPECT_EQ(run.err, "") << c.arguments;
+  }
+  EXPECT_EQ(ReadValue("0xFFEE") & 0x0C, 0x0Cu);
 }
 
 TEST_F(RegKeyTest, MalformedKeysGiveOneLineAndStatusTwo) {

@@ -11,6 +11,7 @@ namespace {
 
 using commlib::sim::ByteModel;
 using commlib::sim::CellRun;
+using commlib::sim::LiveRun;
 using commlib::sim::ChipModel;
 using commlib::sim::PortKind;
 using commlib::sim::PortModel;
@@ -66,24 +67,51 @@ void AddCells(PortModel& port, const RegisterSource& source) {
   }
 }
 
+// The runs of the sorted, distinct `items` that follow each other `step` apart.
+std::vector<LiveRun> RunsOf(std::vector<uint32_t> items, uint32_t step = 1) {
+  std::ranges::sort(items);
+  const auto [end, last] = std::ranges::unique(items);
+  items.erase(end, last);
+  std::vector<LiveRun> runs;
+  for (const uint32_t item : items) {
+    if (!runs.empty() && runs.back().last + step == item)
+      runs.back().last = item;
+    else
+      runs.push_back({item, item});
+  }
+  return runs;
+}
+
+// The bytes of a port's memory whose code says register: `lanes` codes per index.
+template <typename Codes>
+void AddLive(std::vector<uint32_t>& cells, uint32_t first, const Codes& codes, uint32_t lanes = 1,
+             uint32_t lane = 0) {
+  for (uint32_t i = 0; i < std::size(codes); ++i)
+    if (codes[i] == kCodeRegister) cells.push_back((first + i) * lanes + lane);
+}
+
 PortModel PortOf(const PortSource& source) {
   PortModel port{source.indexAddress};
   port.dataAddress = source.dataAddress;
   port.indexShift = source.moveLeftBit;
   port.indexKeep = source.andMask;
+  std::vector<uint32_t> live;
   switch (source.type) {
     case 0:
       port.kind = PortKind::Indexed;
       port.pageLength = source.length;
+      AddLive(live, 0, source.codes);
       break;
     case 2:
       port.kind = PortKind::CommandSelected;
       port.indexAddress = source.commandAddress;
       port.commandValue = source.commandValue;
       port.pageLength = source.length;
+      AddLive(live, 0, source.codes);
       break;
     default:
-      // Paged ports are read as streams too: every data access steps the index on.
+      // Paged ports are read as streams too: every data access steps the index on, and choosing
+      // the page or running the page command starts it over.
       port.kind = PortKind::Paged;
       port.autoIncrement = true;
       port.pageAddress = source.pageSelect;
@@ -91,8 +119,12 @@ PortModel PortOf(const PortSource& source) {
       port.pageKeep = source.pageAnd;
       port.pages = static_cast<uint16_t>(source.pages.size());
       port.pageLength = kPortPageLength;
+      port.restartAddress = source.pageCommandAddress;
+      for (uint32_t page = 0; page < source.pages.size(); ++page)
+        AddLive(live, page * kPortPageLength, source.pages[page].codes);
       break;
   }
+  port.live = RunsOf(std::move(live));
   return port;
 }
 
@@ -125,6 +157,11 @@ PortModel EntryBlockOf(const Block& block, PortKind kind, uint16_t dataAddress, 
   port.pages = static_cast<uint16_t>((highest >> 8) + 1);
   port.pageLength = kPortPageLength;
   port.lanes = lanes;
+  std::vector<uint32_t> live;
+  for (const auto& entry : block.entries)
+    for (uint32_t lane = 0; lane < lanes; ++lane)
+      if (entry.codes[lane] == kCodeRegister) live.push_back(entry.address * lanes + lane);
+  port.live = RunsOf(std::move(live));
   return port;
 }
 
@@ -134,6 +171,33 @@ PortModel MdioOf(const MdioSource& mdio) {
   port.pageLength = kMdioRegisters;
   port.lanes = kMdioValueBytes;
   return port;
+}
+
+// Every address of a page the description does not reserve whose code is not "reserved", the
+// page-select register, and every register of the databases.
+std::vector<LiveRun> LiveRegistersOf(const ControllerSource& c) {
+  std::vector<uint32_t> live{kPageSelectOffset};
+  for (uint32_t page = 0; page < c.pages.size(); ++page) {
+    const PageSource& source = c.pages[page];
+    if (source.reserved) continue;
+    for (uint32_t offset = source.start; offset <= source.end && offset < 256; ++offset)
+      if (source.codes[offset] != kCodeReserved) live.push_back(page * 256 + offset);
+  }
+  for (const RegisterSource& reg : c.registers)
+    if (reg.access == Access::Plain)
+      for (uint32_t address = reg.address; address <= reg.addressTo; ++address)
+        live.push_back(address);
+  return RunsOf(std::move(live));
+}
+
+// The 32-bit words the page table calls registers, and every register of the database.
+std::vector<LiveRun> LiveWordsOf(const ControllerSource& c) {
+  std::vector<uint32_t> live;
+  for (const Page32Source& page : c.pages32)
+    for (uint32_t i = 0; i < page.codes.size(); ++i)
+      if (page.codes[i] == 1) live.push_back(page.pageId * 256 + page.first + 4 * i);
+  for (const RegisterSource& reg : c.registers32) live.push_back(reg.address);
+  return RunsOf(std::move(live), 4);
 }
 
 }  // namespace
@@ -187,6 +251,8 @@ ChipModel ChipModelOf(const ControllerSource& c) {
         break;
     }
   }
+  model.liveRegisters = LiveRegistersOf(c);
+  model.liveWords = LiveWordsOf(c);
   model.hasRegister32Map = !c.pages32.empty();
   for (const RegisterSource& source : c.registers32) {
     const RegisterSource reg = AsBuilt(source);

@@ -124,6 +124,7 @@ struct PortSource {
   uint8_t pageMoveLeftBit = 0;
   uint8_t pageAnd = 0;
   std::vector<uint8_t> pageCmd;
+  uint16_t pageCommandAddress = 0;  // the register pageCmd writes; 0: no page command
   std::vector<PortPageSource> pages;
   bool mailbox = false;  // reached through the mailbox registers (MailboxSource)
 };

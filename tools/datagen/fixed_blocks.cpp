@@ -20,6 +20,8 @@ std::vector<uint8_t> WriteRegBitExCommand(uint16_t address, uint8_t keep, uint8_
 }
 
 constexpr unsigned kDdrTrainingPage = 0xA4;
+constexpr uint32_t kScratchFirst = 0x0010;
+constexpr uint32_t kScratchCount = 32;
 
 bool UsesHighControl(int32_t scalerId) {
   return scalerId == 65 || scalerId == 71;
@@ -75,6 +77,10 @@ void ControllerBuilder::AddSystemRegisters() {
       DescribedRegister("SYS_ID1", {{"REV", 0, 3, ReadOnly}, {"FAMILY", 4, 7, ReadOnly}}, c_.id1));
   for (uint32_t address = 0x0002; address <= 0x000E; ++address)
     if (Free(address)) Place(address, sys, RandomRegister(rng_, RegisterName(sys), 8));
+  // Scratch registers the firmware leaves alone: what scripts and bring-up tests write first.
+  for (uint32_t k = 0; k < kScratchCount; ++k)
+    Place(kScratchFirst + k, sys,
+          DescribedRegister("SYS_SCRATCH" + std::to_string(k), {{"DATA", 0, 7}}));
   Place(0x01E5, sys, DescribedRegister("SYS_GATE", {{"CORE_GATE", 0, 0}, {"DIV", 1, 3}}, 0x01));
 }
 
@@ -167,7 +173,8 @@ void ControllerBuilder::AddPorts() {
   const size_t stats = Group("STATS", "Statistics", "video");
   Place(0x0373, stats, DescribedRegister("STATS_ACC", {{"ACC_EN", 0, 0}}));
   PortSource& stream = AddPagedPort(0x0370, 0x0371, 0x0372, 5, {48, 48, 24}, stats);
-  stream.pageCmd = WriteRegBitExCommand(0x0373, 0xFE, 0x01);
+  stream.pageCommandAddress = 0x0373;
+  stream.pageCmd = WriteRegBitExCommand(stream.pageCommandAddress, 0xFE, 0x01);
 }
 
 void ControllerBuilder::AddOsd() {

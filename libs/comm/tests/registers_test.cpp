@@ -24,6 +24,8 @@ uint8_t ReadPaged(CLxComm& comm, uint32_t address) {
 }
 
 TEST_F(CommLibraryTest, EightBitAddressesReachTheSelectedPage) {
+  // A chip without a description: every register is a plain read-write byte.
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
   ASSERT_EQ(comm.WriteReg(0x9F, 0x12), 0);
   ASSERT_EQ(comm.WriteReg(0x34, 0xAB), 0);
   EXPECT_EQ(ReadWide(comm, 0x1234), 0xAB);
@@ -36,6 +38,8 @@ TEST_F(CommLibraryTest, EightBitAddressesReachTheSelectedPage) {
 }
 
 TEST_F(CommLibraryTest, OffsetNineFOfEveryPageIsThePageSelectRegister) {
+  // A chip without a description: every register is a plain read-write byte.
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
   ASSERT_EQ(comm.WriteRegEx(0x339F, 0x07), 0);
   EXPECT_EQ(ReadPaged(comm, 0x9F), 0x07);
   for (const uint32_t address : {0x009Fu, 0x079Fu, 0x559Fu, 0xFF9Fu})
@@ -64,6 +68,8 @@ TEST_F(CommLibraryTest, IdentificationRegistersNameTheChipPlayedAndAreReadOnly) 
 }
 
 TEST_F(CommLibraryTest, BlockTransfersWithAndWithoutAutoIncrement) {
+  // A chip without a description: every register is a plain read-write byte.
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
   const std::array<uint8_t, 4> data{0x11, 0x22, 0x33, 0x44};
   std::array<uint8_t, 4> read{};
   ASSERT_EQ(comm.WriteRegsEx(0x2000, 4, data.data(), 1), 0);
@@ -125,6 +131,8 @@ TEST_F(CommLibraryTest, BitWritesKeepTheMaskedBitsAndSetTheOthers) {
 }
 
 TEST_F(CommLibraryTest, PortBitWriteChangesTheDataRegisterAtTheSelectedIndex) {
+  // A chip without a description: every register is a plain read-write byte.
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
   // Registers that are no port's: the index register is left as it was.
   ASSERT_EQ(comm.WriteRegEx(0x3000, 0x42), 0);
   ASSERT_EQ(comm.WriteRegEx(0x3001, 0xAB), 0);
@@ -167,52 +175,99 @@ TEST_F(CommLibraryTest, McuRegistersArePageFFOfTheRegisterMap) {
   EXPECT_EQ(comm.ReadMcuReg(0x100, &value), kInvalid);
 }
 
+// What a 32-bit register makes of a value: the bits it lets a write set, and those that read 1
+// whatever is written (read-only bits at 1).
+struct WordBits {
+  uint32_t writable = 0;
+  uint32_t constant = 0;
+  uint32_t After(uint32_t value) const { return (value & writable) | constant; }
+};
+
+WordBits BitsOf(CLxComm& comm, uint32_t address) {
+  uint32_t ones = 0, zeros = 0;
+  EXPECT_EQ(comm.Write32BitRegEx(address, 0xFFFFFFFF), 0);
+  EXPECT_EQ(comm.Read32BitRegEx(address, &ones), 0);
+  EXPECT_EQ(comm.Write32BitRegEx(address, 0), 0);
+  EXPECT_EQ(comm.Read32BitRegEx(address, &zeros), 0);
+  return {ones & ~zeros, ones & zeros};
+}
+
+// The first four registers in a row that take writes, from the first page of controller 65's
+// map on; their bits in `bits`.
+uint32_t FindWritableWords(CLxComm& comm, std::array<WordBits, 4>& bits) {
+  uint32_t first = 0x00100000;
+  for (uint32_t at = first, found = 0; found < bits.size() && at < 0x00200000; at += 4) {
+    bits[found] = BitsOf(comm, at);
+    found = bits[found].writable != 0 ? found + 1 : 0;
+    if (found == 1) first = at;
+  }
+  EXPECT_NE(bits[3].writable, 0u) << "no four registers in a row take writes";
+  return first;
+}
+
 TEST_F(CommLibraryTest, ThirtyTwoBitRegistersOnAChipWithA32BitMap) {
-  ASSERT_EQ(comm.Write32BitRegEx(0x00012340, 0xDEADBEEF), 0);
+  std::array<WordBits, 4> bits;
+  const uint32_t first = FindWritableWords(comm, bits);
+  ASSERT_NE(bits[3].writable, 0u);
+  ASSERT_EQ(comm.Write32BitRegEx(first, 0xDEADBEEF), 0);
   uint32_t value = 0;
-  ASSERT_EQ(comm.Read32BitRegEx(0x00012340, &value), 0);
-  EXPECT_EQ(value, 0xDEADBEEFu);
+  ASSERT_EQ(comm.Read32BitRegEx(first, &value), 0);
+  EXPECT_EQ(value, bits[0].After(0xDEADBEEF));
 
   const std::array<uint32_t, 3> words{1, 0x80000000u, 0x12345678u};
   std::array<uint32_t, 4> read{};
-  ASSERT_EQ(comm.Write32BitRegsEx(0xFFFFFFF0u, 3, words.data(), 1), 0);
-  ASSERT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 4, read.data(), 1), 0);
-  EXPECT_EQ(read, (std::array<uint32_t, 4>{1, 0x80000000u, 0x12345678u, 0}));
+  ASSERT_EQ(comm.Write32BitRegsEx(first, 3, words.data(), 1), 0);
+  ASSERT_EQ(comm.Read32BitRegsEx(first, 4, read.data(), 1), 0);
+  EXPECT_EQ(read, (std::array<uint32_t, 4>{bits[0].After(1), bits[1].After(0x80000000u),
+                                           bits[2].After(0x12345678u), bits[3].After(0)}));
 
   // Single bytes by byte address, little-endian inside the word.
+  const uint32_t third = bits[2].After(0x12345678u);
   uint8_t byte = 0;
-  ASSERT_EQ(comm.Read32BitReg1Byte(0xFFFFFFF8u + 1, &byte), 0);
-  EXPECT_EQ(byte, 0x56);
-  ASSERT_EQ(comm.Write32BitReg1Byte(0xFFFFFFF8u + 3, 0xA5), 0);
-  ASSERT_EQ(comm.Read32BitRegEx(0xFFFFFFF8u, &value), 0);
-  EXPECT_EQ(value, 0xA5345678u);
+  ASSERT_EQ(comm.Read32BitReg1Byte(first + 8 + 1, &byte), 0);
+  EXPECT_EQ(byte, static_cast<uint8_t>(third >> 8));
+  ASSERT_EQ(comm.Write32BitReg1Byte(first + 8 + 3, 0xA5), 0);
+  ASSERT_EQ(comm.Read32BitRegEx(first + 8, &value), 0);
+  EXPECT_EQ(value, bits[2].After((third & 0x00FFFFFF) | 0xA5000000u));
 
-  EXPECT_EQ(comm.Read32BitRegEx(0x00012342, &value), kInvalid) << "not a word address";
+  EXPECT_EQ(comm.Read32BitRegEx(first + 2, &value), kInvalid) << "not a word address";
   EXPECT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 5, read.data(), 1), kInvalid) << "past the end";
 }
 
 // The fourth word of the 32-bit block transfers is their auto-increment flag, as for the 8-bit
 // ones: without it every word goes to (comes from) the first register.
 TEST_F(CommLibraryTest, ThirtyTwoBitBlockTransfersHonourTheirIncrementFlag) {
+  std::array<WordBits, 4> bits;
+  const uint32_t first = FindWritableWords(comm, bits);
   uint32_t next = 0;
-  ASSERT_EQ(comm.Read32BitRegEx(0x00012344, &next), 0);
+  ASSERT_EQ(comm.Read32BitRegEx(first + 4, &next), 0);
   const std::array<uint32_t, 3> words{0x11111111u, 0x22222222u, 0x33333333u};
-  ASSERT_EQ(comm.Write32BitRegsEx(0x00012340, 3, words.data(), 0), 0);
+  ASSERT_EQ(comm.Write32BitRegsEx(first, 3, words.data(), 0), 0);
   uint32_t value = 0;
-  ASSERT_EQ(comm.Read32BitRegEx(0x00012340, &value), 0);
-  EXPECT_EQ(value, 0x33333333u) << "the last word written stays";
-  ASSERT_EQ(comm.Read32BitRegEx(0x00012344, &value), 0);
+  ASSERT_EQ(comm.Read32BitRegEx(first, &value), 0);
+  EXPECT_EQ(value, bits[0].After(0x33333333u)) << "the last word written stays";
+  ASSERT_EQ(comm.Read32BitRegEx(first + 4, &value), 0);
   EXPECT_EQ(value, next) << "the next register is untouched";
 
-  ASSERT_EQ(comm.Write32BitRegEx(0x00012344, 0x44444444u), 0);
+  ASSERT_EQ(comm.Write32BitRegEx(first + 4, 0x44444444u), 0);
   std::array<uint32_t, 3> read{};
-  ASSERT_EQ(comm.Read32BitRegsEx(0x00012340, 3, read.data(), 0), 0);
-  EXPECT_EQ(read, (std::array<uint32_t, 3>{0x33333333u, 0x33333333u, 0x33333333u}));
-  ASSERT_EQ(comm.Read32BitRegsEx(0x00012340, 2, read.data(), 1), 0);
-  EXPECT_EQ(read[1], 0x44444444u);
+  ASSERT_EQ(comm.Read32BitRegsEx(first, 3, read.data(), 0), 0);
+  const uint32_t kept = bits[0].After(0x33333333u);
+  EXPECT_EQ(read, (std::array<uint32_t, 3>{kept, kept, kept}));
+  ASSERT_EQ(comm.Read32BitRegsEx(first, 2, read.data(), 1), 0);
+  EXPECT_EQ(read[1], bits[1].After(0x44444444u));
   // Reading one register over and over never runs past the end of the space.
   std::array<uint32_t, 5> last{};
   EXPECT_EQ(comm.Read32BitRegsEx(0xFFFFFFFCu, 5, last.data(), 0), 0);
+}
+
+TEST_F(CommLibraryTest, ThirtyTwoBitWordsTheMapLacksReadZeroAndIgnoreWrites) {
+  // The last words of the address space are no register of controller 65.
+  const std::array<uint32_t, 4> words{1, 0x80000000u, 0x12345678u, 5};
+  std::array<uint32_t, 4> read{9, 9, 9, 9};
+  ASSERT_EQ(comm.Write32BitRegsEx(0xFFFFFFF0u, 4, words.data(), 0), 0);
+  ASSERT_EQ(comm.Read32BitRegsEx(0xFFFFFFF0u, 4, read.data(), 0), 0);
+  EXPECT_EQ(read, (std::array<uint32_t, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(CommLibraryTest, ThirtyTwoBitAccessOnAChipWithoutA32BitMapIsNotSupported) {

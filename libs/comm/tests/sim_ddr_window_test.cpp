@@ -34,7 +34,7 @@ bool InWindow(uint32_t address) {
 struct Window {
   ChipModel model;
   RegisterModel shown{0};
-  uint16_t spare = 0;
+  uint16_t spare = 0;  // a read-write register with reset value 0
 };
 
 Window WindowOf(int chip) {
@@ -48,9 +48,13 @@ Window WindowOf(int chip) {
   });
   EXPECT_NE(shown, window.model.registers.end()) << chip;
   if (shown != window.model.registers.end()) window.shown = *shown;
+  // A register of the description (the others read 0 anyway) with nothing special about it.
   for (uint32_t address = kDdrWindowFirst; InWindow(address) && !window.spare; ++address)
     if (std::ranges::none_of(window.model.registers,
-                             [&](const RegisterModel& reg) { return reg.address == address; }))
+                             [&](const RegisterModel& reg) { return reg.address == address; }) &&
+        std::ranges::any_of(window.model.liveRegisters, [&](const LiveRun& run) {
+          return address >= run.first && address <= run.last;
+        }))
       window.spare = static_cast<uint16_t>(address);
   return window;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "fixture_chip_model.h"
 
@@ -16,7 +17,7 @@ class SimStateCodecTest : public ::testing::Test {
 };
 
 TEST_F(SimStateCodecTest, StoresOnlyWhatDiffersFromReset) {
-  EXPECT_EQ(EncodeState(model, reset, reset), "vorlik-sim-state 3 chip 65\n");
+  EXPECT_EQ(EncodeState(model, reset, reset), "vorlik-sim-state 4\nchip 65\n");
 
   SimState state = reset;
   state.registers[0x1234] = 0x5A;
@@ -30,7 +31,8 @@ TEST_F(SimStateCodecTest, StoresOnlyWhatDiffersFromReset) {
   state.eepromPointer = 0x11;
   const std::string text = EncodeState(model, reset, state);
   EXPECT_EQ(text,
-            "vorlik-sim-state 3 chip 65\n"
+            "vorlik-sim-state 4\n"
+            "chip 65\n"
             "r 1234 5A\n"
             "p 2010 BEEF 01\n"
             "p 6100 0110 5A\n"
@@ -43,12 +45,88 @@ TEST_F(SimStateCodecTest, StoresOnlyWhatDiffersFromReset) {
   EXPECT_EQ(DecodeState(text, model, reset), state);
 }
 
-TEST_F(SimStateCodecTest, VersionTwoFilesReadAsTheyWereWritten) {
+TEST_F(SimStateCodecTest, OlderVersionsReadAsTheyWereWritten) {
   SimState state = reset;
   state.registers[0x1234] = 0x5A;
   state.ports[0][0x12] = 0xAB;
   EXPECT_EQ(DecodeState("vorlik-sim-state 2 chip 65\nr 1234 5A\np 2000 0012 AB\n", model, reset),
             state);
+  state.ddrWindow = DdrWindow::Open;
+  EXPECT_EQ(DecodeState("vorlik-sim-state 3 chip 65\nr 1234 5A\np 2000 0012 AB\nd 2\n", model,
+                        reset),
+            state);
+}
+
+TEST_F(SimStateCodecTest, EachChipReadsItsOwnLinesAndLaterLinesWin) {
+  const std::string text =
+      "vorlik-sim-state 4\n"
+      "chip 65\nr 1234 5A\nr 0010 01\n"
+      "chip 45\nr 1234 11\nx 99\n"
+      "chip 65\nr 1234 A5\n";
+  // Another chip's lines need only be well formed: a tag no version writes is damage.
+  EXPECT_FALSE(DecodeState(text, model, reset));
+  const std::string good =
+      "vorlik-sim-state 4\n"
+      "chip 65\nr 1234 5A\nr 0010 01\n"
+      "chip 45\nr 1234 11\nw 0 1\n"
+      "chip 65\nr 1234 A5\n";
+  SimState state = reset;
+  state.registers[0x1234] = 0xA5;
+  state.registers[0x0010] = 0x01;
+  EXPECT_EQ(DecodeState(good, model, reset), state);
+  ChipModel other = model;
+  other.icType = 45;
+  SimState theirs = reset;
+  theirs.registers[0x1234] = 0x11;
+  theirs.registers32[0] = 1;
+  EXPECT_EQ(DecodeState(good, other, reset), theirs);
+  other.icType = 44;
+  EXPECT_FALSE(DecodeState(good, other, reset)) << "a chip without lines in the file";
+}
+
+TEST_F(SimStateCodecTest, ChangeLinesHoldTheValuesNowOncePerPlace) {
+  SimDevice device(model);
+  const uint8_t bytes[] = {0x11, 0x22};
+  device.Write(RegisterSpace::Wide, 0x3000, {bytes, 1}, true);
+  device.Write(RegisterSpace::Wide, 0x3000, {bytes + 1, 1}, true);
+  device.Write(RegisterSpace::Wide, 0x3001, {bytes, 2}, true);
+  EXPECT_EQ(ChangeLines(device.Model(), device.State(), device.Changes()),
+            "r 3000 22\nr 3001 11\nr 3002 22\n");
+  device.ClearChanges();
+  EXPECT_EQ(ChangeLines(device.Model(), device.State(), device.Changes()), "");
+
+  // A soft reset voids what came before it, but for the EEPROM, which it does not touch.
+  const uint8_t eeprom[] = {0x10, 0x77};
+  device.I2cWrite(kEepromSlave, eeprom);
+  device.Write(RegisterSpace::Wide, 0x3000, {bytes, 1}, true);
+  const uint8_t softReset = 0x01;
+  device.Write(RegisterSpace::Wide, kSoftResetAddress, {&softReset, 1}, true);
+  device.Write(RegisterSpace::Wide, 0x3003, {bytes, 1}, true);
+  const std::string lines = ChangeLines(device.Model(), device.State(), device.Changes());
+  EXPECT_EQ(lines, "e 10 77\na 11\nz\nr 3003 11\n");
+
+  // Replayed over what the file held before, the lines give the device's state.
+  SimState before = reset;
+  before.registers[0x3001] = 0x11;
+  std::optional<SimState> replayed = DecodeState(
+      "vorlik-sim-state 4\nchip 65\nr 3001 11\n" + lines, model, reset);
+  ASSERT_TRUE(replayed);
+  EXPECT_EQ(*replayed, device.State());
+}
+
+TEST_F(SimStateCodecTest, OtherChipsLinesKeepTheLastValuePerPlace) {
+  const std::string text =
+      "vorlik-sim-state 4\n"
+      "chip 45\nr 1234 11\nr 0010 01\ne 10 05\nm 12 5 1 0\n"
+      "chip 65\nr 1234 5A\n"
+      "chip 45\nr 1234 22\nm 13 5 1 0\nz\nr 0020 02\n"
+      "chip 42\nw 00000010 00000001\nw 00000010 00000002\n";
+  EXPECT_EQ(OtherChipsLines(text, 65),
+            "chip 42\nw 00000010 00000002\n"
+            "chip 45\nz\ne 10 05\nr 0020 02\n");
+  EXPECT_EQ(OtherChipsLines("vorlik-sim-state 3 chip 45\nr 0010 01\n", 65),
+            "chip 45\nr 0010 01\n");
+  EXPECT_EQ(OtherChipsLines("vorlik-sim-state 3 chip 65\nr 0010 01\n", 65), "");
 }
 
 TEST_F(SimStateCodecTest, RefusesTextThatIsNotThisChipsState) {
@@ -65,7 +143,12 @@ TEST_F(SimStateCodecTest, RefusesTextThatIsNotThisChipsState) {
       {"empty", ""},
       {"other chip", "vorlik-sim-state 3 chip 45\n"},
       {"older version", "vorlik-sim-state 1 chip 65\n"},
-      {"newer version", "vorlik-sim-state 4 chip 65\n"},
+      {"newer version", "vorlik-sim-state 5\nchip 65\n"},
+      {"this version with a chip in the header", "vorlik-sim-state 4 chip 65\n"},
+      {"value before any chip line", "vorlik-sim-state 4\nr 1234 5A\nchip 65\n"},
+      {"chip line in an old version", "vorlik-sim-state 3 chip 65\nchip 65\n"},
+      {"half a line at the end", "vorlik-sim-state 4\nchip 65\nr 1234 5"},
+      {"soft reset with a value", "vorlik-sim-state 4\nchip 65\nz 1\n"},
       {"no header", "r 1234 5A\n"},
       {"unknown tag", "vorlik-sim-state 2 chip 65\nx 1234 5A\n"},
       {"register out of range", "vorlik-sim-state 2 chip 65\nr 10000 5A\n"},

@@ -2,7 +2,10 @@
 #include "backends/sim/state_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "atomic_file.h"
 #include "fixture_chip_model.h"
 #include "temporary_folder.h"
 
@@ -66,19 +70,152 @@ TEST_F(SimStateFileTest, ReadingDoesNotRewriteTheFile) {
 TEST_F(SimStateFileTest, PowerCycleForgetsTheStateForBothSides) {
   ASSERT_EQ(Write(fileA, deviceA, 0x1000, 0x0F), kOk);
   EXPECT_EQ(Read(fileB, deviceB, 0x1000), 0x5F);
-  fileB.PowerCycle(deviceB);
+  ASSERT_EQ(fileB.PowerCycle(deviceB), kOk);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(Read(fileB, deviceB, 0x1000), 0x5A);
   EXPECT_EQ(Read(fileA, deviceA, 0x1000), 0x5A);
 }
 
-TEST_F(SimStateFileTest, DamagedFileIsReplacedByTheNextChange) {
+TEST_F(SimStateFileTest, WhatIsNotAStateFileIsLeftAloneAndEveryOperationFails) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << "vorlik-sim-state 2 chip 65\nr 3000 zz\n";
-  EXPECT_EQ(Read(fileA, deviceA, 0x1000), 0x5A);
-  ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x01), kOk);
-  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x01);
-  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x00);
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"a damaged line", "vorlik-sim-state 2 chip 65\nr 3000 zz\n"},
+      {"a user's file", "my notes\n"},
+      {"an empty file", ""},
+      {"binary", std::string("\x7f" "ELF\0\xff\xfe", 7)},
+      {"a later version", "vorlik-sim-state 9\nchip 65\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    uint8_t value = 0xEE;
+    EXPECT_EQ(file.Transact(device,
+                            [&](SimDevice& d) {
+                              return d.Read(RegisterSpace::Wide, 0x1000, {&value, 1}, true);
+                            }),
+              kStateUnreadable)
+        << c.name;
+    EXPECT_EQ(Write(file, device, 0x3001, 0x01), kStateUnreadable) << c.name;
+    EXPECT_EQ(file.PowerCycle(device), kStateUnreadable) << c.name;
+    EXPECT_EQ(platform::ReadWholeFile(path), c.contents) << c.name;
+  }
+}
+
+TEST_F(SimStateFileTest, NodesThatAreNotFilesAreNotEvenOpened) {
+  const std::string fifo = (folder / "fifo").string(), directory = (folder / "dir").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(directory);
+  for (const std::string& node : {fifo, directory, std::string("/dev/null")}) {
+    StateFile file(node);
+    SimDevice device(FixtureModel());
+    EXPECT_EQ(Write(file, device, 0x3001, 0x01), kStateUnreadable) << node;
+    EXPECT_FALSE(std::filesystem::exists(node + ".lock")) << node;
+  }
+  struct stat status {};
+  ASSERT_EQ(stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST_F(SimStateFileTest, AStateThatCannotBeStoredFailsTheOperation) {
+  // Under a path through a regular file nothing can be created, whoever runs the test.
+  const std::string blocker = (folder / "blocker").string();
+  std::ofstream(blocker) << "x";
+  StateFile file(blocker + "/sim.state");
+  SimDevice device(FixtureModel());
+  EXPECT_NE(Write(file, device, 0x3001, 0x01), kOk);
+
+  // A file that stops growing: the write is refused and not kept.
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int32_t result = Write(fileA, deviceA, 0x3001, 0x22);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result, kStateNotStored);
+  EXPECT_EQ(Read(fileA, deviceA, 0x3001), 0x00) << "the device keeps only what was stored";
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x11);
+  EXPECT_EQ(Write(fileA, deviceA, 0x3001, 0x22), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
+}
+
+TEST_F(SimStateFileTest, EachChipKeepsItsOwnRegistersInOneFile) {
+  ChipModel otherModel = FixtureModel();
+  otherModel.icType = 45;
+  StateFile fileC{path};
+  SimDevice other{otherModel};
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x65), kOk);
+  ASSERT_EQ(Write(fileC, other, 0x3000, 0x45), kOk);
+  ASSERT_EQ(Write(fileC, other, 0x3001, 0x46), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x65);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x00);
+  EXPECT_EQ(Read(fileC, other, 0x3000), 0x45);
+
+  // A power cycle forgets one chip's registers only.
+  ASSERT_EQ(fileB.PowerCycle(deviceB), kOk);
+  EXPECT_EQ(Read(fileA, deviceA, 0x3000), 0x00);
+  StateFile fresh{path};
+  SimDevice again{otherModel};
+  EXPECT_EQ(Read(fresh, again, 0x3001), 0x46);
+}
+
+TEST_F(SimStateFileTest, AnOlderFileOfAnotherChipIsKept) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << "vorlik-sim-state 3 chip 45\nr 3000 45\n";
+  EXPECT_EQ(Read(fileA, deviceA, 0x3000), 0x00);
+  ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x65), kOk);
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->starts_with("vorlik-sim-state 4\n")) << *text;
+  ChipModel otherModel = FixtureModel();
+  otherModel.icType = 45;
+  SimDevice other{otherModel};
+  StateFile fileC{path};
+  EXPECT_EQ(Read(fileC, other, 0x3000), 0x45);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x65);
+}
+
+TEST_F(SimStateFileTest, ChangesAreAppendedAndTheFileIsCompactedWhenItHasDoubled) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x01), kOk);
+  const ino_t first = Inode();
+  // One register written over and over: each write appends one line.
+  uintmax_t size = std::filesystem::file_size(path);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(Write(fileA, deviceA, 0x3000, static_cast<uint8_t>(i)), kOk);
+    EXPECT_EQ(std::filesystem::file_size(path), size + 10) << i;
+    size = std::filesystem::file_size(path);
+    EXPECT_EQ(Read(fileB, deviceB, 0x3000), i) << "the other side reads what was appended";
+  }
+  EXPECT_EQ(Inode(), first) << "appended, not replaced";
+  // Written anew once it has doubled: the same registers, in a file of a few lines.
+  for (int i = 0; Inode() == first && i < 20000; ++i)
+    ASSERT_EQ(Write(fileA, deviceA, 0x3000 + (i % 2), static_cast<uint8_t>(i)), kOk);
+  EXPECT_NE(Inode(), first);
+  EXPECT_LT(std::filesystem::file_size(path), 100u);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), Read(fileA, deviceA, 0x3000));
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), Read(fileA, deviceA, 0x3001));
+  ASSERT_EQ(Write(fileB, deviceB, 0x3002, 0x77), kOk);
+  EXPECT_EQ(Read(fileA, deviceA, 0x3002), 0x77);
+}
+
+TEST_F(SimStateFileTest, HalfALineLeftByADeadProcessIsDropped) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  std::ofstream(path, std::ios::app) << "r 3001 2";
+  StateFile file(path);
+  SimDevice device(FixtureModel());
+  EXPECT_EQ(Read(file, device, 0x3000), 0x11);
+  EXPECT_EQ(Read(file, device, 0x3001), 0x00);
+  ASSERT_EQ(Write(file, device, 0x3002, 0x33), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3002), 0x33);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x00);
 }
 
 TEST(SimStateFileLocationTest, FollowsTheEnvironment) {

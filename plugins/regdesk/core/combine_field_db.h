@@ -43,6 +43,12 @@ class CLxDBCombineField : public CLxDBBase {
   bool LoadData(std::span<const uint8_t> data, std::vector<CLxCombineField>& list);
 };
 
+// Load for a user who needs to know what is wrong with a file that gives no list: false with
+// `problem` set to "does not exist", "is a folder", "cannot be read", "is not a combined-field
+// database", "is version N (only version 1 is read)" or "is damaged (...)".
+bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>& list,
+                          std::string& problem);
+
 // The first combined field of the file at `path` whose IP name and field name equal the given
 // ones, compared without case. False when the file cannot be read, holds nothing, or nothing
 // matches.

@@ -92,6 +92,11 @@ class RegisterAccess {
   // writes, or a block other than OSD and USB writes nothing and gives 0.
   int32_t WriteByKey(std::string_view key, uint8_t value, uint8_t mask, uint8_t& readBack) const;
 
+  // The read behind a key: the whole port, port page or entry, as Read All reads it, and the
+  // byte the key names from it. A key naming a port, page, index, entry or entry byte the
+  // description lacks gives kResultNoPageData; a plain key reads the register (ReadPlain).
+  int32_t ReadByKey(const RegisterKey& key, uint8_t& value) const;
+
   // Helpers of the register check and the MDIO window.
   int32_t ReadModifyWrite32(uint32_t address, uint8_t value, uint8_t mask,
                             uint8_t& readBack) const;

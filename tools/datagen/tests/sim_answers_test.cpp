@@ -225,5 +225,106 @@ TEST(SimAnswers, ThirtyTwoBitRegistersKeepTheirMasks) {
   }
 }
 
+// A byte the device should not have: written with a value, it must still read 0.
+void ExpectAbsent(const ByteAccess& access, const std::string& what) {
+  access.write(0x5A);
+  EXPECT_EQ(access.read(), 0) << what;
+}
+
+TEST(SimAnswers, WhatTheDescriptionLacksReadsZeroAndIgnoresWrites) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    Bus bus(device);
+    const std::string chip = std::to_string(c.scalerId) + " ";
+    size_t reservedPages = 0, reservedOffsets = 0;
+    for (uint32_t page = 0; page < 256; ++page) {
+      const PageSource& source = c.pages[page];
+      for (uint32_t offset = 0; offset < 256; ++offset) {
+        const uint32_t address = page * 256 + offset;
+        const auto inRegister = [&] {
+          return std::ranges::any_of(c.registers, [&](const RegisterSource& r) {
+            return r.access == Access::Plain && address >= r.address && address <= r.addressTo;
+          });
+        };
+        const bool absent = source.reserved ? offset == 0x10
+                                            : source.codes[offset] == kCodeReserved &&
+                                                  offset != kPageSelectOffset && !inRegister();
+        if (!absent) continue;
+        (source.reserved ? reservedPages : reservedOffsets) += 1;
+        const auto a = static_cast<uint16_t>(address);
+        ExpectAbsent({[&bus, a] { return bus.Read(a); }, [&bus, a](uint8_t v) { bus.Write(a, v); }},
+                     chip + "register " + std::to_string(address));
+      }
+    }
+    EXPECT_GT(reservedPages, 0u) << chip;
+    EXPECT_GT(reservedOffsets, 0u) << chip;
+
+    // OSD and USB entries, and bytes of entries, that the description does not have.
+    RegisterSource osd, usb;
+    osd.access = Access::OsdByte;
+    osd.address = c.osd->dataAddress;
+    usb.access = Access::UsbByte;
+    usb.address = c.usb->dataAddr[0];
+    for (const uint32_t entry : {0x0FF0u, 0x00F8u}) {
+      ExpectAbsent(AccessOf(bus, c, osd, entry), chip + "OSD entry " + std::to_string(entry));
+      ExpectAbsent(AccessOf(bus, c, usb, entry), chip + "USB entry " + std::to_string(entry));
+    }
+    for (const auto& entry : c.osd->entries)
+      for (uint32_t lane = 0; lane < 3; ++lane)
+        if (entry.codes[lane] == kCodeReserved) {
+          osd.page = lane;
+          ExpectAbsent(AccessOf(bus, c, osd, entry.address), chip + "OSD lane");
+        }
+
+    // 32-bit words that no page of the map has.
+    if (c.pages32.empty()) continue;
+    const Page32Source& last = c.pages32.back();
+    for (const uint32_t address : {last.pageId * 256 + 0x100, 0xFFFFFFF0u}) {
+      const uint32_t value = 0x12345678;
+      uint32_t read = 1;
+      ASSERT_EQ(device.Write32(address, {&value, 1}), commlib::kOk);
+      ASSERT_EQ(device.Read32(address, {&read, 1}), commlib::kOk);
+      EXPECT_EQ(read, 0u) << chip << address;
+    }
+  }
+}
+
+TEST(SimAnswers, ChoosingAStreamPortsPageStartsItsStreamOver) {
+  for (const ControllerSource& c : Controllers()) {
+    SimDevice device(ChipModelOf(c));
+    Bus bus(device);
+    for (const PortSource& port : c.ports) {
+      if (port.type != 1 && port.type != 5) continue;
+      if (port.mailbox) continue;
+      const auto page = static_cast<uint32_t>(port.pages.size() - 1);
+      // Distinct values at the page's first indexes (every page starts with registers).
+      for (uint32_t i = 0; i < 4; ++i) {
+        bus.Select(port.pageSelect, port.pageAnd, port.pageMoveLeftBit, page);
+        bus.Select(port.indexAddress, port.andMask, port.moveLeftBit, i);
+        bus.Write(port.dataAddress, static_cast<uint8_t>(0x11 * (i + 1)));
+      }
+      // Leave the index somewhere in the middle, then choose the page as the register tool does.
+      bus.Select(port.indexAddress, port.andMask, port.moveLeftBit, 7);
+      for (const bool withCommand : {false, true}) {
+        if (withCommand && !port.pageCommandAddress) continue;
+        for (uint32_t i = 0; i < 3; ++i) bus.Read(port.dataAddress);
+        if (withCommand) bus.WriteBits(port.pageCommandAddress, 0xFE, 0x01);
+        else bus.Select(port.pageSelect, port.pageAnd, port.pageMoveLeftBit, page);
+        std::vector<uint8_t> stream;
+        for (uint32_t i = 0; i < 4; ++i) stream.push_back(bus.Read(port.dataAddress));
+        std::vector<uint8_t> selected;
+        for (uint32_t i = 0; i < 4; ++i) {
+          bus.Select(port.pageSelect, port.pageAnd, port.pageMoveLeftBit, page);
+          bus.Select(port.indexAddress, port.andMask, port.moveLeftBit, i);
+          selected.push_back(bus.Read(port.dataAddress));
+        }
+        EXPECT_NE(selected, std::vector<uint8_t>(4, 0)) << c.scalerId;
+        EXPECT_EQ(stream, selected) << c.scalerId << " port " << port.dataAddress
+                                    << (withCommand ? " after its page command" : "");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlik::datagen

@@ -60,6 +60,14 @@ struct CellRun {
   bool operator==(const CellRun&) const = default;
 };
 
+// Addresses (or port memory bytes) first..last that the controller has. A model without any
+// has them all: the bare models of chips without a description answer everywhere.
+struct LiveRun {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  bool operator==(const LiveRun&) const = default;
+};
+
 enum class PortKind : uint8_t {
   // The index register selects the byte behind the data register.
   Indexed,
@@ -67,6 +75,8 @@ enum class PortKind : uint8_t {
   // data access steps on.
   CommandSelected,
   // A page register and an index register; every data access steps the index register on.
+  // Writing the page register, or the register of the port's page command (restartAddress),
+  // starts the stream over at index 0 of the page.
   Paged,
   // OSD entries: the page register holds the entry's high byte, the index register its low byte;
   // data accesses step through the lanes chosen by bits 7..5 of kOsdLaneSelect.
@@ -103,7 +113,10 @@ struct PortModel {
   uint32_t pageLength = 0;  // indexes per page; 0: all an index register can hold
   uint8_t lanes = 1;
   uint16_t controlAddress = 0;      // mailbox: the handshake register
+  uint16_t restartAddress = 0;      // paged port: its page command's register; 0: none
   std::vector<CellRun> cells = {};  // bytes not read-write with reset value 0
+  // The bytes the description has; the others read 0 and ignore writes. Empty: all of them.
+  std::vector<LiveRun> live = {};
 
   uint16_t DataAddress() const {
     return dataAddress ? dataAddress : static_cast<uint16_t>(indexAddress + (wideIndex ? 2 : 1));
@@ -143,6 +156,10 @@ struct ChipModel {
   bool ddrWindow = false;  // the DDR registers are behind the window (kDdrWindowFirst)
   bool hasRegister32Map = false;
   std::vector<Register32Model> registers32;
+  // The 16-bit registers and the 32-bit words (step 4) the description has; the others read 0
+  // and ignore writes. Empty: all of them.
+  std::vector<LiveRun> liveRegisters;
+  std::vector<LiveRun> liveWords;
   bool operator==(const ChipModel&) const = default;
 };
 

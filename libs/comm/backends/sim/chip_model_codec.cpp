@@ -8,7 +8,7 @@ namespace vorlik::commlib::sim {
 namespace {
 
 constexpr std::string_view kMagic = "VCHM";
-constexpr uint8_t kLayout = 2;
+constexpr uint8_t kLayout = 3;
 constexpr uint8_t kLastPortKind = static_cast<uint8_t>(PortKind::Mailbox);
 
 class Writer {
@@ -23,6 +23,13 @@ class Writer {
     Put(byte.readOnly);
     Put(byte.writeOnly);
     Put(byte.reserved);
+  }
+  void Put(const std::vector<LiveRun>& runs) {
+    Put(static_cast<uint32_t>(runs.size()));
+    for (const LiveRun& run : runs) {
+      Put(run.first);
+      Put(run.last);
+    }
   }
   void Raw(std::string_view text) { bytes_ += text; }
   std::string Take() { return std::move(bytes_); }
@@ -60,6 +67,21 @@ class Reader {
     if (count > (bytes_.size() - at_) / itemBytes) ok_ = false;
     return ok_ ? count : 0;
   }
+  // Ascending runs that do not overlap, below `limit`, both ends multiples of `step`.
+  std::vector<LiveRun> GetRuns(uint64_t limit, uint32_t step = 1) {
+    std::vector<LiveRun> runs;
+    const uint32_t count = GetCount(8);
+    for (uint32_t r = 0; r < count && ok_; ++r) {
+      LiveRun run;
+      run.first = Get<uint32_t>();
+      run.last = Get<uint32_t>();
+      if (run.first > run.last || run.last >= limit || run.first % step != 0 ||
+          run.last % step != 0 || (!runs.empty() && run.first <= runs.back().last))
+        ok_ = false;
+      runs.push_back(run);
+    }
+    return runs;
+  }
   bool Fail() { return ok_ = false; }
   bool Ok() const { return ok_; }
   bool AtEnd() const { return at_ == bytes_.size(); }
@@ -86,12 +108,14 @@ void PutPort(Writer& out, const PortModel& port) {
   out.Put(port.pageLength);
   out.Put(port.lanes);
   out.Put(port.controlAddress);
+  out.Put(port.restartAddress);
   out.Put(static_cast<uint32_t>(port.cells.size()));
   for (const CellRun& run : port.cells) {
     out.Put(run.first);
     out.Put(run.last);
     out.Put(run.byte);
   }
+  out.Put(port.live);
 }
 
 constexpr size_t kCellRunBytes = 12;
@@ -118,6 +142,7 @@ PortModel GetPort(Reader& in) {
   port.pageLength = in.Get<uint32_t>();
   port.lanes = in.Get<uint8_t>();
   port.controlAddress = in.Get<uint16_t>();
+  port.restartAddress = in.Get<uint16_t>();
   // The device holds the whole memory: a port of more than a 16-bit index's worth is damage
   // (counted in 64 bits, as the three fields' product can wrap Size()).
   // A mailbox's offsets are one byte and reach every byte of its pages, and its registers must
@@ -140,6 +165,7 @@ PortModel GetPort(Reader& in) {
     if (run.first > run.last || run.last >= port.Size()) in.Fail();
     port.cells.push_back(run);
   }
+  if (in.Ok()) port.live = in.GetRuns(port.Size());
   return port;
 }
 
@@ -174,6 +200,8 @@ std::string EncodeChipModel(const ChipModel& model) {
     out.Put(reg.writeOnly);
     out.Put(reg.reserved);
   }
+  out.Put(model.liveRegisters);
+  out.Put(model.liveWords);
   return out.Take();
 }
 
@@ -222,6 +250,8 @@ std::optional<ChipModel> DecodeChipModel(std::span<const uint8_t> bytes) {
     reg.reserved = in.Get<uint32_t>();
     model.registers32.push_back(reg);
   }
+  if (in.Ok()) model.liveRegisters = in.GetRuns(0x10000);
+  if (in.Ok()) model.liveWords = in.GetRuns(uint64_t{1} << 32, 4);
   if (!in.Ok() || !in.AtEnd()) return std::nullopt;
   return model;
 }

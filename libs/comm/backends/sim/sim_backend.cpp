@@ -103,10 +103,7 @@ class SimBackend final : public Backend {
                [&](SimDevice& device) { return device.I2cRead(slave, subAddress, buffer); });
   }
 
-  int32_t PowerCycle() override {
-    stateFile_.PowerCycle(device_);
-    return kOk;
-  }
+  int32_t PowerCycle() override { return stateFile_.PowerCycle(device_); }
 
  private:
   template <typename Operation>

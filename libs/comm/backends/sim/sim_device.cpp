@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 
 namespace vorlik::commlib::sim {
 
@@ -11,7 +13,10 @@ SimDevice::SimDevice(ChipModel model)
       state_(reset_),
       fixedBits_(kRegisterCount, 0),
       hiddenBits_(kRegisterCount, 0),
-      portOfData_(kRegisterCount, kNoPort) {
+      portOfData_(kRegisterCount, kNoPort),
+      liveRegister_(kRegisterCount, model_.liveRegisters.empty()) {
+  for (const LiveRun& run : model_.liveRegisters)
+    std::fill(liveRegister_.begin() + run.first, liveRegister_.begin() + run.last + 1, true);
   for (const RegisterModel& reg : model_.registers) {
     fixedBits_[reg.address] = reg.Byte().Fixed();
     hiddenBits_[reg.address] = reg.Byte().Hidden();
@@ -23,6 +28,9 @@ SimDevice::SimDevice(ChipModel model)
     if (p.kind == PortKind::Usb) usbPort_ = static_cast<int>(port);
     else if (p.kind == PortKind::Mailbox) mailboxPort_ = static_cast<int>(port);
     else if (p.kind != PortKind::Mdio) portOfData_[p.DataAddress()] = static_cast<int>(port);
+    std::vector<bool>& live = portLive_.emplace_back(p.Size(), p.live.empty());
+    for (const LiveRun& run : p.live)
+      std::fill(live.begin() + run.first, live.begin() + run.last + 1, true);
     portFixed_.emplace_back(p.Size(), 0);
     portHidden_.emplace_back(p.Size(), 0);
     for (const CellRun& run : p.cells) {
@@ -82,17 +90,36 @@ void SimDevice::DdrWindowCommand(uint8_t value) {
 }
 
 void SimDevice::SoftReset() {
-  // Everything the controller holds comes back; the EEPROM is another part on the bus.
-  SimState next = reset_;
-  next.eeprom = state_.eeprom;
-  next.eepromPointer = state_.eepromPointer;
+  SimState next = SoftResetOf(state_, reset_);
   if (next == state_) return;
   state_ = std::move(next);
-  ++changeCount_;
+  Changed({StateChange::Kind::SoftReset});
+}
+
+StateChange SimDevice::ChangeOf(const void* target) const {
+  using Kind = StateChange::Kind;
+  const auto* byte = static_cast<const uint8_t*>(target);
+  const auto within = [byte](const auto& container) {
+    const auto* first = reinterpret_cast<const uint8_t*>(container.data());
+    return byte >= first && byte < first + container.size() * sizeof(container[0]);
+  };
+  const auto offset = [byte](const auto& container) {
+    return static_cast<uint32_t>((byte - reinterpret_cast<const uint8_t*>(container.data())) /
+                                 sizeof(container[0]));
+  };
+  if (within(state_.registers)) return {Kind::Register, 0, offset(state_.registers)};
+  if (within(state_.eeprom)) return {Kind::Eeprom, 0, offset(state_.eeprom)};
+  if (within(state_.cursors)) return {Kind::Cursor, offset(state_.cursors), 0};
+  if (target == &state_.mailbox) return {Kind::Mailbox};
+  if (target == &state_.ddrWindow) return {Kind::DdrWindow};
+  if (target == &state_.eepromPointer) return {Kind::EepromPointer};
+  for (uint32_t port = 0; port < state_.ports.size(); ++port)
+    if (within(state_.ports[port])) return {Kind::Cell, port, offset(state_.ports[port])};
+  std::abort();  // a place of the state without a kind: a new member was not added here
 }
 
 uint8_t SimDevice::ReadByte(uint16_t physical) {
-  if (Locked(physical)) return 0;
+  if (Locked(physical) || !liveRegister_[physical]) return 0;
   const int port = portOfData_[physical];
   if (port != kNoPort) return ReadPort(static_cast<size_t>(port));
   const uint8_t value = state_.registers[physical] & ~hiddenBits_[physical];
@@ -101,7 +128,7 @@ uint8_t SimDevice::ReadByte(uint16_t physical) {
 }
 
 void SimDevice::WriteByte(uint16_t physical, uint8_t value) {
-  if (Locked(physical)) return;
+  if (Locked(physical) || !liveRegister_[physical]) return;
   const int port = portOfData_[physical];
   if (port != kNoPort) {
     WritePort(static_cast<size_t>(port), value);
@@ -169,6 +196,14 @@ bool SimDevice::Check32(uint32_t address, size_t count, bool autoIncrement) cons
   return !autoIncrement || count - 1 <= (0xFFFFFFFFu - address) / 4;
 }
 
+bool SimDevice::LiveWord(uint32_t address) const {
+  const std::vector<LiveRun>& runs = model_.liveWords;
+  if (runs.empty()) return true;
+  const auto after = std::upper_bound(runs.begin(), runs.end(), address,
+                                      [](uint32_t a, const LiveRun& run) { return a < run.first; });
+  return after != runs.begin() && address <= std::prev(after)->last;
+}
+
 const Register32Model* SimDevice::Model32(uint32_t address) const {
   const auto it = registers32_.find(address);
   return it == registers32_.end() ? nullptr : &it->second;
@@ -186,7 +221,8 @@ int32_t SimDevice::Read32(uint32_t address, std::span<uint32_t> buffer, bool aut
   for (size_t i = 0; i < buffer.size(); ++i) {
     const uint32_t target = address + (autoIncrement ? 4 * static_cast<uint32_t>(i) : 0);
     const Register32Model* reg = Model32(target);
-    buffer[i] = Value32(target, reg) & ~(reg ? reg->writeOnly | reg->reserved : 0);
+    const uint32_t hidden = reg ? reg->writeOnly | reg->reserved : 0;
+    buffer[i] = LiveWord(target) ? Value32(target, reg) & ~hidden : 0;
   }
   return kOk;
 }
@@ -196,6 +232,7 @@ int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data, boo
   if (!Check32(address, data.size(), autoIncrement)) return kInvalidParameter;
   for (size_t i = 0; i < data.size(); ++i) {
     const uint32_t target = address + (autoIncrement ? 4 * static_cast<uint32_t>(i) : 0);
+    if (!LiveWord(target)) continue;
     const Register32Model* reg = Model32(target);
     const uint32_t fixed = reg ? reg->readOnly | reg->reserved : 0;
     const uint32_t current = Value32(target, reg);
@@ -205,7 +242,7 @@ int32_t SimDevice::Write32(uint32_t address, std::span<const uint32_t> data, boo
       state_.registers32.erase(target);
     else
       state_.registers32[target] = next;
-    ++changeCount_;
+    Changed({StateChange::Kind::Word32, 0, target});
   }
   return kOk;
 }

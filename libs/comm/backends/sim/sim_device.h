@@ -2,6 +2,7 @@
 // them, and the EEPROM on its I2C bus. No files, no timing: the backend adds those.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,6 +18,25 @@ namespace vorlik::commlib::sim {
 // The EEPROM every simulated monitor carries, as an 8-bit bus address.
 inline constexpr uint8_t kEepromSlave = 0xA0;
 
+// One place of the state an operation changed: what a state file's journal writes down.
+struct StateChange {
+  enum class Kind : uint8_t {
+    Register,       // at: the register
+    Cell,           // port, at: the byte of its memory
+    Cursor,         // port
+    Mailbox,
+    DdrWindow,
+    Word32,         // at: the 32-bit register
+    Eeprom,         // at: the byte
+    EepromPointer,
+    SoftReset,      // everything but the EEPROM is back at its reset value
+  };
+  Kind kind;
+  uint32_t port = 0;
+  uint32_t at = 0;
+  auto operator<=>(const StateChange&) const = default;
+};
+
 class SimDevice {
  public:
   explicit SimDevice(ChipModel model);
@@ -26,10 +46,16 @@ class SimDevice {
   const SimState& ResetValues() const { return reset_; }
   // Counts the operations that changed the state, so a caller can tell whether to store it.
   uint64_t ChangeCount() const { return changeCount_; }
+  // The places changed since the last ClearChanges(), in order, repeats included.
+  const std::vector<StateChange>& Changes() const { return changes_; }
+  void ClearChanges() { changes_.clear(); }
 
   // Replacing the whole state (power-on, a state read back) is not a change made by the bus.
-  void Restore(SimState state) { state_ = std::move(state); }
-  void Reset() { state_ = reset_; }
+  void Restore(SimState state) {
+    state_ = std::move(state);
+    changes_.clear();
+  }
+  void Reset() { Restore(reset_); }
   // A faulty controller: once a USB or mailbox request has set the handshake's busy bit, it stays.
   void SetBusyBitStuck(bool stuck) { busyBitStuck_ = stuck; }
 
@@ -76,9 +102,13 @@ class SimDevice {
   // The byte of the port's memory its registers select now; nullopt outside the memory.
   std::optional<uint32_t> PortCell(size_t port) const;
   void AdvancePort(size_t port);
+  // Index 0 of the selected page: where a stream starts.
+  void RestartStream(size_t port);
   uint8_t ReadPort(size_t port);
   void WritePort(size_t port, uint8_t value);
   void StoreCell(size_t port, uint32_t cell, uint8_t value);
+  // What a read of the memory byte shows.
+  uint8_t CellValue(size_t port, uint32_t cell) const;
   // What a register write sets off in the blocks: restarts, lane choices, requests.
   void AfterRegisterWrite(uint16_t physical, uint8_t value);
   void UsbRequest(size_t port, uint8_t request);
@@ -100,12 +130,20 @@ class SimDevice {
   // What the 32-bit register holds, write-only and reserved bits included.
   uint32_t Value32(uint32_t address, const Register32Model* reg) const;
   bool Check32(uint32_t address, size_t count, bool autoIncrement) const;
+  // Whether the description has the 32-bit word; the others read 0 and ignore writes.
+  bool LiveWord(uint32_t address) const;
   template <typename Value>
   void Assign(Value& target, Value value) {
     if (target == value) return;
     target = value;
+    Changed(ChangeOf(&target));
+  }
+  void Changed(StateChange change) {
+    changes_.push_back(change);
     ++changeCount_;
   }
+  // Which place of state_ `target` is (every Assign goes to one).
+  StateChange ChangeOf(const void* target) const;
 
   ChipModel model_;
   SimState reset_;
@@ -115,6 +153,9 @@ class SimDevice {
   std::vector<uint8_t> fixedBits_;
   std::vector<uint8_t> hiddenBits_;
   std::vector<int> portOfData_;
+  // Per register and per port memory byte: whether the description has it.
+  std::vector<bool> liveRegister_;
+  std::vector<std::vector<bool>> portLive_;
   // Per port: bits of each memory byte that writes cannot change and that reads do not show.
   std::vector<std::vector<uint8_t>> portFixed_;
   std::vector<std::vector<uint8_t>> portHidden_;
@@ -123,6 +164,7 @@ class SimDevice {
   bool busyBitStuck_ = false;
   std::map<uint32_t, Register32Model> registers32_;
   uint64_t changeCount_ = 0;
+  std::vector<StateChange> changes_;
 };
 
 }  // namespace vorlik::commlib::sim

@@ -87,8 +87,7 @@ bool SimDevice::MailboxRequest(uint8_t request) {
   }
   if (readAsked) {
     const std::optional<uint32_t> cell = MailboxCell(state_.mailbox.offset);
-    Assign(state_.registers[p.indexAddress + kAnswer],
-           static_cast<uint8_t>(cell ? state_.ports[port][*cell] & ~portHidden_[port][*cell] : 0));
+    Assign(state_.registers[p.indexAddress + kAnswer], cell ? CellValue(port, *cell) : uint8_t{0});
     Assign(command, uint8_t{0});
   }
   // The mailbox answers at once: its busy bit never shows, unless the controller is faulty.

@@ -74,14 +74,27 @@ void SimDevice::AdvancePort(size_t port) {
            static_cast<uint8_t>(next >> 8));
 }
 
+void SimDevice::RestartStream(size_t port) {
+  const PortModel& p = model_.ports[port];
+  uint8_t& low = state_.registers[p.indexAddress];
+  Assign(low, static_cast<uint8_t>(low & p.indexKeep));
+  if (p.wideIndex) Assign(state_.registers[static_cast<uint16_t>(p.indexAddress + 1)], uint8_t{0});
+}
+
+uint8_t SimDevice::CellValue(size_t port, uint32_t cell) const {
+  if (!portLive_[port][cell]) return 0;
+  return state_.ports[port][cell] & ~portHidden_[port][cell];
+}
+
 uint8_t SimDevice::ReadPort(size_t port) {
   const std::optional<uint32_t> cell = PortCell(port);
-  const uint8_t value = cell ? state_.ports[port][*cell] & ~portHidden_[port][*cell] : 0;
+  const uint8_t value = cell ? CellValue(port, *cell) : 0;
   AdvancePort(port);
   return value;
 }
 
 void SimDevice::StoreCell(size_t port, uint32_t cell, uint8_t value) {
+  if (!portLive_[port][cell]) return;
   uint8_t& stored = state_.ports[port][cell];
   const uint8_t fixed = portFixed_[port][cell];
   Assign(stored, static_cast<uint8_t>((stored & fixed) | (value & ~fixed)));
@@ -115,9 +128,13 @@ void SimDevice::AfterRegisterWrite(uint16_t physical, uint8_t value) {
       case PortKind::Mailbox:
         MailboxRegisterWrite(physical, value);
         break;
+      case PortKind::Paged:
+        // A streaming port starts its page over when the page is chosen or its command runs.
+        if (physical == p.pageAddress || (p.restartAddress && physical == p.restartAddress))
+          RestartStream(port);
+        break;
       case PortKind::Usb:  // its requests are handshakes
       case PortKind::Indexed:
-      case PortKind::Paged:
         break;
     }
   }
@@ -133,16 +150,15 @@ void SimDevice::UsbRequest(size_t port, uint8_t request) {
                         kUsbPhyBits) == kUsbPhyBits;
   if (request == 0 || !enabled) return;
   const PortModel& p = model_.ports[port];
+  // The entry is chosen once; the cursor is only the busy count. An entry beyond the memory
+  // reads as 0, as one the description lacks does.
+  const std::optional<uint32_t> entry = PortCell(port);
   for (size_t k = 0; k < kUsbDataRegisters; ++k) {
-    // The entry is chosen once; the cursor is only the busy count.
-    const std::optional<uint32_t> entry = PortCell(port);
-    if (!entry) break;
-    const uint32_t cell = *entry + static_cast<uint32_t>(k);
+    const uint32_t cell = entry ? *entry + static_cast<uint32_t>(k) : 0;
     const uint16_t latch = static_cast<uint16_t>(p.DataAddress() + k);
-    if (request & kWriteRequest) StoreCell(port, cell, state_.registers[latch]);
+    if (entry && (request & kWriteRequest)) StoreCell(port, cell, state_.registers[latch]);
     if (request & kReadRequest)
-      Assign(state_.registers[latch],
-             static_cast<uint8_t>(state_.ports[port][cell] & ~portHidden_[port][cell]));
+      Assign(state_.registers[latch], entry ? CellValue(port, cell) : uint8_t{0});
   }
   Assign(control, static_cast<uint8_t>(control | kBusy));
   Assign(state_.cursors[port], uint16_t{usb.busyPolls});
@@ -168,8 +184,7 @@ void SimDevice::MdioRequest(size_t port, uint8_t operation) {
     if (operation == kMdioWrite)
       StoreCell(port, cell, state_.registers[p.indexAddress + kMdioWriteValue + byte]);
     else
-      Assign(state_.registers[p.indexAddress + kMdioReadValue + byte],
-             static_cast<uint8_t>(state_.ports[port][cell] & ~portHidden_[port][cell]));
+      Assign(state_.registers[p.indexAddress + kMdioReadValue + byte], CellValue(port, cell));
   }
 }
 

@@ -18,4 +18,11 @@ SimState ResetState(const ChipModel& model) {
   return state;
 }
 
+SimState SoftResetOf(const SimState& state, const SimState& reset) {
+  SimState next = reset;
+  next.eeprom = state.eeprom;
+  next.eepromPointer = state.eepromPointer;
+  return next;
+}
+
 }  // namespace vorlik::commlib::sim

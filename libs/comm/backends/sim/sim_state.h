@@ -48,5 +48,8 @@ struct SimState {
 
 // The state right after power-on.
 SimState ResetState(const ChipModel& model);
+// What a soft reset leaves of `state`: everything the controller holds back at `reset`; the
+// EEPROM is another part on the bus and keeps its contents.
+SimState SoftResetOf(const SimState& state, const SimState& reset);
 
 }  // namespace vorlik::commlib::sim

@@ -2,17 +2,63 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "atomic_file.h"
-#include "state_codec.h"
 
 namespace vorlik::commlib::sim {
+
+namespace {
+
+// The journal is written anew when it has doubled, but not while it is this small.
+constexpr off_t kSmallestCompaction = 64 * 1024;
+// A lock file holds the generation word; anything much larger is some other file.
+constexpr off_t kLargestLockFile = 4096;
+
+std::string ErrorText() {
+  return std::strerror(errno);
+}
+
+bool ReadAt(int fd, off_t offset, size_t length, std::string& bytes) {
+  bytes.resize(length);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t count =
+        pread(fd, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(count));
+  }
+  return true;
+}
+
+// The bytes up to and including the last new line: the lines read whole.
+size_t WholeLines(std::string_view text) {
+  const size_t last = text.rfind('\n');
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+}  // namespace
 
 std::string StateFileLocation(int icType) {
   if (const char* chosen = std::getenv(kStateEnvironmentVariable); chosen && *chosen)
@@ -30,84 +76,234 @@ std::string StateFileLocation(int icType) {
 StateFile::StateFile(std::string path) : path_(std::move(path)) {}
 
 StateFile::~StateFile() {
+  CloseState();
+  if (generation_) munmap(generation_, sizeof *generation_);
   if (lockFd_ >= 0) close(lockFd_);
 }
 
-StateFile::Stamp StateFile::CurrentStamp() {
-  Stamp stamp;
-  if (lockFd_ < 0 ||
-      pread(lockFd_, &stamp.generation, sizeof stamp.generation, 0) != sizeof stamp.generation)
-    stamp.generation = 0;
-  struct stat status {};
-  if (stat(path_.c_str(), &status) == 0) {
-    stamp.exists = true;
-    stamp.device = status.st_dev;
-    stamp.inode = status.st_ino;
-    stamp.size = status.st_size;
-    stamp.seconds = status.st_mtim.tv_sec;
-    stamp.nanoseconds = status.st_mtim.tv_nsec;
-  }
-  return stamp;
+int32_t StateFile::Refuse(int32_t code, const std::string& reason) {
+  const std::string text = "simulated monitor: " + reason;
+  if (text != lastReason_) std::fprintf(stderr, "%s\n", text.c_str());
+  lastReason_ = text;
+  return code;
+}
+
+uint64_t StateFile::Generation() const {
+  return std::atomic_ref<uint64_t>(*generation_).load(std::memory_order_acquire);
 }
 
 void StateFile::CountStore() {
-  const uint64_t generation = CurrentStamp().generation + 1;
-  if (lockFd_ >= 0 && pwrite(lockFd_, &generation, sizeof generation, 0) != sizeof generation) {
-    // Not counted: other processes still notice the store by the file's stamp.
-  }
-  seen_ = CurrentStamp();
+  seenGeneration_ = std::atomic_ref<uint64_t>(*generation_).fetch_add(1) + 1;
 }
 
-// The lock lives in a file of its own: the state file is replaced on every write, and a lock on
-// a replaced file would no longer exclude anyone.
-int StateFile::LockDescriptor() {
-  if (lockFd_ < 0) {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-    lockFd_ = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  }
-  return lockFd_;
-}
-
-StateFile::Lock::Lock(StateFile& file) : fd_(file.LockDescriptor()) {
-  // Without a lock file (a read-only folder) the state is still used, just not shared safely.
-  while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+StateFile::Lock::Lock(StateFile& file) : fd_(file.lockFd_) {
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
 }
 
 StateFile::Lock::~Lock() {
-  if (fd_ >= 0) flock(fd_, LOCK_UN);
+  flock(fd_, LOCK_UN);
 }
 
-void StateFile::Refresh(SimDevice& device) {
-  const Stamp current = CurrentStamp();
-  if (seen_ && *seen_ == current) return;
-  seen_ = current;
-  const std::optional<std::string> text =
-      current.exists ? platform::ReadWholeFile(path_) : std::nullopt;
-  // A damaged file, or one of another chip, reads as a monitor that was just switched on.
-  std::optional<SimState> state =
-      text ? DecodeState(*text, device.Model(), device.ResetValues()) : std::nullopt;
-  if (state)
-    device.Restore(std::move(*state));
-  else
-    device.Reset();
-}
-
-void StateFile::Store(SimDevice& device) {
-  // A state that cannot be written stays in this process only; the device keeps working.
-  platform::ReplaceFileContents(path_,
-                                EncodeState(device.Model(), device.ResetValues(), device.State()),
-                                nullptr, platform::Durability::kRenameOnly);
-  CountStore();
-}
-
-void StateFile::PowerCycle(SimDevice& device) {
-  device.Reset();
-  if (path_.empty()) return;
+int32_t StateFile::Prepare(SimDevice& device) {
+  device.ClearChanges();
+  if (!generation_) {
+    // Nothing is created beside a path that names something else than a state file.
+    struct stat status {};
+    if (stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+      return Refuse(kStateUnreadable, path_ + " is not a regular file; it is left alone");
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+    // The lock lives in a file of its own: the state file is replaced when it is compacted, and
+    // a lock on a replaced file would no longer exclude anyone.
+    const std::string lockPath = path_ + ".lock";
+    const int fd =
+        open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0)
+      return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
+    struct stat lock {};
+    if (fstat(fd, &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_size > kLargestLockFile ||
+        (lock.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
+         ftruncate(fd, sizeof(uint64_t)) != 0)) {
+      close(fd);
+      return Refuse(kStateUnreadable, lockPath + " is not the state's lock file; it is left alone");
+    }
+    void* word = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (word == MAP_FAILED) {
+      close(fd);
+      return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
+    }
+    lockFd_ = fd;
+    generation_ = static_cast<uint64_t*>(word);
+  }
+  if (loaded_ && Generation() == seenGeneration_) return kOk;
   const Lock lock(*this);
-  unlink(path_.c_str());
+  return Refresh(device);
+}
+
+void StateFile::CloseState() {
+  if (stateFd_ >= 0) close(stateFd_);
+  stateFd_ = -1;
+}
+
+int32_t StateFile::OpenState(bool& missing) {
+  CloseState();
+  missing = false;
+  struct stat status {};
+  if (stat(path_.c_str(), &status) != 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return kOk;
+    }
+    return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+  }
+  // Not even opened: opening a device or a pipe can have effects of its own.
+  if (!S_ISREG(status.st_mode))
+    return Refuse(kStateUnreadable, path_ + " is not a regular file; it is left alone");
+  int fd = open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  writable_ = fd >= 0;
+  if (fd < 0) fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return Refuse(kStateUnreadable, path_ + " is not a regular file; it is left alone");
+  }
+  stateFd_ = fd;
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  return kOk;
+}
+
+int32_t StateFile::Load(SimDevice& device) {
+  loaded_ = false;
+  bool missing = false;
+  if (const int32_t problem = OpenState(missing); problem != kOk) return problem;
+  position_ = {};
+  readTo_ = compactSize_ = 0;
+  halfLine_ = false;
+  SimState state = device.ResetValues();
+  if (!missing) {
+    struct stat status {};
+    std::string text;
+    if (fstat(stateFd_, &status) != 0 ||
+        !ReadAt(stateFd_, 0, static_cast<size_t>(status.st_size), text))
+      return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+    const StateReadStatus read =
+        ReadStateLines(text, position_, device.Model(), device.ResetValues(), state);
+    if (read == StateReadStatus::kNotAStateFile ||
+        (read == StateReadStatus::kOk && !position_.headerSeen))
+      return Refuse(kStateUnreadable,
+                    path_ + " is not a state file of the simulated monitor; it is left alone");
+    if (read == StateReadStatus::kNewerVersion)
+      return Refuse(kStateUnreadable, path_ + " was written by a later version; it is left alone");
+    if (read == StateReadStatus::kDamaged)
+      return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
+                                          " is damaged; the file is left alone");
+    readTo_ = static_cast<off_t>(WholeLines(text));
+    halfLine_ = readTo_ != static_cast<off_t>(text.size());
+    compactSize_ = static_cast<off_t>(text.size());
+  }
+  device.Restore(std::move(state));
+  loaded_ = true;
+  seenGeneration_ = Generation();
+  lastReason_.clear();
+  return kOk;
+}
+
+int32_t StateFile::Refresh(SimDevice& device) {
+  if (!loaded_) return Load(device);
+  struct stat status {};
+  const bool exists = stat(path_.c_str(), &status) == 0;
+  if (!exists || stateFd_ < 0 || status.st_dev != device_ || status.st_ino != inode_ ||
+      status.st_size < readTo_)
+    return Load(device);  // replaced, removed or created by another process
+  std::string tail;
+  if (!ReadAt(stateFd_, readTo_, static_cast<size_t>(status.st_size - readTo_), tail))
+    return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+  SimState state = device.State();
+  if (ReadStateLines(tail, position_, device.Model(), device.ResetValues(), state) !=
+      StateReadStatus::kOk)
+    return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
+                                        " is damaged; the file is left alone");
+  readTo_ += static_cast<off_t>(WholeLines(tail));
+  halfLine_ = readTo_ != status.st_size;
+  device.Restore(std::move(state));
+  seenGeneration_ = Generation();
+  return kOk;
+}
+
+int32_t StateFile::Store(SimDevice& device) {
+  const ChipModel& model = device.Model();
+  // A file of an older version holds one chip: it is written anew in this version's form.
+  if (stateFd_ < 0 || !position_.currentVersion) return Rewrite(device, true);
+  std::string text;
+  if (position_.chip != model.icType) text = ChipLine(model.icType);
+  text += ChangeLines(model, device.State(), device.Changes());
+  device.ClearChanges();
+  // A line a process left half written when it died goes first.
+  const bool stored =
+      writable_ && (!halfLine_ || ftruncate(stateFd_, readTo_) == 0) && WriteAll(stateFd_, text);
+  if (!stored) {
+    const std::string reason = writable_ ? ErrorText() : "the file is read-only";
+    if (writable_ && ftruncate(stateFd_, readTo_) != 0) {
+      // The next reader leaves the half line alone.
+    }
+    loaded_ = false;  // the device forgets what could not be kept
+    return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + reason);
+  }
+  halfLine_ = false;
+  readTo_ += static_cast<off_t>(text.size());
+  position_.chip = model.icType;
+  position_.chipSeen = true;
   CountStore();
+  if (readTo_ > 2 * std::max(compactSize_, kSmallestCompaction)) return Rewrite(device, true);
+  return kOk;
+}
+
+int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
+  const ChipModel& model = device.Model();
+  device.ClearChanges();
+  std::string old;
+  if (stateFd_ >= 0 && !ReadAt(stateFd_, 0, static_cast<size_t>(readTo_), old))
+    return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+  std::string text = StateHeader();
+  if (withDevice)
+    text += ChipLine(model.icType) + StateLines(model, device.ResetValues(), device.State());
+  text += OtherChipsLines(old, model.icType);
+  if (!withDevice && text == StateHeader()) {
+    // Nothing left to keep: the file goes.
+    if (unlink(path_.c_str()) != 0 && errno != ENOENT)
+      return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + ErrorText());
+    CloseState();
+    position_ = {};
+    readTo_ = compactSize_ = 0;
+    CountStore();
+    return kOk;
+  }
+  std::string error;
+  if (!platform::ReplaceFileContents(path_, text, &error, platform::Durability::kRenameOnly)) {
+    loaded_ = false;
+    return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + error);
+  }
+  bool missing = false;
+  if (const int32_t problem = OpenState(missing); problem != kOk) return problem;
+  position_ = {};
+  SimState scratch = device.ResetValues();
+  ReadStateLines(text, position_, model, device.ResetValues(), scratch);
+  readTo_ = compactSize_ = static_cast<off_t>(text.size());
+  halfLine_ = false;
+  CountStore();
+  return kOk;
+}
+
+int32_t StateFile::PowerCycle(SimDevice& device) {
+  device.Reset();
+  if (path_.empty()) return kOk;
+  if (const int32_t problem = Prepare(device); problem != kOk) return problem;
+  const Lock lock(*this);
+  if (const int32_t problem = Load(device); problem != kOk) return problem;
+  device.Reset();
+  return Rewrite(device, false);
 }
 
 }  // namespace vorlik::commlib::sim

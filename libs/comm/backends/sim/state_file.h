@@ -1,21 +1,32 @@
 // Keeps the simulated monitor's state between processes, as a powered monitor keeps its
 // registers while the tools come and go. The window and the command line may use it at the same
-// time: every operation takes the file lock, reads the state again when another process changed
-// it, and writes it back when the operation changed something.
+// time, each for its own chip or the same one: the file holds every chip's lines (state_codec.h),
+// and each operation that changes something appends the lines of what it changed under the file
+// lock; the file is written anew, compact, when it has doubled. A generation count in the lock
+// file, mapped into memory, tells at the cost of one load whether another process stored
+// something since: only then is the file read again, and only what was appended.
+//
+// A file that is not a regular file starting with a state file's header is never read or
+// written: every operation then fails, and so does one whose change cannot be stored; the reason
+// goes to stderr once.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "sim_device.h"
+#include "state_codec.h"
 
 namespace vorlik::commlib::sim {
 
 // Environment variable: a state file to use instead of the usual one, or "none" to keep nothing.
 inline constexpr const char* kStateEnvironmentVariable = "VORLIK_SIM_STATE";
+
+// Results of operations whose state cannot be kept ("Read fail!", "Write fail!").
+inline constexpr int32_t kStateUnreadable = 0x0B05;
+inline constexpr int32_t kStateNotStored = 0x0B03;
 
 // VORLIK_SIM_STATE, else "$XDG_DATA_HOME/vorlik/sim-<icType>.state" (XDG_DATA_HOME defaulting
 // to ~/.local/share); empty when the state is not kept.
@@ -30,36 +41,30 @@ class StateFile {
 
   const std::string& Path() const { return path_; }
 
-  // Runs `operation` on the device brought up to date with the file, under the file lock, and
-  // stores the device when the operation changed it.
+  // Runs `operation` on the device brought up to date with the file and stores what it changed.
+  // When another process stored something while the operation ran, the device is brought up to
+  // date again and the operation runs once more, under the lock.
   template <typename Operation>
   int32_t Transact(SimDevice& device, Operation&& operation) {
     if (path_.empty()) return operation(device);
+    if (const int32_t problem = Prepare(device); problem != kOk) return problem;
+    int32_t result = operation(device);
+    if (device.Changes().empty()) return result;
     const Lock lock(*this);
-    Refresh(device);
-    const uint64_t before = device.ChangeCount();
-    const int32_t result = operation(device);
-    if (device.ChangeCount() != before) Store(device);
+    if (Generation() != seenGeneration_) {
+      if (const int32_t problem = Load(device); problem != kOk) return problem;
+      result = operation(device);
+      if (device.Changes().empty()) return result;
+    }
+    if (const int32_t problem = Store(device); problem != kOk) return problem;
     return result;
   }
 
-  // Switches the monitor off and on: the device returns to its reset state and the file goes.
-  void PowerCycle(SimDevice& device);
+  // Switches the monitor off and on: the device returns to its reset state and its lines leave
+  // the file (the file goes when no other chip has lines in it).
+  int32_t PowerCycle(SimDevice& device);
 
  private:
-  // What identifies one version of the file. A replaced file has a new inode, but inode numbers
-  // are reused and times are coarse, so every store also counts on in the lock file.
-  struct Stamp {
-    uint64_t generation = 0;
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t seconds = 0;  // last modified
-    int64_t nanoseconds = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-
   class Lock {
    public:
     explicit Lock(StateFile& file);
@@ -71,15 +76,36 @@ class StateFile {
     int fd_;
   };
 
-  Stamp CurrentStamp();
+  // Maps the generation count and, when another process stored something, reads the file again.
+  int32_t Prepare(SimDevice& device);
+  uint64_t Generation() const;
   void CountStore();
-  void Refresh(SimDevice& device);
-  void Store(SimDevice& device);
-  int LockDescriptor();
+  // Under the lock: the appended lines only, or the whole file when it was replaced.
+  int32_t Refresh(SimDevice& device);
+  // Under the lock: the whole file.
+  int32_t Load(SimDevice& device);
+  // Under the lock: appends the device's changes, or writes the file anew.
+  int32_t Store(SimDevice& device);
+  int32_t Rewrite(SimDevice& device, bool withDevice);
+  // The state file, open for reading and (when allowed) appending; -1 when it does not exist.
+  int32_t OpenState(bool& missing);
+  void CloseState();
+  int32_t Refuse(int32_t code, const std::string& reason);
 
   std::string path_;
   int lockFd_ = -1;
-  std::optional<Stamp> seen_;  // the version the device holds; none before the first look
+  uint64_t* generation_ = nullptr;  // the lock file's first word, shared with other processes
+  uint64_t seenGeneration_ = 0;
+  bool loaded_ = false;  // the device holds the file as of seenGeneration_
+  int stateFd_ = -1;
+  bool writable_ = false;
+  dev_t device_ = 0;  // identity of the file stateFd_ has open
+  ino_t inode_ = 0;
+  off_t readTo_ = 0;       // the whole lines read (or appended) so far
+  bool halfLine_ = false;  // a line a process did not finish follows them
+  off_t compactSize_ = 0;  // the size when it was last written whole
+  StateReadPosition position_;
+  std::string lastReason_;  // the reason last told, so that it is told once
 };
 
 }  // namespace vorlik::commlib::sim

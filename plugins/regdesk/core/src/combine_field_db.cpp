@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cwctype>
+#include <filesystem>
 #include <optional>
 
 #include "atomic_file.h"
@@ -73,6 +74,39 @@ bool CLxDBCombineField::LoadData(std::span<const uint8_t> data,
     offset += *size;
   }
   return true;
+}
+
+bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>& list,
+                          std::string& problem) {
+  list.clear();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
+    problem = "does not exist";
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    problem = "is a folder";
+    return false;
+  }
+  const std::optional<std::string> data = platform::ReadWholeFile(path);
+  if (!data) {
+    problem = "cannot be read";
+    return false;
+  }
+  CLxDBCombineField reader;
+  if (reader.LoadData(AsBytes(*data), list)) return true;
+  const std::span<const uint8_t> bytes = AsBytes(*data);
+  if (bytes.size() < kHeaderSize ||
+      !std::ranges::equal(bytes.first(kCombineMagic.size()), kCombineMagic))
+    problem = "is not a combined-field database";
+  else if (reader.version != kCombineVersion)
+    problem = "is version " + std::to_string(reader.version) + " (only version " +
+              std::to_string(kCombineVersion) + " is read)";
+  else
+    problem = "is damaged (a record runs past the end of the file after " +
+              std::to_string(list.size()) + " whole records)";
+  return false;
 }
 
 bool FindInList(const std::vector<CLxCombineField>& list, std::string_view ipName,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -111,8 +112,13 @@ bool WalkHeapRegisters(std::span<const uint8_t> data, uint32_t version, const CL
   std::optional<Tables> tables = ReadTables(data);
   if (!tables) return false;
   const uint32_t page = key.is32Bit ? key.addrTo / 256 : (key.addrTo >> 8) & 0xFF;
-  // A page the index does not reach, or an entry beyond the records, means a damaged file.
-  const std::optional<uint32_t> start = tables->pageIndex.U32At(size_t{page} * 4);
+  // The index ends with the last page that has records: a page beyond it starts the walk at
+  // that last page, so the answer is the sized layout's ("no match"), not a damaged file.
+  const size_t entries = tables->pageIndex.Data().size() / 4;
+  const size_t entry = std::min<size_t>(page, entries == 0 ? 0 : entries - 1);
+  const std::optional<uint32_t> start =
+      entries == 0 ? std::optional<uint32_t>(0) : tables->pageIndex.U32At(entry * 4);
+  // An entry beyond the records means a damaged file.
   if (!start || !tables->records.Seek(*start)) return false;
   while (tables->records.Remaining() > 0) {
     CLxReg reg;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -119,6 +120,43 @@ TEST_F(CombineFieldFile, FindFailsWithoutFileOrRecords) {
   EXPECT_TRUE(reader.Load(empty, list));
   EXPECT_TRUE(list.empty());
   EXPECT_FALSE(FindCombineField(empty, "DISP", "H_TOTAL", found));
+}
+
+TEST_F(CombineFieldFile, LoadForAUserSaysWhatIsWrongWithTheFile) {
+  const std::string good = datagen::WriteCombineFieldDb(Sample());
+  const auto with = [&](size_t offset, uint32_t value) {
+    std::string data = good;
+    testing::SetWord(data, offset, value);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> contents;  // none: no file at all
+    const char* problem;                  // empty: the file reads
+  };
+  const Case cases[] = {
+      {"good", good, ""},
+      {"missing", std::nullopt, "does not exist"},
+      {"empty", std::string(), "is not a combined-field database"},
+      {"wrong magic", with(0, 0x004F0044), "is not a combined-field database"},
+      {"old version", with(16, 0), "is version 0 (only version 1 is read)"},
+      {"damaged", with(20, 0x10000),
+       "is damaged (a record runs past the end of the file after 0 whole records)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (folder_ / "CombineFieldDB.bin").string();
+    std::filesystem::remove(path);
+    if (c.contents) Write(*c.contents);
+    std::vector<CLxCombineField> list;
+    std::string problem;
+    EXPECT_EQ(LoadCombineFieldFile(path, list, problem), *c.problem == '\0') << c.name;
+    EXPECT_EQ(problem, c.problem) << c.name;
+    EXPECT_EQ(list.size(), *c.problem ? 0u : 2u) << c.name;
+  }
+  std::vector<CLxCombineField> list;
+  std::string problem;
+  EXPECT_FALSE(LoadCombineFieldFile(folder_.string(), list, problem));
+  EXPECT_EQ(problem, "is a folder");
 }
 
 }  // namespace

@@ -154,21 +154,26 @@ TEST(RegisterDb, ThirtyTwoBitKeysStartAtTheirPage) {
       Reg("VPU_CTRL1", Access::Wide32, 0x101004, 0, {Field("COUNT", 0, 31)}),
       Reg("VPU_CTRL2", Access::Wide32, 0x102010, 0, {Field("EN", 0, 0)}),
   });
-  for (uint32_t version : {2u, 5u}) {
+  // The older layouts' page index ends with the last page it has records for: keys beyond it
+  // get the same answer from every layout.
+  const WalkCase walks[] = {
+      {"first page", Key(1, 0x101004, 0, 0, true), {"VPU_CTRL1"}},
+      {"last indexed page", Key(1, 0x102010, 0, 0, true), {"VPU_CTRL2"}},
+      {"last indexed page, no record", Key(1, 0x1020FC, 0, 0, true), {}},
+      {"next page beyond the index", Key(1, 0x103000, 0, 0, true), {}},
+      {"far beyond the index", Key(1, 0x200000, 0, 0, true), {}},
+      {"before the first page", Key(1, 0x000100, 0, 0, true), {}},
+  };
+  for (uint32_t version : {2u, 3u, 4u, 5u}) {
     const std::string data = datagen::WriteRegisterDb(sample, AddressSpace::Wide32, version);
-    CLxDBReg reader;
-    std::vector<CLxReg> list;
-    ASSERT_TRUE(reader.LoadData(Bytes(data), Key(1, 0x102010, 0, 0, true), list));
-    EXPECT_EQ(Names(list), std::vector<std::string>{"VPU_CTRL2"});
-    EXPECT_EQ(list[0].is32Bit, 1u);
-    ASSERT_TRUE(reader.LoadData(Bytes(data), Key(1, 0x101004, 0, 0, true), list));
-    EXPECT_EQ(Names(list), std::vector<std::string>{"VPU_CTRL1"});
+    for (const WalkCase& walk : walks) {
+      CLxDBReg reader;
+      std::vector<CLxReg> list;
+      ASSERT_TRUE(reader.LoadData(Bytes(data), walk.key, list)) << walk.name << " v" << version;
+      EXPECT_EQ(Names(list), walk.expected) << walk.name << " v" << version;
+      for (const CLxReg& reg : list) EXPECT_EQ(reg.is32Bit, 1u);
+    }
   }
-  // The older layout's page index ends with the last page it has records for.
-  const std::string heap = datagen::WriteRegisterDb(sample, AddressSpace::Wide32, 3);
-  CLxDBReg reader;
-  std::vector<CLxReg> list;
-  EXPECT_FALSE(reader.LoadData(Bytes(heap), Key(1, 0x200000, 0, 0, true), list));
 }
 
 TEST(RegisterDb, RefusesWrongMagicAndOldVersions) {

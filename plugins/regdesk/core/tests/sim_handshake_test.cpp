@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "builtin_descriptions.h"
-#include "code_page.h"
 #include "controller_source.h"
-#include "lx_comm.h"
 #include "register_access.h"
 #include "scaler_registry.h"
+#include "sim_comm.h"
 #include "user_prompt.h"
 
 namespace vorlik::regdesk {
@@ -35,12 +34,6 @@ class CountingWaiter : public script::Waiter {
 
   int busyPauses = 0;
 };
-
-CLxComm& LoadedComm() {
-  static CLxComm comm;
-  if (!comm.module) comm.Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
-  return comm;
-}
 
 // The first register of `access` at `address` of the generated controller without read-only,
 // write-only or reserved bits, with an index from `firstIndex` on.
@@ -77,7 +70,7 @@ class SimHandshakeTest : public ::testing::Test {
     return key;
   }
 
-  CLxComm& comm = LoadedComm();
+  CLxComm& comm = testing::SimComm();
   const datagen::ControllerSource controller = datagen::BuildController(kChip);
   const datagen::RegisterSource* usbByte = nullptr;
   const datagen::RegisterSource* mailboxByte = nullptr;
