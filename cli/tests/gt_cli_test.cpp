@@ -162,9 +162,9 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
 
 // A table that is not whole changes no register: the write before the bad command never runs.
 TEST_F(GtCliTest, ATableThatIsNotWholeChangesNoRegister) {
-  ASSERT_EQ(Run("table run 10 11 34 A5").exitCode, 0);
-  EXPECT_EQ(Run("table run 10 11 34 5A 26").exitCode, 1);
-  EXPECT_EQ(Run("table run 12 11 34").out, "A5\nOK\n");
+  ASSERT_EQ(Run("table run 10 00 11 A5").exitCode, 0);
+  EXPECT_EQ(Run("table run 10 00 11 5A 26").exitCode, 1);
+  EXPECT_EQ(Run("table run 12 00 11").out, "A5\nOK\n");
 }
 
 TEST_F(GtCliTest, CompileOutputMustBeAFileInAFolderThatExists) {
