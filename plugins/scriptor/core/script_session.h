@@ -163,6 +163,8 @@ class ScriptSession : private RunSink {
   std::unique_ptr<RunEngine> engine_;
   std::string lastScriptAtStart_;
   bool modeLocked_ = false;
+  // Set when a loop run has reported its start; its worker may have ended already.
+  bool loopStarted_ = false;
   SessionObserver* observer_ = nullptr;
 };
 

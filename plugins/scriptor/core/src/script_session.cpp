@@ -261,9 +261,10 @@ void ScriptSession::RunStep() {
 void ScriptSession::RunAll() {
   if (RefuseWhileLooping() || !EnsureEngine()) return;
   engine_->loop = loop;
+  loopStarted_ = false;
   engine_->RunAll();
   // A loop run reported its start, and reports its end through the sink.
-  if (!engine_->LoopRunning()) Notify(RunAllParts());
+  if (!loopStarted_) Notify(RunAllParts());
 }
 
 // Run All rewrites the text only to put one entry on each line.
@@ -273,6 +274,7 @@ unsigned ScriptSession::RunAllParts() const {
 }
 
 void ScriptSession::LoopStarting() {
+  loopStarted_ = true;
   Notify(RunAllParts());
   sink_.LoopStarting();
 }

@@ -213,8 +213,10 @@ TEST_F(ScriptSessionTest, RunsReportWhatTheyChangedAndALoopReportsBeforeItsWorke
   session.Options().loopCount = 2;
   size_t before = observer.changes.size();
   session.RunAll();
-  // Reported on this thread, before the worker owned the document; the end comes through the
-  // sink from the worker.
+  // Waiting lets a quick loop end before RunAll's report would have been looked at.
+  session.FinishLoop();
+  // Reported once, on this thread, before the worker owned the document; the end comes through
+  // the sink from the worker.
   ASSERT_EQ(observer.changes.size(), before + 1);
   EXPECT_EQ(observer.threads.back(), std::this_thread::get_id());
   EXPECT_EQ(observer.changes.back(), unsigned{kPartSelection | kPartCaret | kPartResults});
