@@ -6,7 +6,8 @@
 // export; a handle the library did not make (or a destroyed grid) is refused with the failure
 // result. Rows and columns count from 0; row 0 is the header row (drawn as the column header,
 // never scrolled away). Column 0 is drawn as a row header unless LXGridSetHeaderColumn turns that
-// off. Every export runs on the UI thread and lets no exception out.
+// off. Every export belongs to the UI thread (a call from any other thread is refused with the
+// failure result, as widgets must not be touched there) and lets no exception out.
 //
 // Notifications go to the notify window given to LXGridInitList or LXGridInitTable, as message
 // kMsgNotify with wParam = the notify id and lParam = the address of an LXGridNotify, which lives

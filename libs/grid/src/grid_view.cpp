@@ -8,10 +8,11 @@
 namespace vorlik::grid {
 namespace {
 
-// Every grid alive in this process; the library's exports take nothing else.
+// Every grid alive in this process; the library's exports take nothing else. Never destroyed: a
+// grid may still be destroyed during the process's exit, after static objects are gone.
 std::unordered_set<const QWidget*>& LiveGrids() {
-  static std::unordered_set<const QWidget*> grids;
-  return grids;
+  static auto* grids = new std::unordered_set<const QWidget*>;
+  return *grids;
 }
 
 constexpr QAbstractItemView::EditTriggers kEditTriggers = QAbstractItemView::DoubleClicked |

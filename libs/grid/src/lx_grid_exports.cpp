@@ -11,10 +11,17 @@
 namespace vorlik::grid {
 namespace {
 
-// Runs `work` on the grid behind `handle`; `failure` for an unknown handle or an exception.
+bool OnUiThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+// Runs `work` on the grid behind `handle`; `failure` for an unknown handle, a call from another
+// thread than the UI thread (widgets must not be touched there) or an exception.
 template <typename Result, typename Work>
 Result OnGrid(QWidget* handle, Result failure, Work&& work) noexcept {
   try {
+    if (!OnUiThread()) return failure;
     if (GridView* grid = GridView::FromHandle(handle)) return work(*grid);
   } catch (...) {
   }
@@ -34,8 +41,7 @@ QString Text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString
 
 // Widgets exist only under a QApplication, on its thread; anything else would abort the process.
 bool CanMakeWidgets() {
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-  return application && QThread::currentThread() == application->thread();
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && OnUiThread();
 }
 
 }  // namespace

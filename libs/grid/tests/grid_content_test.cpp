@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 
 #include "grid_fixture.h"
 
@@ -273,6 +274,22 @@ TEST_F(GridTest, AGridThatIsNotEditableOpensNoEditorOnADoubleClick) {
   DoubleClick(2, 2);
   Settle();
   EXPECT_NE(View().viewport()->findChild<QLineEdit*>(), nullptr);
+}
+
+TEST_F(GridTest, CallsFromAnotherThreadAreRefused) {
+  Fill(3, 4);
+  bool stored = true;
+  int32_t rows = -1;
+  QString text = "x";
+  std::jthread([&] {
+    stored = grid->SetCellText(1, 1, "5A");
+    rows = grid->GetRowCount();
+    text = grid->GetCellText(1, 1);
+  }).join();
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(grid->GetCellText(1, 1), "1.1");
 }
 
 }  // namespace
