@@ -69,14 +69,16 @@ void Build(Page& page) {
     grid.SetCellText(0, c, QString::asprintf("x%X", c - 1));
   }
   for (int p = 0; p < kPages; ++p)
-    for (int nibble = 0; nibble < 16; ++nibble) grid.AddRow(QString::asprintf("%02X%X0", p, nibble));
+    for (int nibble = 0; nibble < 16; ++nibble)
+      grid.AddRow(QString::asprintf("%02X%X0", p, nibble));
   for (int i = 0; i < 16; ++i) grid.DeleteRow(1);
   const QString& zero = HexTexts()[0];
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c < kCols; ++c) {
       grid.SetCellText(r, c, zero);
       const uint32_t background = (c % 4 == 0) ? kGrey : kLXGridDefaultColour;
-      grid.SetCellStyle({r, c, 0x30, {0, 0, 0}, int32_t(background), int32_t(kLXGridDefaultColour)});
+      grid.SetCellStyle(
+          {r, c, 0x30, {0, 0, 0}, int32_t(background), int32_t(kLXGridDefaultColour)});
     }
   }
   page.Draw();

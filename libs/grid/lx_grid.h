@@ -14,8 +14,8 @@
 // for the call:
 //   kLXGridCellClicked (-2)      a cell was clicked with the mouse;
 //   kLXGridRowActivated (1132)   the user moved the current cell to another row (click or keys);
-//   kLXGridCellEdited (-176)     a cell's edit was committed (Enter, or leaving the cell); sent once
-//                                the editor has closed.
+//   kLXGridCellEdited (-176)     a cell's edit was committed (Enter, or leaving the cell);
+//                                sent once the editor has closed.
 // While a notification is delivered, the current cell (LXGridGetCurRow and friends) is the
 // notified cell, even when the click that ended an edit has already moved the cursor.
 // Programmatic changes (LXGridSelectCell, LXGridSetCellText, ...) notify nothing.
@@ -63,7 +63,8 @@ extern "C" {
 QWidget* LXGridCreate(QWidget* parent);
 
 // Empties the grid to `rows` x `cols` empty cells (row 0 the header) and names the window and id
-// its notifications go to. A list grows with LXGridAddRow; a table keeps its size.
+// its notifications go to; column widths go back to the default. A list grows with LXGridAddRow;
+// a table keeps its size.
 void LXGridInitList(QWidget* grid, int32_t rows, int32_t cols, QWidget* notifyWindow,
                     uint32_t notifyId);
 void LXGridInitTable(QWidget* grid, int32_t rows, int32_t cols, QWidget* notifyWindow,

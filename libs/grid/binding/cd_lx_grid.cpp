@@ -35,11 +35,17 @@ int32_t CDLXGrid::AddRow(const QString& text, int32_t position) {
   return functions_ ? functions_->addRow(grid_, text.toUtf8().constData(), position) : -1;
 }
 
-bool CDLXGrid::DeleteRow(int32_t row) { return functions_ && functions_->deleteRow(grid_, row); }
+bool CDLXGrid::DeleteRow(int32_t row) {
+  return functions_ && functions_->deleteRow(grid_, row);
+}
 
-bool CDLXGrid::Clear() { return functions_ && functions_->clear(grid_); }
+bool CDLXGrid::Clear() {
+  return functions_ && functions_->clear(grid_);
+}
 
-int32_t CDLXGrid::GetRowCount() const { return functions_ ? functions_->getRowCount(grid_) : 0; }
+int32_t CDLXGrid::GetRowCount() const {
+  return functions_ ? functions_->getRowCount(grid_) : 0;
+}
 
 bool CDLXGrid::SetCellText(int32_t row, int32_t col, const QString& text) {
   return functions_ && functions_->setCellText(grid_, row, col, text.toUtf8().constData());
@@ -86,9 +92,13 @@ void CDLXGrid::GetSelection(int32_t& row, int32_t& col) const {
   if (functions_) functions_->getSelection(grid_, &row, &col);
 }
 
-int32_t CDLXGrid::GetCurRow() const { return functions_ ? functions_->getCurRow(grid_) : -1; }
+int32_t CDLXGrid::GetCurRow() const {
+  return functions_ ? functions_->getCurRow(grid_) : -1;
+}
 
-int32_t CDLXGrid::GetCurCol() const { return functions_ ? functions_->getCurCol(grid_) : -1; }
+int32_t CDLXGrid::GetCurCol() const {
+  return functions_ ? functions_->getCurCol(grid_) : -1;
+}
 
 void CDLXGrid::SelectCell(int32_t row, int32_t col) {
   if (functions_) functions_->selectCell(grid_, row, col);

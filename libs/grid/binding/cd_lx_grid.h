@@ -35,10 +35,10 @@ class CDLXGrid : public QWidget {
 
   void InitList(int32_t rows, int32_t cols, QWidget* notifyWindow, uint32_t notifyId);   // [1]
   void InitTable(int32_t rows, int32_t cols, QWidget* notifyWindow, uint32_t notifyId);  // [18]
-  int32_t AddRow(const QString& text, int32_t position = -1);                             // [2]
-  bool DeleteRow(int32_t row);                                                            // [10]
-  bool Clear();                                                                           // [9]
-  int32_t GetRowCount() const;                                                            // [19]
+  int32_t AddRow(const QString& text, int32_t position = -1);                            // [2]
+  bool DeleteRow(int32_t row);                                                           // [10]
+  bool Clear();                                                                          // [9]
+  int32_t GetRowCount() const;                                                           // [19]
 
   bool SetCellText(int32_t row, int32_t col, const QString& text);  // [3]
   QString GetCellText(int32_t row, int32_t col) const;              // [16]

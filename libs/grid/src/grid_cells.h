@@ -10,7 +10,9 @@ namespace vorlik::grid {
 // 0x00BBGGRR; any bit of the top byte set means "the grid's own colour".
 inline constexpr uint32_t kOwnColour = 0xFF000000;
 
-inline bool IsOwnColour(uint32_t colour) { return (colour & 0xFF000000u) != 0; }
+inline bool IsOwnColour(uint32_t colour) {
+  return (colour & 0xFF000000u) != 0;
+}
 
 struct GridCell {
   QString text;

@@ -70,19 +70,24 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
   });
 }
 
-GridView::~GridView() { LiveGrids().erase(this); }
+GridView::~GridView() {
+  LiveGrids().erase(this);
+}
 
 GridView* GridView::FromHandle(QWidget* handle) {
   return handle && LiveGrids().contains(handle) ? static_cast<GridView*>(handle) : nullptr;
 }
 
-void GridView::Init(int rows, int cols, QWidget* notifyWindow, uint32_t notifyId,
-                    bool fixedSize) {
+void GridView::Init(int rows, int cols, QWidget* notifyWindow, uint32_t notifyId, bool fixedSize) {
   Quiet quiet(*this);
   notifyWindow_ = notifyWindow;
   notifyId_ = notifyId;
   fixedSize_ = fixedSize;
   model_->Reset(rows, cols);
+  // The header keeps the old widths when the column count stays; a new grid starts afresh.
+  QHeaderView* columns = horizontalHeader();
+  for (int col = 0; col < columns->count(); ++col)
+    columns->resizeSection(col, columns->defaultSectionSize());
 }
 
 void GridView::Clear() {

@@ -37,7 +37,9 @@ void OnGrid(QWidget* handle, Work&& work) noexcept {
   });
 }
 
-QString Text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+QString Text(const char* utf8) {
+  return utf8 ? QString::fromUtf8(utf8) : QString();
+}
 
 // Widgets exist only under a QApplication, on its thread; anything else would abort the process.
 bool CanMakeWidgets() {
@@ -59,13 +61,13 @@ LXGRID_EXPORT QWidget* LXGridCreate(QWidget* parent) {
   }
 }
 
-LXGRID_EXPORT void LXGridInitList(QWidget* grid, int32_t rows, int32_t cols,
-                                  QWidget* notifyWindow, uint32_t notifyId) {
+LXGRID_EXPORT void LXGridInitList(QWidget* grid, int32_t rows, int32_t cols, QWidget* notifyWindow,
+                                  uint32_t notifyId) {
   OnGrid(grid, [&](GridView& view) { view.Init(rows, cols, notifyWindow, notifyId, false); });
 }
 
-LXGRID_EXPORT void LXGridInitTable(QWidget* grid, int32_t rows, int32_t cols,
-                                   QWidget* notifyWindow, uint32_t notifyId) {
+LXGRID_EXPORT void LXGridInitTable(QWidget* grid, int32_t rows, int32_t cols, QWidget* notifyWindow,
+                                   uint32_t notifyId) {
   OnGrid(grid, [&](GridView& view) { view.Init(rows, cols, notifyWindow, notifyId, true); });
 }
 
@@ -121,7 +123,8 @@ LXGRID_EXPORT bool LXGridSetCellStyle(QWidget* grid, const int32_t* style) {
     LXGridCellStyle record;
     std::memcpy(&record, style, sizeof record);
     std::optional<uint32_t> background, text;
-    if (record.flags & kLXGridStyleBackground) background = static_cast<uint32_t>(record.background);
+    if (record.flags & kLXGridStyleBackground)
+      background = static_cast<uint32_t>(record.background);
     if (record.flags & kLXGridStyleText) text = static_cast<uint32_t>(record.text);
     return view.Cells().SetColours(record.row, record.col, background, text);
   });

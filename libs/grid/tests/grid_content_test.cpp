@@ -93,9 +93,9 @@ TEST_F(GridTest, CellTextsRoundTripAndCellsOutsideTheGridAreRefused) {
     QString text;
     bool stored;
   } cases[] = {
-      {1, 1, "5A", true},        {2, 3, "Größe µs", true}, {1, 2, longText, true},
-      {0, 2, "x4", true},        {3, 0, "r", false},       {1, 4, "c", false},
-      {-1, 0, "n", false},       {0, -1, "n", false},      {2, 2, "", true},
+      {1, 1, "5A", true},  {2, 3, "Größe µs", true}, {1, 2, longText, true},
+      {0, 2, "x4", true},  {3, 0, "r", false},       {1, 4, "c", false},
+      {-1, 0, "n", false}, {0, -1, "n", false},      {2, 2, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
@@ -220,6 +220,9 @@ TEST_F(GridTest, ColumnWidthsAreSetInPixelsAndCanFitTheTexts) {
   grid->SetCellText(2, 3, "a much longer text than twenty pixels");
   grid->AutoSizeColumns();
   EXPECT_GT(View().columnWidth(3), 120);
+  // A rebuilt grid starts from the default widths.
+  grid->InitList(3, 4, notify, kNotifyId);
+  EXPECT_EQ(View().columnWidth(0), View().horizontalHeader()->defaultSectionSize());
 }
 
 TEST_F(GridTest, RowsKeepOneHeightWhateverTheirTexts) {

@@ -26,16 +26,18 @@ bool NotifyWindow::event(QEvent* event) {
              [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
                if (message != platform::kMsgNotify) return platform::LRESULT{0};
                const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
-               seen.push_back({wParam, notify->hdr.hwndFrom, notify->hdr.idFrom,
-                               notify->hdr.code, notify->row, notify->col,
-                               grid ? grid->GetCurRow() : -9, grid ? grid->GetCurCol() : -9,
+               seen.push_back({wParam, notify->hdr.hwndFrom, notify->hdr.idFrom, notify->hdr.code,
+                               notify->row, notify->col, grid ? grid->GetCurRow() : -9,
+                               grid ? grid->GetCurCol() : -9,
                                grid ? grid->GetCellText(notify->row, notify->col) : QString()});
                return platform::LRESULT{0};
              }) ||
          QWidget::event(event);
 }
 
-std::string LibraryPath() { return std::string(VORLIK_BIN_DIR) + kLXGridLibrary; }
+std::string LibraryPath() {
+  return std::string(VORLIK_BIN_DIR) + kLXGridLibrary;
+}
 
 void GridTest::SetUp() {
   platform::testing::EnsureTestApplication();
@@ -54,7 +56,9 @@ void GridTest::SetUp() {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
 
-void GridTest::TearDown() { window.reset(); }
+void GridTest::TearDown() {
+  window.reset();
+}
 
 void GridTest::Fill(int rows, int cols) {
   grid->InitList(1, cols, notify, kNotifyId);
@@ -66,7 +70,9 @@ void GridTest::Fill(int rows, int cols) {
   Settle();
 }
 
-QTableView& GridTest::View() const { return *qobject_cast<QTableView*>(grid->Grid()); }
+QTableView& GridTest::View() const {
+  return *qobject_cast<QTableView*>(grid->Grid());
+}
 
 QPoint GridTest::CellPoint(int row, int col) const {
   QTableView& view = View();

@@ -13,7 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-QLineEdit* Editor(QTableView& view) { return view.viewport()->findChild<QLineEdit*>(); }
+QLineEdit* Editor(QTableView& view) {
+  return view.viewport()->findChild<QLineEdit*>();
+}
 
 TEST_F(GridTest, NothingIsCurrentUntilACellIsSelected) {
   Fill(3);
@@ -58,8 +60,8 @@ TEST_F(GridTest, SelectCellOfTheHeaderOrOutsideTheGridChangesNothing) {
 TEST_F(GridTest, AClickOnAnotherRowActivatesItThenReportsTheClick) {
   Fill(5);
   Click(3, 4);
-  EXPECT_THAT(notify->Notified(), ElementsAre(Told{kLXGridRowActivated, 3, 4},
-                                          Told{kLXGridCellClicked, 3, 4}));
+  EXPECT_THAT(notify->Notified(),
+              ElementsAre(Told{kLXGridRowActivated, 3, 4}, Told{kLXGridCellClicked, 3, 4}));
   const Seen& clicked = notify->seen[1];
   EXPECT_EQ(clicked.wParam, kNotifyId);
   EXPECT_EQ(clicked.id, kNotifyId);
