@@ -36,11 +36,11 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
   model_->SetHeaderBrush(palette().brush(QPalette::Button));
   model_->OnEdited([this](int row, int col) {
     // Told once the editor has closed: a receiver that opens a message box or rewrites the cell
-    // must not find the editor still open.
+    // must not find the editor still open. Rows added or removed meanwhile leave no cell to name.
     QMetaObject::invokeMethod(
         this,
-        [this, row, col] {
-          if (model_->Contains(row, col)) Notify(kLXGridCellEdited, row, col);
+        [this, row, col, rows = rowsVersion_] {
+          if (rows == rowsVersion_) Notify(kLXGridCellEdited, row, col);
         },
         Qt::QueuedConnection);
   });
@@ -83,6 +83,7 @@ void GridView::Init(int rows, int cols, QWidget* notifyWindow, uint32_t notifyId
   notifyWindow_ = notifyWindow;
   notifyId_ = notifyId;
   fixedSize_ = fixedSize;
+  ++rowsVersion_;
   model_->Reset(rows, cols);
   // The header keeps the old widths when the column count stays; a new grid starts afresh.
   QHeaderView* columns = horizontalHeader();
@@ -92,18 +93,21 @@ void GridView::Init(int rows, int cols, QWidget* notifyWindow, uint32_t notifyId
 
 void GridView::Clear() {
   Quiet quiet(*this);
+  ++rowsVersion_;
   model_->Reset(0, 0);
 }
 
 int GridView::AddRow(const QString& text, int position) {
   if (fixedSize_) return -1;
   Quiet quiet(*this);
+  ++rowsVersion_;
   return model_->AddRow(text, position);
 }
 
 bool GridView::DeleteRow(int row) {
   if (fixedSize_) return false;
   Quiet quiet(*this);
+  ++rowsVersion_;
   return model_->DeleteRow(row);
 }
 

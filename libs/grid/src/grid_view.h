@@ -54,6 +54,7 @@ class GridView : public QTableView {
   uint32_t notifyId_ = 0;
   bool fixedSize_ = false;
   bool quiet_ = false;
+  uint64_t rowsVersion_ = 0;  // changes whenever rows are made, added or removed
   std::optional<std::pair<int, int>> notifiedCell_;
 };
 

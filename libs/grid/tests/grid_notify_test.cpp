@@ -178,6 +178,20 @@ TEST_F(GridTest, ANotifyWindowThatIsGoneIsNotTold) {
   EXPECT_EQ(grid->GetCurRow(), 3);
 }
 
+TEST_F(GridTest, AnEditWhoseRowsChangedBeforeItWasToldIsNotReported) {
+  Fill(5);
+  DoubleClick(2, 3);
+  QLineEdit* editor = Editor(View());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("34");
+  Click(4, 5);  // stores the edit at once; its notification waits for the editor to close
+  notify->seen.clear();
+  grid->DeleteRow(1);  // row 2 is now what was row 3
+  Settle();
+  EXPECT_THAT(notify->seen, IsEmpty());
+  EXPECT_EQ(grid->GetCellText(1, 3), "34");
+}
+
 TEST_F(GridTest, NotificationsGoToTheWindowAndIdOfTheLastInit) {
   Fill(3);
   NotifyWindow other;
