@@ -4,8 +4,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <algorithm>
+#include <iostream>
 
 #include "about_dialog.h"
+#include "grid_library.h"
 #include "host_icons.h"
 #include "host_settings.h"
 #include "host_status_bar.h"
@@ -70,6 +72,11 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   // Widths here are inside the frame, so the toolbar's own width is the least the window needs.
   minimumWidth_ = toolBar_->sizeHint().width();
   resize(std::max(width(), minimumWidth_), height());
+
+  // The grid control of the register pages: on Linux there is nothing to register (each page
+  // loads LXGrid.so by path from the program folder), so only check that it is there and whole.
+  if (std::string problem = grid::GridLibraryProblem(programFolder_); !problem.empty())
+    std::cerr << "vorlik: " << problem << "; the register pages will show no grids\n";
 }
 
 CMainFrame::~CMainFrame() {
