@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "console_prompt.h"
+#include "input_file.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 #include "result_messages.h"
@@ -78,6 +79,7 @@ struct RunArguments {
 };
 
 int Run(const RunArguments& args, const GlobalOptions& global) {
+  if (!CheckInputFile(args.script)) return 1;
   CountingPrompt prompt;
   DeviceSession session;
   if (!session.Open(global)) return 1;
@@ -111,6 +113,7 @@ struct DecodeArguments {
 };
 
 int Decode(const DecodeArguments& args) {
+  if (!CheckInputFile(args.script)) return 1;
   CountingPrompt prompt;
   crypto::CLxAESEncryptComm aes;
   if (args.encrypt && !aes.Bind()) {

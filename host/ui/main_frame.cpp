@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <algorithm>
+#include <iostream>
 
 #include "about_dialog.h"
 #include "host_icons.h"
@@ -49,6 +50,8 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   WatchUsbNotices();
 
   plugIns_.Load(programFolder_ + "PlugIn", settingsPath_, &comm_);
+  for (const SkippedPlugIn& skipped : plugIns_.Skipped())
+    std::cerr << "vorlik: plug-in skipped: " << skipped.reason << '\n';
 
   toolBar_->debugMode->addItems({"Xdata", "ISP"});
   toolBar_->debugMode->setCurrentIndex(0);
@@ -59,6 +62,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   addToolBar(Qt::TopToolBarArea, toolBar_);
   statusBar_ = new HostStatusBar(this);
   setStatusBar(statusBar_);
+  if (!settingsNotice_.isEmpty()) statusBar_->ShowResult(false, settingsNotice_);
   plugInBar_ = new PlugInBar(plugIns_.Entries(), this);
   addDockWidget(Qt::LeftDockWidgetArea, plugInBar_);
   resizeDocks({plugInBar_}, {kPlugInBarWidth}, Qt::Horizontal);
@@ -148,6 +152,12 @@ void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {
 
 void CMainFrame::StartDeviceStatusTimer(std::chrono::milliseconds delay) {
   statusTimer_.start(delay);
+}
+
+void CMainFrame::SettingsNotSaved(std::string_view message) {
+  std::cerr << "vorlik: " << message << '\n';
+  settingsNotice_ = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  if (statusBar_) statusBar_->ShowResult(false, settingsNotice_);
 }
 
 void CMainFrame::ChipIdentified(int icType, int revision) {

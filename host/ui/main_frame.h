@@ -38,6 +38,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void ShowResult(int32_t code);
   void SetDeviceStatus(bool on, std::string_view text) override;
   void StartDeviceStatusTimer(std::chrono::milliseconds delay) override;
+  void SettingsNotSaved(std::string_view message) override;
 
   void ChipIdentified(int icType, int revision) override;
   void SaveBusSettings() override;
@@ -87,6 +88,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   std::unique_ptr<QSocketNotifier> usbNotices_;
   QTimer statusTimer_;
   int minimumWidth_ = 0;
+  QString settingsNotice_;  // told before the status bar existed; shown once it does
 
   CVorlikView* view_ = nullptr;
   SettingToolBar* toolBar_ = nullptr;
