@@ -37,6 +37,7 @@ void AddHelpCommand(CLI::App& app, cli::CommandContext& context) {
   help->add_option("COMMAND", *words, "The command to explain");
   help->callback([&app, words, &context] {
     const CLI::App* target = &app;
+    std::string usageName = app.get_name();
     for (const std::string& word : *words) {
       const auto subcommands = target->get_subcommands([&](const CLI::App* sub) {
         return sub->get_name() == word;
@@ -47,8 +48,10 @@ void AddHelpCommand(CLI::App& app, cli::CommandContext& context) {
         return;
       }
       target = subcommands.front();
+      usageName += ' ' + word;
     }
-    std::cout << target->help();
+    // Not target->help(): that shows the help of the command being run, which is this one.
+    std::cout << target->get_formatter()->make_help(target, usageName, CLI::AppFormatMode::Normal);
     context.exitCode = 0;
   });
 }

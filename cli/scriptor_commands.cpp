@@ -131,6 +131,11 @@ int Decode(const DecodeArguments& args) {
   scriptor::ScriptFiles files(document, options, prompt, sink, &aes);
   files.encrypt = args.encrypt;
   bool loaded = files.LoadScript(args.script);
+  // The page reads any other file as a text script; here it is no binary script at all.
+  if (loaded && document.mode != scriptor::EditMode::Command) {
+    static_cast<platform::UserPrompt&>(prompt).Message(scriptor::kFileIllegalMessage);
+    loaded = false;
+  }
   for (const std::string& row : document.instructions) std::cout << row << '\n';
   aes.Release();
   return loaded && prompt.messages == 0 ? 0 : 1;

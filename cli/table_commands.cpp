@@ -109,7 +109,8 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     std::vector<uint8_t> out(script::TableOutputLength(*table) + 1);
     uint32_t count = 0;
     int32_t result = script::RunCmdTable(*table, session.comm, out, &count);
-    std::cout << HexBytesLine(std::span(out).first(count)) << '\n';
+    // A table that failed before reading anything leaves stdout empty, not one blank line.
+    if (result == 0 || count > 0) std::cout << HexBytesLine(std::span(out).first(count)) << '\n';
     if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
     context.exitCode = DeviceSession::Check(result) ? 0 : 1;
   });

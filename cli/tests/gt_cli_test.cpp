@@ -131,7 +131,9 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
       {"table run '10 11 34 A5, 0x12 0x11 0x34'", "A5\nOK\n", "", 0},
       {"table run 1A0000100012345678 2100001000000100", "78 56 34 12\nOK\n", "", 0},
       {"table run 00 00 01", "\nOK\n", "", 0},
-      {"table run 26", "\n", "Invalid command table! ErrorCode:0x1\n", 1},
+      // Nothing read before the failure: no blank line ahead of the message.
+      {"table run 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 05", "", "Invalid command table! ErrorCode:0x1\n", 1},
       // The reads before a command cut short stay.
       {"table run 12 11 34 17", "A5\n", "Invalid command table! ErrorCode:0x1\n", 1},
   };
