@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <fstream>
 
 #include "atomic_file.h"
 #include "temp_folder.h"
@@ -112,26 +113,31 @@ TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
 }
 
 // Pressing a button that opens a question or a file dialog used to leave the program waiting
-// for an answer nobody could give.
+// for an answer nobody could give. The GT page starts on a script, with a delay ratio of 0.
 TEST(Screenshot, EveryDialogIsCancelledAndItsTextWrittenToStderr) {
   struct Case {
-    QStringList presses;
+    const char* press;
     const char* shown;
   };
   const Case cases[] = {
-      {{"--press", "6024"}, "(cancelled)"},          // Save: a file dialog
-      {{"--press", "57664"}, "(cancelled)"},         // the toolbar's About box
-      {{"--press", "32814"}, ""},                    // Scaler Stop, a toolbar command
+      {"6024", "Save As [Txt file (*.txt);;Bin file (*.bin)] (cancelled)\n"},  // Save
+      {"6022", "Are you sure to clear all?\n"},                                // Clear
+      {"6018", "The ratio parameter from delay to sleep can not be zero!\n"},  // Run All
+      {"57664", "About Vorlik (cancelled)\n"},                                 // toolbar: About
+      {"32814", ""},                                                           // Scaler Stop
   };
   for (const Case& c : cases) {
     ProgramFolder program;
+    const std::string script = program.Path("script.txt");
+    std::ofstream(script) << "1 _NON_AUTOINC 0x10 0x5A\r\n//DELAY(10)\r\n";
+    std::ofstream(program.Path("VorlikSetting.ini"))
+        << "[GT]\r\nLastScript=" << script << "\r\nnSleepDelayRatio=0\r\n";
     const QString picture = QString::fromStdString(program.Path("main.png"));
     ProgramRun run = RunProgram(program.Program(),
-                                QStringList{"--screenshot", picture, "--page", "0"} + c.presses);
-    EXPECT_EQ(run.exitCode, 0) << c.presses.join(' ').toStdString() << ": "
-                               << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(c.shown)) << run.errors.toStdString();
-    EXPECT_TRUE(QFile::exists(picture));
+                                {"--screenshot", picture, "--page", "0", "--press", c.press});
+    EXPECT_EQ(run.exitCode, 0) << c.press << ": " << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(c.shown)) << c.press << ": " << run.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(picture)) << c.press;
   }
 }
 
