@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kBadArguments = 2;
+constexpr QSize kScreenshotScreen(1024, 768);
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
   if (options->screenshot) unattended.emplace(std::cerr);
 
   vorlik::host::CMainFrame frame(TheComm(), vorlik::platform::ProgramFolder(), prompt);
+  // A picture is taken as the window looks on the smallest screen it is made for.
+  if (options->screenshot) frame.SetScreenRoom(kScreenshotScreen);
   frame.View().OnInitialUpdate();
   frame.show();
   if (options->page) {

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <iostream>
 
@@ -40,7 +42,12 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   resize(kInitialWidth, kInitialHeight);
 
   view_ = new CVorlikView(*this, prompt_);
-  setCentralWidget(view_);
+  // A page larger than the screen has room for is scrolled, not cut off.
+  pageScroller_ = new QScrollArea;
+  pageScroller_->setFrameShape(QFrame::NoFrame);
+  pageScroller_->setWidgetResizable(true);
+  pageScroller_->setWidget(view_);
+  setCentralWidget(pageScroller_);
   toolBar_ = new SettingToolBar(this);
 
   statusTimer_.setSingleShot(true);
@@ -80,6 +87,7 @@ CMainFrame::~CMainFrame() {
   comm_.mainWindow = nullptr;
   // The pages are widgets of the plug-ins' code: they must be gone before a library is released.
   delete takeCentralWidget();
+  pageScroller_ = nullptr;
   view_ = nullptr;
   plugIns_.ReleaseLastLibrary();
 }
@@ -242,11 +250,26 @@ void CMainFrame::ShowSelectedPlugIn(int index) {
 }
 
 void CMainFrame::FitToPage(QSize pageSize) {
+  view_->setMinimumSize(pageSize);
   // Lay the window out first, so the view's size is the one it will have on screen.
   if (layout()) layout()->activate();
-  const PixelSize size = WindowSizeForPage({width(), height()}, {view_->width(), view_->height()},
-                                           {pageSize.width(), pageSize.height()}, minimumWidth_);
+  // What the view shows without scroll bars; the viewport itself is only resized once shown.
+  const QSize shown = pageScroller_->maximumViewportSize();
+  const QSize room = ScreenRoom();
+  const PixelSize size =
+      WindowSizeForPage({width(), height()}, {shown.width(), shown.height()},
+                        {pageSize.width(), pageSize.height()}, minimumWidth_,
+                        {room.width(), room.height()},
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   resize(size.width, size.height);
+}
+
+QSize CMainFrame::ScreenRoom() const {
+  if (screenRoom_.isValid()) return screenRoom_;
+  const QScreen* shownOn = screen();
+  if (!shownOn) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // The frame's title bar and borders take their part of the screen too.
+  return shownOn->availableGeometry().size() - (frameGeometry().size() - size());
 }
 
 }  // namespace vorlik::host

@@ -90,6 +90,18 @@ TEST(Screenshot, WritesAPictureOfTheMainWindowAndExits) {
   EXPECT_GE(image.height(), 150);
 }
 
+// The GT page made the window 1046 pixels wide; what does not fit is scrolled instead.
+TEST(Screenshot, TheMainWindowFitsA1024By768Screen) {
+  TempFolder folder;
+  const QString picture = QString::fromStdString(folder.Path("main.png"));
+  ProgramRun run = RunProgram({"--screenshot", picture, "--page", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_LE(image.width(), 1024);
+  EXPECT_LE(image.height(), 768);
+}
+
 // Both used to end in status 1 (or in nothing, for the page) like a failure of the program.
 TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
   TempFolder folder;
