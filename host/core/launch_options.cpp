@@ -10,7 +10,9 @@ bool TakesValue(const std::string& option) {
   return option == "--screenshot" || option == "--page" || option == "--press";
 }
 
-bool IsHelp(const std::string& option) { return option == "--help" || option == "-h"; }
+bool IsHelp(const std::string& option) {
+  return option == "--help" || option == "-h";
+}
 
 }  // namespace
 

@@ -38,6 +38,7 @@ std::vector<std::string> ListPlugInLibraries(const std::string& folder);
 // process-wide binding lock. nullopt, with the library released and the reason in *reason (the
 // file's path first, then the loader's text), when it is a folder, does not load or lacks a
 // required export.
-std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path, std::string* reason = nullptr);
+std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path,
+                                             std::string* reason = nullptr);
 
 }  // namespace vorlik::host

@@ -45,8 +45,7 @@ std::string DisplayName() {
 QtMessageHandler previousHandler = nullptr;
 std::vector<std::pair<QtMsgType, QString>> heldPlatformMessages;
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& text) {
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     QString reason = heldPlatformMessages.empty() ? text : heldPlatformMessages.front().second;
     std::cerr << "vorlik: cannot open " << DisplayName() << " (" << reason.toStdString()
@@ -117,10 +116,9 @@ int main(int argc, char** argv) {
     std::cout << vorlik::host::kLaunchUsage << '\n' << vorlik::host::kLaunchHelp << std::flush;
     return std::cout ? 0 : 1;
   }
-  const bool wantsScreenshot =
-      std::find_if(argv + 1, argv + argc, [](const char* argument) {
-        return std::string_view(argument) == "--screenshot";
-      }) != argv + argc;
+  const bool wantsScreenshot = std::find_if(argv + 1, argv + argc, [](const char* argument) {
+                                 return std::string_view(argument) == "--screenshot";
+                               }) != argv + argc;
   const bool display = Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
   if (!display) {
     if (!wantsScreenshot) {

@@ -256,11 +256,10 @@ void CMainFrame::FitToPage(QSize pageSize) {
   // What the view shows without scroll bars; the viewport itself is only resized once shown.
   const QSize shown = pageScroller_->maximumViewportSize();
   const QSize room = ScreenRoom();
-  const PixelSize size =
-      WindowSizeForPage({width(), height()}, {shown.width(), shown.height()},
-                        {pageSize.width(), pageSize.height()}, minimumWidth_,
-                        {room.width(), room.height()},
-                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  const PixelSize size = WindowSizeForPage({width(), height()}, {shown.width(), shown.height()},
+                                           {pageSize.width(), pageSize.height()}, minimumWidth_,
+                                           {room.width(), room.height()},
+                                           style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   resize(size.width, size.height);
 }
 

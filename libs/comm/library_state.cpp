@@ -39,8 +39,8 @@ CommLibrary& Library() {
 Backend* CommLibrary::CurrentBackend() {
   if (!backendOpened_) {
     connectionError_.clear();
-    backend_ = OpenConnection(commandLineConnection_.value_or(settingsConnection_),
-                              &connectionError_);
+    backend_ =
+        OpenConnection(commandLineConnection_.value_or(settingsConnection_), &connectionError_);
     backendOpened_ = true;
   }
   return backend_.get();

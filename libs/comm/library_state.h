@@ -104,7 +104,7 @@ class CommLibrary {
   std::string settingsConnection_ = kDefaultConnection;
   std::optional<std::string> commandLineConnection_;
   std::unique_ptr<Backend> backend_;
-  bool backendOpened_ = false;  // whether backend_ belongs to the current connection
+  bool backendOpened_ = false;   // whether backend_ belongs to the current connection
   std::string connectionError_;  // why the current connection opens no device
 };
 

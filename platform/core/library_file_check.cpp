@@ -17,7 +17,8 @@ namespace {
 // Closes the descriptor on every path.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  explicit ReadOnlyFile(const std::string& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~ReadOnlyFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -80,8 +81,8 @@ std::optional<std::string> LibraryFileProblem(const std::string& path) {
   for (size_t index = 0; index < segments.size(); ++index) {
     const ElfW(Phdr)& segment = segments[index];
     if (!Within(segment.p_offset, segment.p_filesz, fileSize))
-      return BeyondTheEnd("segment " + std::to_string(index),
-                          segment.p_offset + segment.p_filesz, fileSize);
+      return BeyondTheEnd("segment " + std::to_string(index), segment.p_offset + segment.p_filesz,
+                          fileSize);
   }
   return std::nullopt;
 }

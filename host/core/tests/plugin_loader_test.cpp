@@ -127,9 +127,9 @@ TEST(PlugInLoader, NamesEverySkippedFileWithItsReason) {
   EXPECT_THAT(Names(loader), ElementsAre("0 Script Twenty-Six"));
   EXPECT_THAT(SkippedNames(loader), ElementsAre("a_truncated.so", "b_no_setcmd.so", "c_empty.so",
                                                 "d_text.so", "e_folder.so", "f_dangling.so"));
-  const char* reasons[] = {"the file is cut short", "undefined symbol: SetCmd", "file too short",
-                           "invalid ELF header",    "a folder, not a library",
-                           "No such file or directory"};
+  const char* reasons[] = {"the file is cut short",   "undefined symbol: SetCmd",
+                           "file too short",          "invalid ELF header",
+                           "a folder, not a library", "No such file or directory"};
   for (size_t i = 0; i < loader.Skipped().size() && i < std::size(reasons); ++i) {
     const SkippedPlugIn& skipped = loader.Skipped()[i];
     EXPECT_EQ(skipped.reason.rfind(skipped.path + ": ", 0), 0u) << skipped.reason;

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "bus_settings.h"
-#include "connection.h"
 #include "case_printer.h"
+#include "connection.h"
 #include "host_fixture.h"
 #include "host_settings.h"
 #include "profile.h"

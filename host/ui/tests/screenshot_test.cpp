@@ -48,7 +48,9 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments,
           QString::fromUtf8(process.readAllStandardError())};
 }
 
-ProgramRun RunProgram(const QStringList& arguments) { return RunProgram(VORLIK_PROGRAM, arguments); }
+ProgramRun RunProgram(const QStringList& arguments) {
+  return RunProgram(VORLIK_PROGRAM, arguments);
+}
 
 // A program folder of its own: a copy of the program (it finds everything beside its own file),
 // the communication library and the real plug-ins, which a test may then damage.
@@ -145,8 +147,8 @@ TEST(Screenshot, EveryDialogIsCancelledAndItsTextWrittenToStderr) {
     std::ofstream(program.Path("VorlikSetting.ini"))
         << "[GT]\r\nLastScript=" << script << "\r\nnSleepDelayRatio=0\r\n";
     const QString picture = QString::fromStdString(program.Path("main.png"));
-    ProgramRun run = RunProgram(program.Program(),
-                                {"--screenshot", picture, "--page", "0", "--press", c.press});
+    ProgramRun run =
+        RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", c.press});
     EXPECT_EQ(run.exitCode, 0) << c.press << ": " << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(c.shown)) << c.press << ": " << run.errors.toStdString();
     EXPECT_TRUE(QFile::exists(picture)) << c.press;
@@ -192,10 +194,11 @@ TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
 
 // A DISPLAY whose server is gone used to end in Qt's abort after several lines.
 TEST(Program, ADisplayThatCannotBeOpenedGivesOneLineAndStatusOne) {
-  ProgramRun run = RunProgram(
-      VORLIK_PROGRAM, {},
-      {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr},
-       {"XDG_SESSION_TYPE", nullptr}});
+  ProgramRun run = RunProgram(VORLIK_PROGRAM, {},
+                              {{"DISPLAY", ":97"},
+                               {"WAYLAND_DISPLAY", nullptr},
+                               {"QT_QPA_PLATFORM", nullptr},
+                               {"XDG_SESSION_TYPE", nullptr}});
   EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.startsWith("vorlik: cannot open DISPLAY=:97")) << run.errors.toStdString();
   EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();

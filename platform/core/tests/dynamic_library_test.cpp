@@ -51,7 +51,9 @@ std::string DamagedCopy(const std::function<void(std::string&)>& damage) {
   return copy;
 }
 
-ElfW(Ehdr)& HeaderOf(std::string& bytes) { return *reinterpret_cast<ElfW(Ehdr)*>(bytes.data()); }
+ElfW(Ehdr) & HeaderOf(std::string& bytes) {
+  return *reinterpret_cast<ElfW(Ehdr)*>(bytes.data());
+}
 
 // A partial copy of a library used to crash the whole program with a bus error inside dlopen:
 // each damaged file is refused with its name and the reason, and nothing is loaded.
