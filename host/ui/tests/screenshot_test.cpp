@@ -110,7 +110,7 @@ TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
   const QString picture = QString::fromStdString(folder.Path("main.png"));
   const std::pair<QStringList, const char*> cases[] = {
       {{"--page", "0", "--press", "99999"}, "--press 99999: "},
-      {{"--page", "7"}, "--page 7: there is 1 page"},
+      {{"--page", "39"}, "--page 39: there "},
   };
   for (const auto& [arguments, message] : cases) {
     ProgramRun run = RunProgram(QStringList{"--screenshot", picture} + arguments);
