@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "dump_file.h"
+#include "input_file.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace vorlik::cli {
@@ -21,6 +22,7 @@ struct ShowArguments {
 };
 
 int Show(const ShowArguments& args) {
+  if (!CheckInputFile(args.file)) return 1;
   crypto::CLxAESEncryptComm aes;
   if (args.encrypted && !aes.Bind()) {
     std::cerr << "vorlik-cli: cannot load " << crypto::kAesEncryptLibrary << "\n";

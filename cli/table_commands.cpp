@@ -144,7 +144,8 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     }
     std::vector<uint8_t> read;
     int32_t result = RunReading(*commands, session.comm, read);
-    std::cout << HexBytesLine(read) << '\n';
+    // A table that failed before reading anything leaves stdout empty, not one blank line.
+    if (result == 0 || !read.empty()) std::cout << HexBytesLine(read) << '\n';
     if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
     context.exitCode = DeviceSession::Check(result) ? 0 : 1;
   });

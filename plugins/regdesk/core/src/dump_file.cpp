@@ -1,10 +1,9 @@
 #include "dump_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "atomic_file.h"
 #include "code_page.h"
 #include "file_replace.h"
 
@@ -35,10 +34,10 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
 }
 
 std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
+  // A folder opens as a stream but throws on the first read; this reader says no instead.
+  std::optional<std::string> content = platform::ReadWholeFile(path);
+  if (!content) return std::nullopt;
+  std::string bytes = std::move(*content);
   if (aes && !bytes.starts_with(kPlainStart)) {
     std::string plain(bytes.size(), '\0');
     aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),

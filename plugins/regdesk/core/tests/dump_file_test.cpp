@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "temp_folder.h"
 
 namespace vorlik::regdesk {
@@ -48,6 +50,12 @@ TEST_F(DumpFileTest, AFailedSaveLeavesNoFileAndIsReported) {
   EXPECT_EQ(SaveDumpFile(prompt, path, kText, nullptr), DumpSave::kFailed);
   EXPECT_FALSE(prompt.Messages().empty());
   EXPECT_EQ(LoadDumpFile(path, nullptr), std::nullopt);
+}
+
+// A folder opened as a stream threw on the first read and ended the program.
+TEST_F(DumpFileTest, AFolderIsNoDump) {
+  std::filesystem::create_directory(folder.Path("dump.bin"));
+  EXPECT_EQ(LoadDumpFile(folder.Path("dump.bin"), nullptr), std::nullopt);
 }
 
 }  // namespace
