@@ -150,21 +150,30 @@ int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpAr
       result);
 }
 
-// Stdout gets the text as it is; a file gets the dump file form.
-bool WriteText(const DumpArguments& args, std::string_view text) {
+// Where the text of a Read All that did not finish goes: beside the dump file, never over it, so an
+// earlier complete dump stays as it was and nobody takes the part for a whole.
+std::string PartialDumpPath(const std::string& output) { return output + ".partial"; }
+
+// Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
+// Read All goes to the partial file, which the message names.
+bool WriteText(const DumpArguments& args, std::string_view text, bool complete) {
   if (args.output.empty()) {
     std::cout << text << std::flush;
     return true;
   }
+  const std::string path = complete ? args.output : PartialDumpPath(args.output);
   host::ConsolePrompt prompt(std::cerr);
   crypto::CLxAESEncryptComm aes;
   if (args.encrypt) aes.Bind();
   const regdesk::DumpSave saved =
-      regdesk::SaveDumpFile(prompt, args.output, text, args.encrypt ? &aes : nullptr);
+      regdesk::SaveDumpFile(prompt, path, text, args.encrypt ? &aes : nullptr);
   aes.Release();
   if (args.encrypt && saved == regdesk::DumpSave::kPlain)
-    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << args.output
+    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << path
               << " holds plain text\n";
+  if (!complete && saved != regdesk::DumpSave::kFailed)
+    std::cerr << "vorlik-cli: the Read All did not finish; " << args.output
+              << " is unchanged and the text read so far is in " << path << "\n";
   return saved != regdesk::DumpSave::kFailed;
 }
 
@@ -185,7 +194,7 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
   }
   std::string text;
   const int32_t result = ReadAllText(session.comm, *info, args, selection, text);
-  return WriteText(args, text) && result == 0 ? 0 : 1;
+  return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -201,8 +210,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
       "\"0xAAAA_PPII=VV\" (port page and index), \"0xAAAA_EEEE_L=VV\" (OSD or USB entry and "
       "byte); with --32bit \"0xAAAAAAAA=VVVVVVVV\". Upper-case hexadecimal. A progress line goes "
       "to stderr when it is a terminal. Ctrl-C cancels (\"User cancel! ErrorCode:0x20C\" on "
-      "stderr): the text read so far is still written and the exit status is 1, as after a "
-      "device error");
+      "stderr) and the exit status is 1, as after a device error; the text read so far is still "
+      "written, with -o to FILE.partial (named on stderr) so that FILE keeps what it held");
   dump->add_option("--pages", args->pages,
                    "Pages to read: numbers and FIRST-LAST ranges separated by commas, e.g. "
                    "0x10-0x1F,0xFF (32-bit page IDs with --32bit); default every page")

@@ -86,10 +86,11 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     std::optional<std::vector<uint8_t>> table;
     std::error_code notAFile;  // a long run of hexadecimal digits is no valid path either
     if (args->table.size() == 1 && std::filesystem::is_regular_file(args->table[0], notAFile)) {
-      if (auto bytes = platform::ReadWholeFile(args->table[0]))
+      platform::ReadError error;
+      if (auto bytes = platform::ReadWholeFile(args->table[0], &error))
         table.emplace(bytes->begin(), bytes->end());
       if (!table) {
-        std::cerr << "vorlik-cli: cannot read " << args->table[0] << '\n';
+        std::cerr << "vorlik-cli: cannot read " << error.text << '\n';
         context.exitCode = 1;
         return;
       }

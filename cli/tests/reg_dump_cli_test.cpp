@@ -220,14 +220,20 @@ class SlowBusDumpTest : public CliTest {
   fs::path program_;
 };
 
-TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialText) {
+// A cancelled Read All never replaces a complete earlier dump: its text goes beside it.
+TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialTextBesideTheDump) {
+  const std::string earlier = std::string(kHeader65) + "0x0000=12\r\n" + '\0';
+  Write("d.bin", earlier);
   TerminalRun run = RunOnTerminal({"reg", "dump", "--pages", "0x00-0x7F", "-o", "d.bin"}, true);
   EXPECT_EQ(run.exitCode, 1) << run.terminal;
   EXPECT_THAT(run.terminal, HasSubstr("\rRead All Progress "));
   EXPECT_THAT(run.terminal, HasSubstr("%\r\nUser cancel! ErrorCode:0x20C\r\n"));
+  EXPECT_THAT(run.terminal, HasSubstr("vorlik-cli: the Read All did not finish; d.bin is unchanged "
+                                      "and the text read so far is in d.bin.partial\r\n"));
+  EXPECT_EQ(ReadAll(folder_ / "d.bin"), earlier);
 
   // The kept text is a beginning of the whole dump (read at full speed) that stops at a page.
-  const std::string text = DumpText(ReadAll(folder_ / "d.bin"));
+  const std::string text = DumpText(ReadAll(folder_ / "d.bin.partial"));
   EXPECT_THAT(text, StartsWith(kHeader65));
   const auto partial = BodyLines(text);
   const auto whole = BodyLines(Run("reg dump --pages 0x00-0x7F").out);

@@ -1,8 +1,6 @@
 #include "dump_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "code_page.h"
@@ -34,11 +32,11 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
   return files::WriteFileReplacing(prompt, path, bytes) ? kind : DumpSave::kFailed;
 }
 
-std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes,
+                                        platform::ReadError* error) {
+  std::optional<std::string> read = platform::ReadWholeFile(path, error);
+  if (!read) return std::nullopt;
+  std::string bytes = std::move(*read);
   if (aes && !bytes.starts_with(kPlainStart)) {
     std::string plain(bytes.size(), '\0');
     aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),
