@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "console_prompt.h"
 #include "dump_file.h"
+#include "list_arguments.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 
@@ -25,29 +26,6 @@ struct DumpArguments {
   std::string pages, output;
   bool readReserve = false, map32 = false, encrypt = false;
 };
-
-struct PageRange {
-  int64_t first, last;
-};
-
-// A 32-bit page's first register is its ID * 256, so no page ID is larger.
-constexpr int64_t kLastPageId = 0xFFFFFF;
-
-// "0x10-0x1F,0xFF": numbers and FIRST-LAST ranges separated by commas.
-std::optional<std::vector<PageRange>> ParsePageList(std::string_view list) {
-  std::vector<PageRange> ranges;
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(',', start), list.size());
-    const std::string_view item = list.substr(start, end - start);
-    const size_t dash = item.find('-');
-    const auto first = ParseNumber(item.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : ParseNumber(item.substr(dash + 1));
-    if (!first || !last || *first < 0 || *first > *last || *last > kLastPageId) return std::nullopt;
-    ranges.push_back({*first, *last});
-    start = end + 1;
-  }
-  return ranges;
-}
 
 bool Lists(const std::optional<std::vector<PageRange>>& ranges, uint32_t page) {
   return !ranges || std::any_of(ranges->begin(), ranges->end(), [page](const PageRange& r) {

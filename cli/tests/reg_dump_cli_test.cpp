@@ -138,6 +138,22 @@ TEST_F(RegDumpTest, RefusalsSayWhyOnOneLine) {
   }
 }
 
+// A dump that cannot be saved says why, in the system's words and then the reason.
+TEST_F(RegDumpTest, AFailedSaveSaysWhy) {
+  fs::create_directory(folder_ / "d.bin");
+  struct Case {
+    std::string output, message;
+  } cases[] = {
+      {"missing/d.bin", "Save file fail! The folder missing does not exist.\n"},
+      {"d.bin", "Save file fail! d.bin is a folder.\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run("reg dump --pages 0xFD -o " + c.output);
+    EXPECT_EQ(run.exitCode, 1) << c.output;
+    EXPECT_EQ(run.err, c.message) << c.output;
+  }
+}
+
 TEST_F(RegDumpTest, DumpFilesReplaceTheOldFileWholeAndDecryptToTheText) {
   vorlik::crypto::CLxAESEncryptComm aes;
   ASSERT_TRUE(aes.Bind(VORLIK_BIN_DIR));

@@ -20,6 +20,10 @@ enum class DumpSave { kFailed, kPlain, kEncrypted };
 DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
                       std::string_view text, crypto::CLxAESEncryptComm* aes);
 
+// The text of a dump file's bytes up to the terminating zero, decrypted through `aes` (when given)
+// unless they start as a Read All text, converted from the locale's code set.
+std::string DumpFileText(std::string bytes, crypto::CLxAESEncryptComm* aes);
+
 // The text of a dump file up to its terminating zero; a file that does not start as a Read All
 // text is decrypted through `aes` when given. No value when the file cannot be read or is too
 // large (platform::ReadWholeFile), `error` saying which.

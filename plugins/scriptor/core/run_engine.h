@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "cmd_table.h"
 #include "lx_comm.h"
 #include "script_document.h"
 #include "user_prompt.h"
@@ -40,8 +41,11 @@ bool BlockCommentsBalanced(std::string_view text);
 
 class RunEngine {
  public:
+  // `waiter` takes the delays of the steps' tables: the system's clock unless a test or fuzz
+  // target hands in one that does not sleep.
   RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
-            platform::UserPrompt& prompt, RunSink& sink);
+            platform::UserPrompt& prompt, RunSink& sink,
+            script::Waiter& waiter = script::SystemWaiter());
   ~RunEngine();
   RunEngine(const RunEngine&) = delete;
   RunEngine& operator=(const RunEngine&) = delete;
@@ -87,6 +91,7 @@ class RunEngine {
   CLxComm& comm_;
   platform::UserPrompt& prompt_;
   RunSink& sink_;
+  script::Waiter& waiter_;
   bool inBlockComment_ = false;
   bool busPrepared_ = false;
   std::atomic<bool> loopRunning_ = false;

@@ -34,9 +34,12 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
 
 std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes,
                                         platform::ReadError* error) {
-  std::optional<std::string> read = platform::ReadWholeFile(path, error);
-  if (!read) return std::nullopt;
-  std::string bytes = std::move(*read);
+  std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
+  if (!bytes) return std::nullopt;
+  return DumpFileText(std::move(*bytes), aes);
+}
+
+std::string DumpFileText(std::string bytes, crypto::CLxAESEncryptComm* aes) {
   if (aes && !bytes.starts_with(kPlainStart)) {
     std::string plain(bytes.size(), '\0');
     aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),

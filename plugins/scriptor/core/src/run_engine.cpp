@@ -107,8 +107,13 @@ bool BlockCommentsBalanced(std::string_view text) {
 }
 
 RunEngine::RunEngine(ScriptDocument& document, RunOptions& options, CLxComm& comm,
-                     platform::UserPrompt& prompt, RunSink& sink)
-    : document_(document), options_(options), comm_(comm), prompt_(prompt), sink_(sink) {}
+                     platform::UserPrompt& prompt, RunSink& sink, script::Waiter& waiter)
+    : document_(document),
+      options_(options),
+      comm_(comm),
+      prompt_(prompt),
+      sink_(sink),
+      waiter_(waiter) {}
 
 RunEngine::~RunEngine() {
   loop = false;
@@ -198,7 +203,7 @@ bool RunEngine::RunTable(const Step& step, std::span<const uint8_t> table, bool 
   // A step may read more than the usual buffer holds: size it from the table instead.
   std::vector<uint8_t> out(std::max(kStepOutputCapacity, script::TableOutputLength(table)));
   uint32_t count = 0;
-  int32_t code = script::RunCmdTable(table, comm_, out, &count);
+  int32_t code = script::RunCmdTable(table, comm_, out, &count, waiter_);
   sink_.ShowResult(code);
   if (code != 0) {
     sink_.StepDone(step.text, step.index, "", code);

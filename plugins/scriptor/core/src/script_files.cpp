@@ -243,8 +243,8 @@ LoadOutcome ScriptFiles::Load() {
 }
 
 bool ScriptFiles::LoadScript(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  std::error_code notAFile;
+  if (!std::filesystem::is_regular_file(path, notAFile)) {
     prompt_.Message(kOpenFileFailMessage);
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "atomic_file.h"
 #include "default_files.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
