@@ -36,23 +36,26 @@ DescriptionText::DescriptionText(std::string_view text) : text_(text) {
     if (line.starts_with('['))
       for (size_t close = line.find(']'); close != std::string_view::npos;
            close = line.find(']', close + 1))
-        sections_.try_emplace(line.substr(1, close - 1), start);
+        sections_.emplace_back(line.substr(1, close - 1), start);
     if (const size_t equals = line.find('='); equals != std::string_view::npos)
-      keys_[line.substr(0, equals)].push_back(start);
+      keys_.emplace_back(line.substr(0, equals), start);
     start = end + 1;
   }
+  std::sort(sections_.begin(), sections_.end());
+  std::sort(keys_.begin(), keys_.end());
+}
+
+size_t DescriptionText::FirstFrom(const Places& places, std::string_view name, size_t from) {
+  const auto at = std::lower_bound(places.begin(), places.end(), std::pair(name, from));
+  return at != places.end() && at->first == name ? at->second : std::string_view::npos;
 }
 
 size_t DescriptionText::FindSection(std::string_view name) const {
-  const auto found = sections_.find(name);
-  return found == sections_.end() ? std::string_view::npos : found->second;
+  return FirstFrom(sections_, name, 0);
 }
 
 size_t DescriptionText::FindKey(std::string_view key, size_t from) const {
-  const auto found = keys_.find(key);
-  if (found == keys_.end()) return std::string_view::npos;
-  const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
-  return at == found->second.end() ? std::string_view::npos : *at;
+  return FirstFrom(keys_, key, from);
 }
 
 size_t DescriptionCursor::LineEnd(size_t from) const {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorlik::regdesk {
@@ -33,10 +33,14 @@ class DescriptionText {
   size_t FindKey(std::string_view key, size_t from) const;
 
  private:
+  // (name, line start), sorted: a name's first line is the first of its run. One list each
+  // rather than a map of lists, so that indexing costs a few allocations, not one per key.
+  using Places = std::vector<std::pair<std::string_view, size_t>>;
+  static size_t FirstFrom(const Places& places, std::string_view name, size_t from);
+
   std::string_view text_;
-  std::unordered_map<std::string_view, size_t> sections_;
-  // Line starts by the text before the line's first '=', in ascending order.
-  std::unordered_map<std::string_view, std::vector<size_t>> keys_;
+  Places sections_;  // every "[name]" a header line begins with
+  Places keys_;      // the text before each line's first '='
 };
 
 class DescriptionCursor {
