@@ -92,12 +92,15 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
+// Removes from `folder` ("" for the working folder) the temporary files of interrupted saves of
+// processes that no longer run.
 void RemoveStaleTemporaryFiles(const std::string& folder) {
-  DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
-  if (!entries) return;
   const int saved = errno;
+  DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+  if (!entries) {
+    errno = saved;
+    return;
+  }
   const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
   while (const dirent* entry = readdir(entries)) {
     const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
@@ -107,6 +110,8 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
   closedir(entries);
   errno = saved;
 }
+
+}  // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error,
                          Durability durability) {

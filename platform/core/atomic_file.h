@@ -25,10 +25,6 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr,
                          Durability durability = Durability::kFlushed);
 
-// Removes the temporary files of interrupted saves of processes that no longer run from
-// `folder` ("" for the working folder). ReplaceFileContents calls it; exposed for its tests.
-void RemoveStaleTemporaryFiles(const std::string& folder);
-
 // The largest file taken whole. Scripts (whose command table is at most 64 KiB), dumps,
 // descriptions and databases are far smaller; a larger file is refused before it is read, so a
 // wrong or damaged file cannot take the memory of the machine.
