@@ -91,11 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lineEnd = std::min(input.find('\n'), input.size());
   const std::string_view first = input.substr(0, lineEnd);
   const std::string_view file = input.substr(std::min(lineEnd + 1, input.size()));
+  // Three parts, the missing ones empty.
   std::vector<std::string> parts;
-  for (size_t start = 0; parts.size() < 3;) {
-    const size_t bar = std::min(first.find('|', start), first.size());
-    parts.emplace_back(first.substr(std::min(start, first.size()), bar - std::min(start, first.size())));
-    start = bar + 1;
+  for (std::string_view rest = first; parts.size() < 3;) {
+    const size_t bar = std::min(rest.find('|'), rest.size());
+    parts.emplace_back(rest.substr(0, bar));
+    rest.remove_prefix(std::min(bar + 1, rest.size()));
   }
   const std::string& section = parts[0];
   const std::string& key = parts[1];
