@@ -28,10 +28,11 @@ int Show(const ShowArguments& args) {
     std::cerr << "vorlik-cli: cannot load " << crypto::kAesEncryptLibrary << "\n";
     return 1;
   }
-  const auto text = regdesk::LoadDumpFile(args.file, args.encrypted ? &aes : nullptr);
+  platform::ReadError error;
+  const auto text = regdesk::LoadDumpFile(args.file, args.encrypted ? &aes : nullptr, &error);
   aes.Release();
   if (!text) {
-    std::cerr << "vorlik-cli: cannot read " << args.file << "\n";
+    std::cerr << "vorlik-cli: cannot read " << error.text << "\n";
     return 1;
   }
   if (!text->starts_with(kReadAllStart)) {

@@ -33,11 +33,14 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
   return files::WriteFileReplacing(prompt, path, bytes) ? kind : DumpSave::kFailed;
 }
 
-std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes) {
-  // A folder opens as a stream but throws on the first read; this reader says no instead.
-  std::optional<std::string> content = platform::ReadWholeFile(path);
-  if (!content) return std::nullopt;
-  std::string bytes = std::move(*content);
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes,
+                                        platform::ReadError* error) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
+  if (!bytes) return std::nullopt;
+  return DumpFileText(std::move(*bytes), aes);
+}
+
+std::string DumpFileText(std::string bytes, crypto::CLxAESEncryptComm* aes) {
   if (aes && !bytes.starts_with(kPlainStart)) {
     std::string plain(bytes.size(), '\0');
     aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),
