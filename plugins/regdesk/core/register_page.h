@@ -24,6 +24,10 @@ std::vector<uint16_t> ListedPages(const ScalerInfo& info, bool hideReserve);
 // The first address of each grid row: 16 rows per listed page.
 std::vector<uint16_t> GridRows(const ScalerInfo& info, bool hideReserve);
 
+// The grid row that begins `page` (the row a page box selection selects); no value for a page
+// the grid does not list.
+std::optional<size_t> FirstRowOfPage(std::span<const uint16_t> rows, uint16_t page);
+
 // "%02X%X0" of the row's page and row nibble: the row's first address, e.g. "9F30".
 std::string RowHeader(uint16_t rowAddress);
 // The address of column `column` (1 .. 16) of the row.

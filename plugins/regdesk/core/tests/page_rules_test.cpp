@@ -49,6 +49,10 @@ TEST(PageRules, ReservedPagesAreListedOnlyWhenNotHidden) {
   EXPECT_EQ(rows[16], 0x0100);
   EXPECT_EQ(rows[47], 0xFFF0);
   EXPECT_TRUE(GridRows(ScalerInfo{}, true).empty());
+  EXPECT_EQ(FirstRowOfPage(rows, 0x01), 16u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0xFF), 32u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x02), std::nullopt);  // hidden
+  EXPECT_EQ(FirstRowOfPage(rows, 0x30), std::nullopt);
 }
 
 TEST(PageRules, ReadRangeRunsFifteenRowsDownOrToTheLastRow) {

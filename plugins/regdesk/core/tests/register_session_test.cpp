@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "cell_value.h"
+#include "fixture_bytes.h"
 #include "register_device.h"
 #include "register_session.h"
 #include "scaler_description.h"
 #include "temp_folder.h"
+#include "writers.h"
 
 namespace vorlik::regdesk {
 namespace {
@@ -36,9 +38,21 @@ std::string Description(int id, const std::string& name) {
 
 const std::string kText42 = Description(42, "TLD2542");
 const std::string kText65 = Description(65, "TLD4165");
+// Controller 65 has a 32-bit map.
+const std::string kTable65 = [] {
+  datagen::ControllerSource c = testing::Fixture({});
+  c.pages32 = {{0x1000, "VPU0", 0, 0xFC, std::vector<uint32_t>(64, 1)}};
+  return datagen::WritePage32Table(c);
+}();
+
+platform::EmbeddedResource Resource(const char* type, int number, const std::string& data) {
+  return {type, number, reinterpret_cast<const unsigned char*>(data.data()), data.size()};
+}
+
 const platform::EmbeddedResource kResources[] = {
-    {"READALLDATA", 1027, reinterpret_cast<const unsigned char*>(kText42.data()), kText42.size()},
-    {"READALLDATA", 1038, reinterpret_cast<const unsigned char*>(kText65.data()), kText65.size()},
+    Resource("READALLDATA", 1027, kText42),
+    Resource("READALLDATA", 1038, kText65),
+    Resource("READALLDATA_32BIT", 1043, kTable65),
 };
 
 class StoppingDevice : public testing::RegisterDevice {
@@ -196,6 +210,7 @@ TEST_F(RegisterSessionTest, CellReadStopsFirstAndStoresTheValue) {
 
 TEST_F(RegisterSessionTest, Controller65NeverReadsItsTwoVolatileRegisters) {
   Select(65, "TLD4165");
+  EXPECT_TRUE(session_.Has32BitMap());
   EXPECT_EQ(session_.ReadCell(device_, results_, 0xFDE6), kResultCannotRead);
   EXPECT_THAT(device_.calls, ElementsAre("ScalerStop()"));
   EXPECT_THAT(results_.posted, ElementsAre(0, kResultCannotRead));

@@ -39,6 +39,12 @@ std::vector<uint16_t> GridRows(const ScalerInfo& info, bool hideReserve) {
   return rows;
 }
 
+std::optional<size_t> FirstRowOfPage(std::span<const uint16_t> rows, uint16_t page) {
+  const auto found = std::lower_bound(rows.begin(), rows.end(), static_cast<uint16_t>(page << 8));
+  if (found == rows.end() || *found != (page << 8)) return std::nullopt;
+  return static_cast<size_t>(found - rows.begin());
+}
+
 std::string RowHeader(uint16_t rowAddress) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X%X0", rowAddress >> 8, (rowAddress >> 4) & 0xF);
