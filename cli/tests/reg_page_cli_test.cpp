@@ -68,18 +68,26 @@ TEST_F(CliTest, RegPagePrintsEveryPageAsTheGridShowsIt) {
   EXPECT_GT(reserved, 0);
   ASSERT_GE(shown, 0);
 
-  // The values are those reg read gives, cell by cell.
+  // The values are those reg read gives, cell by cell. Reading a stream port's data register moves
+  // its index register on, so registers that differ between two reads are left out.
   const std::string first = "0x" + std::string{Hex(shown >> 4), Hex(shown & 0xF)} + "00";
+  const CliRun page = Run("reg page " + std::to_string(shown));
   const CliRun read = Run("reg read " + first + " 256");
+  const CliRun reread = Run("reg read " + first + " 256");
+  ASSERT_EQ(page.exitCode, 0) << page.err;
   ASSERT_EQ(read.exitCode, 0) << read.err;
-  const CliRun again = Run("reg page " + std::to_string(shown));
-  ASSERT_EQ(again.exitCode, 0) << again.err;
-  const std::vector<std::string> lines = Pages(again.out).front();
+  ASSERT_EQ(reread.exitCode, 0) << reread.err;
+  const std::vector<std::string> lines = Pages(page.out).front();
   ASSERT_EQ(lines.size(), 18u);
+  int compared = 0;
   for (int offset = 0; offset < 256; ++offset) {
     const std::string cell = lines[2 + offset / 16].substr(5 + 3 * (offset % 16), 2);
-    if (cell != "--") EXPECT_EQ(cell, read.out.substr(3 * offset, 2)) << offset;
+    const std::string value = read.out.substr(3 * offset, 2);
+    if (cell == "--" || value != reread.out.substr(3 * offset, 2)) continue;
+    EXPECT_EQ(cell, value) << offset;
+    ++compared;
   }
+  EXPECT_GT(compared, 16);
 }
 
 TEST_F(CliTest, RegPageRefusesPagesBeyondTheMapAndReportsDeviceFailures) {
