@@ -36,7 +36,9 @@ std::vector<std::vector<std::string>> Pages(const std::string& out) {
   return pages;
 }
 
-char Hex(int digit) { return "0123456789ABCDEF"[digit]; }
+char Hex(int digit) {
+  return "0123456789ABCDEF"[digit];
+}
 
 TEST_F(CliTest, RegPagePrintsEveryPageAsTheGridShowsIt) {
   const CliRun run = Run("reg page 0 --count 256");

@@ -89,6 +89,9 @@ class RegisterSession {
   const std::vector<uint16_t>& Rows() const { return rows_; }
   std::vector<std::string> PageBoxEntries() const;
   CellShade ShadeOf(uint16_t address) const { return AddressShade(description_, address); }
+  // The range "Read" reads from grid row `row`; "Wrong addr!" and no value for a row the grid
+  // does not have (a description without pages has none).
+  std::optional<AddressRange> ReadRangeOf(size_t row, platform::UserPrompt& prompt) const;
 
   // The image.
   std::span<const uint8_t, kImageSize> Image() const { return image_; }

@@ -159,6 +159,17 @@ TEST_F(RegisterSessionTest, HideReserveRebuildsTheRowsAndIsSaved) {
   EXPECT_TRUE(reopened.ReadReserve());
 }
 
+TEST_F(RegisterSessionTest, ReadRangeOfARowTheGridLacksIsAWrongAddress) {
+  EXPECT_EQ(session_.ReadRangeOf(0, prompt_), std::nullopt);  // no controller, no rows
+  Select(42, "TLD2542");
+  const auto range = session_.ReadRangeOf(20, prompt_);  // page 02, row 4: to its last row
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->first, 0x0240);
+  EXPECT_EQ(range->last, 0x02FF);
+  EXPECT_EQ(session_.ReadRangeOf(32, prompt_), std::nullopt);
+  EXPECT_THAT(prompt_.MessageTexts(), ElementsAre("Wrong addr!", "Wrong addr!"));
+}
+
 TEST_F(RegisterSessionTest, ReadsMarkChangedValuesRed) {
   Select(42, "TLD2542");
   auto image = session_.ImageForRead();

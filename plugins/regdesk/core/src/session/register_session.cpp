@@ -111,6 +111,13 @@ std::vector<std::string> RegisterSession::PageBoxEntries() const {
   return entries;
 }
 
+std::optional<AddressRange> RegisterSession::ReadRangeOf(size_t row,
+                                                         platform::UserPrompt& prompt) const {
+  std::optional<AddressRange> range = ReadRangeFromRow(rows_, row);
+  if (!range) prompt.Message(kWrongAddrMessage);
+  return range;
+}
+
 void RegisterSession::StoreValue(uint16_t address, uint8_t value) {
   image_[address] = value;
   Notify(kSessionImage);
