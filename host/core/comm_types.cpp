@@ -28,9 +28,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const KnownCommType> KnownCommTypes() {
-  return kKnownCommTypes;
-}
+std::span<const KnownCommType> KnownCommTypes() { return kKnownCommTypes; }
 
 int CommIdOfName(std::string_view name) {
   for (const auto& type : kKnownCommTypes)
