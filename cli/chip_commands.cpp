@@ -63,9 +63,10 @@ struct ShowArguments {
 
 std::optional<regdesk::ScalerInfo> ReadFromFiles(const ShowArguments& args,
                                                  platform::UserPrompt& prompt) {
-  const std::optional<std::string> text = platform::ReadWholeFile(args.file);
+  platform::ReadError error;
+  const std::optional<std::string> text = platform::ReadWholeFile(args.file, &error);
   if (!text) {
-    std::cerr << "vorlik-cli: cannot read " << args.file << '\n';
+    std::cerr << "vorlik-cli: cannot read " << error.text << '\n';
     return std::nullopt;
   }
   std::optional<regdesk::ScalerInfo> info = regdesk::ParseScalerDescription(*text, prompt);
@@ -74,8 +75,12 @@ std::optional<regdesk::ScalerInfo> ReadFromFiles(const ShowArguments& args,
     return std::nullopt;
   }
   if (args.table32.empty()) return info;
-  const std::optional<std::string> table = platform::ReadWholeFile(args.table32);
-  if (!table || !regdesk::ReadPage32Table(
+  const std::optional<std::string> table = platform::ReadWholeFile(args.table32, &error);
+  if (!table) {
+    std::cerr << "vorlik-cli: cannot read " << error.text << '\n';
+    return std::nullopt;
+  }
+  if (!regdesk::ReadPage32Table(
                     {reinterpret_cast<const uint8_t*>(table->data()), table->size()}, *info)) {
     std::cerr << "vorlik-cli: " << args.table32 << " is not a readable 32-bit page table\n";
     return std::nullopt;

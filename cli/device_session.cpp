@@ -13,22 +13,52 @@
 
 namespace vorlik::cli {
 
+namespace {
+
+bool LoadCommLibrary(CLxComm& comm) {
+  return comm.Load(platform::Utf8ToWide(platform::ProgramFolder() + "Comm.so").c_str()) == 1;
+}
+
+// "--chip 77: no simulated model of chip 77"; the library's reason, or what it was given.
+std::string RefusalText(const CLxComm& comm, const GlobalOptions& options) {
+  std::string given;
+  if (options.chip) given = "--chip " + std::to_string(*options.chip);
+  if (!options.simParameters.empty())
+    given += (given.empty() ? "--sim " : " --sim ") + options.simParameters;
+  std::string reason = platform::WideToUtf8(comm.CmdLineError());
+  if (reason.empty()) reason = "the simulated monitor refuses " + SimulatorConnection(options);
+  return given + ": " + reason;
+}
+
+}  // namespace
+
+std::string SimulatorConnection(const GlobalOptions& options) {
+  if (!options.chip && options.simParameters.empty()) return {};
+  std::string connection = "sim:";
+  if (options.chip) connection += std::to_string(*options.chip);
+  if (options.chip && !options.simParameters.empty()) connection += ',';
+  return connection + options.simParameters;
+}
+
+std::optional<std::string> SimulatorRefusal(const GlobalOptions& options) {
+  const std::string connection = SimulatorConnection(options);
+  if (connection.empty()) return std::nullopt;
+  CLxComm probe;
+  // Without the library nothing can be checked; the command says so when it opens the device.
+  if (!LoadCommLibrary(probe)) return std::nullopt;
+  if (probe.SetCmdLine(platform::Utf8ToWide(connection).c_str()) == 0) return std::nullopt;
+  return RefusalText(probe, options);
+}
+
 bool DeviceSession::Open(const GlobalOptions& options) {
-  std::string library = platform::ProgramFolder() + "Comm.so";
-  if (comm.Load(platform::Utf8ToWide(library).c_str()) != 1) {
+  if (!LoadCommLibrary(comm)) {
     std::cerr << "Load comm dll file fail!\n";
     return false;
   }
   comm.Initiallize();
-  if (options.chip || !options.simParameters.empty()) {
-    std::string connection = "sim:";
-    if (options.chip) connection += std::to_string(*options.chip);
-    if (options.chip && !options.simParameters.empty()) connection += ',';
-    connection += options.simParameters;
+  if (const std::string connection = SimulatorConnection(options); !connection.empty()) {
     if (comm.SetCmdLine(platform::Utf8ToWide(connection).c_str()) != 0) {
-      // The library only says it cannot open such a device; the user needs to know why.
-      std::cerr << "vorlik-cli: the simulated monitor cannot be " << connection
-                << " (a chip it has no model of, or a parameter it does not take: see --help)\n";
+      std::cerr << "vorlik-cli: " << RefusalText(comm, options) << '\n';
       return false;
     }
   }

@@ -18,6 +18,15 @@ struct GlobalOptions {
   std::string simParameters;  // more of the simulated monitor's "key=value,..." parameters
 };
 
+// The simulated monitor's connection the options ask for ("sim:45,fault=nack"); empty when they
+// leave the library's own choice.
+std::string SimulatorConnection(const GlobalOptions& options);
+
+// Why the library refuses the connection the options ask for, in its own words; nothing when it
+// takes it (or the options ask for none). A refusal is a bad argument, so it is checked before
+// any command runs.
+std::optional<std::string> SimulatorRefusal(const GlobalOptions& options);
+
 class DeviceSession : public host::HostNotices {
  public:
   DeviceSession() { comm.mainWindow = this; }

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "dump_file.h"
+#include "input_file.h"
 #include "lx_aes_encrypt_comm.h"
 
 namespace vorlik::cli {
@@ -21,15 +22,17 @@ struct ShowArguments {
 };
 
 int Show(const ShowArguments& args) {
+  if (!CheckInputFile(args.file)) return 1;
   crypto::CLxAESEncryptComm aes;
   if (args.encrypted && !aes.Bind()) {
     std::cerr << "vorlik-cli: cannot load " << crypto::kAesEncryptLibrary << "\n";
     return 1;
   }
-  const auto text = regdesk::LoadDumpFile(args.file, args.encrypted ? &aes : nullptr);
+  platform::ReadError error;
+  const auto text = regdesk::LoadDumpFile(args.file, args.encrypted ? &aes : nullptr, &error);
   aes.Release();
   if (!text) {
-    std::cerr << "vorlik-cli: cannot read " << args.file << "\n";
+    std::cerr << "vorlik-cli: cannot read " << error.text << "\n";
     return 1;
   }
   if (!text->starts_with(kReadAllStart)) {

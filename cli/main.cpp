@@ -1,16 +1,81 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "commands.h"
 #include "comm_types.h"
 #include "number_argument.h"
 
-int main(int argc, char** argv) {
-  using namespace vorlik;
+namespace {
+
+using namespace vorlik;
+
+constexpr int kFailure = 1;
+constexpr int kBadArguments = 2;
+
+// "reg frob" when a command group got a word that is none of its commands; nothing otherwise.
+std::optional<std::string> UnknownCommand(const CLI::App& app) {
+  std::string path;
+  const CLI::App* group = &app;
+  while (!group->get_subcommands().empty()) {
+    group = group->get_subcommands().front();
+    path += group->get_name() + ' ';
+  }
+  if (group->get_require_subcommand_min() == 0) return std::nullopt;
+  for (const std::string& word : app.remaining(true))
+    if (!word.starts_with('-')) return path + word;
+  return std::nullopt;
+}
+
+// `help [COMMAND ...]`: the help of the program or of the command named.
+void AddHelpCommand(CLI::App& app, cli::CommandContext& context) {
+  auto* help = app.add_subcommand("help", "Print this help, or a command's: help reg dump");
+  auto words = std::make_shared<std::vector<std::string>>();
+  help->add_option("COMMAND", *words, "The command to explain");
+  help->callback([&app, words, &context] {
+    const CLI::App* target = &app;
+    std::string usageName = app.get_name();
+    for (const std::string& word : *words) {
+      const auto subcommands = target->get_subcommands([&](const CLI::App* sub) {
+        return sub->get_name() == word;
+      });
+      if (subcommands.empty()) {
+        std::cerr << "vorlik-cli: unknown command '" << word << "' (see --help)\n";
+        context.exitCode = kBadArguments;
+        return;
+      }
+      target = subcommands.front();
+      usageName += ' ' + word;
+    }
+    // Not target->help(): that shows the help of the command being run, which is this one.
+    std::cout << target->get_formatter()->make_help(target, usageName, CLI::AppFormatMode::Normal);
+    context.exitCode = 0;
+  });
+}
+
+// Every command's output ends here: what did not reach stdout (a full disk, a closed pipe) makes
+// the run a failure, whatever the command thought.
+int FinishOutput(int exitCode) {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int flushError = errno;
+  if (flushed && !std::ferror(stdout) && std::cout) return exitCode;
+  std::cerr << "vorlik-cli: the output could not be written"
+            << (flushed ? std::string() : std::string(" (") + std::strerror(flushError) + ")")
+            << '\n';
+  return exitCode == 0 ? kFailure : exitCode;
+}
+
+int Run(int argc, char** argv) {
   CLI::App app{"Vorlik on the command line: the register and script tools without windows.",
                "vorlik-cli"};
   app.require_subcommand(1);
   app.fallthrough();
+  app.set_version_flag("--version", "vorlik-cli " VORLIK_VERSION);
 
   cli::CommandContext context;
   std::vector<std::string> commNames;
@@ -27,10 +92,13 @@ int main(int argc, char** argv) {
                  "fault=none|nack|busy|busy-bit (nothing answers; transfers time out; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
                  "waits)");
+  // Runs before any command: a monitor the simulator cannot play is a bad argument.
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));
+    if (auto refusal = cli::SimulatorRefusal(context.options)) throw CLI::ValidationError(*refusal);
   });
 
+  AddHelpCommand(app, context);
   cli::AddResultCommand(app, context);
   cli::AddIdentifyCommand(app, context);
   cli::AddRegCommands(app, context);
@@ -45,13 +113,18 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    std::cerr << "vorlik-cli: " << e.what() << " (see --help)\n";
-    return 2;
+    if (auto command = UnknownCommand(app))
+      std::cerr << "vorlik-cli: unknown command '" << *command << "' (see --help)\n";
+    else
+      std::cerr << "vorlik-cli: " << e.what() << " (see --help)\n";
+    return kBadArguments;
   }
   return context.exitCode;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return FinishOutput(Run(argc, argv)); }

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "console_prompt.h"
 #include "dump_file.h"
+#include "list_arguments.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 #include "page_selection.h"
@@ -26,29 +27,6 @@ struct DumpArguments {
   std::string pages, output;
   bool readReserve = false, map32 = false, encrypt = false;
 };
-
-struct PageRange {
-  int64_t first, last;
-};
-
-// A 32-bit page's first register is its ID * 256, so no page ID is larger.
-constexpr int64_t kLastPageId = 0xFFFFFF;
-
-// "0x10-0x1F,0xFF": numbers and FIRST-LAST ranges separated by commas.
-std::optional<std::vector<PageRange>> ParsePageList(std::string_view list) {
-  std::vector<PageRange> ranges;
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(',', start), list.size());
-    const std::string_view item = list.substr(start, end - start);
-    const size_t dash = item.find('-');
-    const auto first = ParseNumber(item.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : ParseNumber(item.substr(dash + 1));
-    if (!first || !last || *first < 0 || *first > *last || *last > kLastPageId) return std::nullopt;
-    ranges.push_back({*first, *last});
-    start = end + 1;
-  }
-  return ranges;
-}
 
 bool Lists(const std::optional<std::vector<PageRange>>& ranges, uint32_t page) {
   return !ranges || std::any_of(ranges->begin(), ranges->end(), [page](const PageRange& r) {
@@ -151,21 +129,30 @@ int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpAr
       result);
 }
 
-// Stdout gets the text as it is; a file gets the dump file form.
-bool WriteText(const DumpArguments& args, std::string_view text) {
+// Where the text of a Read All that did not finish goes: beside the dump file, never over it, so an
+// earlier complete dump stays as it was and nobody takes the part for a whole.
+std::string PartialDumpPath(const std::string& output) { return output + ".partial"; }
+
+// Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
+// Read All goes to the partial file, which the message names.
+bool WriteText(const DumpArguments& args, std::string_view text, bool complete) {
   if (args.output.empty()) {
     std::cout << text << std::flush;
     return true;
   }
+  const std::string path = complete ? args.output : PartialDumpPath(args.output);
   host::ConsolePrompt prompt(std::cerr);
   crypto::CLxAESEncryptComm aes;
   if (args.encrypt) aes.Bind();
   const regdesk::DumpSave saved =
-      regdesk::SaveDumpFile(prompt, args.output, text, args.encrypt ? &aes : nullptr);
+      regdesk::SaveDumpFile(prompt, path, text, args.encrypt ? &aes : nullptr);
   aes.Release();
   if (args.encrypt && saved == regdesk::DumpSave::kPlain)
-    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << args.output
+    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << path
               << " holds plain text\n";
+  if (!complete && saved != regdesk::DumpSave::kFailed)
+    std::cerr << "vorlik-cli: the Read All did not finish; " << args.output
+              << " is unchanged and the text read so far is in " << path << "\n";
   return saved != regdesk::DumpSave::kFailed;
 }
 
@@ -186,7 +173,7 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
   }
   std::string text;
   const int32_t result = ReadAllText(session.comm, *info, args, selection, text);
-  return WriteText(args, text) && result == 0 ? 0 : 1;
+  return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -202,8 +189,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
       "\"0xAAAA_PPII=VV\" (port page and index), \"0xAAAA_EEEE_L=VV\" (OSD or USB entry and "
       "byte); with --32bit \"0xAAAAAAAA=VVVVVVVV\". Upper-case hexadecimal. A progress line goes "
       "to stderr when it is a terminal. Ctrl-C cancels (\"User cancel! ErrorCode:0x20C\" on "
-      "stderr): the text read so far is still written and the exit status is 1, as after a "
-      "device error");
+      "stderr) and the exit status is 1, as after a device error; the text read so far is still "
+      "written, with -o to FILE.partial (named on stderr) so that FILE keeps what it held");
   dump->add_option("--pages", args->pages,
                    "Pages to read: numbers and FIRST-LAST ranges separated by commas, e.g. "
                    "0x10-0x1F,0xFF (32-bit page IDs with --32bit); default every page")

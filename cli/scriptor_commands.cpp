@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "console_prompt.h"
+#include "input_file.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 #include "result_messages.h"
@@ -100,6 +101,7 @@ struct RunArguments {
 };
 
 int Run(const RunArguments& args, const GlobalOptions& global) {
+  if (!CheckInputFile(args.script)) return 1;
   // A log that could not be written would be lost without a word.
   if (!args.log.empty()) {
     if (auto problem = OutputPathProblem(args.log)) {
@@ -147,6 +149,7 @@ struct DecodeArguments {
 };
 
 int Decode(const DecodeArguments& args) {
+  if (!CheckInputFile(args.script)) return 1;
   CountingPrompt prompt;
   crypto::CLxAESEncryptComm aes;
   auto library = BindEncryption(aes, args.encrypt);
@@ -162,6 +165,11 @@ int Decode(const DecodeArguments& args) {
   scriptor::ScriptFiles files(document, options, prompt, sink, *library);
   files.encrypt = args.encrypt;
   bool loaded = files.LoadScript(args.script);
+  // The page reads any other file as a text script; here it is no binary script at all.
+  if (loaded && document.mode != scriptor::EditMode::Command) {
+    static_cast<platform::UserPrompt&>(prompt).Message(scriptor::kFileIllegalMessage);
+    loaded = false;
+  }
   for (const std::string& row : document.instructions) std::cout << row << '\n';
   aes.Release();
   return loaded && prompt.messages == 0 ? 0 : 1;

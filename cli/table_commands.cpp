@@ -1,4 +1,3 @@
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -7,47 +6,12 @@
 #include "atomic_file.h"
 #include "cmd_table.h"
 #include "commands.h"
+#include "list_arguments.h"
 #include "result_messages.h"
 
 namespace vorlik::cli {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-// "05 AC", "05,AC", "0x05 0xAC" or "05AC": pairs of hexadecimal digits, a single digit alone
-// being one byte.
-std::optional<std::vector<uint8_t>> ParseHexBytes(const std::vector<std::string>& words) {
-  std::vector<uint8_t> bytes;
-  for (std::string text : words) {
-    for (char& c : text)
-      if (c == ',') c = ' ';
-    size_t pos = 0;
-    while (pos < text.size()) {
-      if (std::isspace(static_cast<unsigned char>(text[pos]))) {
-        ++pos;
-        continue;
-      }
-      size_t end = text.find_first_of(" \t\r\n", pos);
-      std::string_view token = std::string_view(text).substr(pos, end - pos);
-      pos = end == std::string::npos ? text.size() : end;
-      if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
-        token.remove_prefix(2);
-      if (token.size() > 2 && token.size() % 2 != 0) return std::nullopt;
-      for (size_t i = 0; i < token.size(); i += 2) {
-        int high = token.size() == 1 ? 0 : HexDigit(token[i]);
-        int low = HexDigit(token[token.size() == 1 ? 0 : i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
-      }
-    }
-  }
-  return bytes;
-}
 
 struct RunArguments {
   std::vector<std::string> table;
@@ -116,10 +80,11 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     std::optional<std::vector<uint8_t>> table;
     std::error_code notAFile;  // a long run of hexadecimal digits is no valid path either
     if (args->table.size() == 1 && std::filesystem::is_regular_file(args->table[0], notAFile)) {
-      if (auto bytes = platform::ReadWholeFile(args->table[0]))
+      platform::ReadError error;
+      if (auto bytes = platform::ReadWholeFile(args->table[0], &error))
         table.emplace(bytes->begin(), bytes->end());
       if (!table) {
-        std::cerr << "vorlik-cli: cannot read " << args->table[0] << '\n';
+        std::cerr << "vorlik-cli: cannot read " << error.text << '\n';
         context.exitCode = 1;
         return;
       }
@@ -144,7 +109,8 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     }
     std::vector<uint8_t> read;
     int32_t result = RunReading(*commands, session.comm, read);
-    std::cout << HexBytesLine(read) << '\n';
+    // A table that failed before reading anything leaves stdout empty, not one blank line.
+    if (result == 0 || !read.empty()) std::cout << HexBytesLine(read) << '\n';
     if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
     context.exitCode = DeviceSession::Check(result) ? 0 : 1;
   });

@@ -1,15 +1,27 @@
 include(GoogleTest)
 
-# vorlik_add_test(NAME SOURCES ... LIBS ...): one GoogleTest executable beside the other tests.
+# Every test program, and those that start threads, so that a sanitizer build can build the tests
+# and nothing else.
+add_custom_target(vorlik_tests)
+add_custom_target(vorlik_thread_tests)
+
+# vorlik_add_test(NAME SOURCES ... LIBS ... [THREADS]): one GoogleTest executable beside the other
+# tests. THREADS marks a program whose tests start threads: its tests get the label "threads",
+# which the ThreadSanitizer run of scripts/test-sanitizers selects.
 function(vorlik_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(vorlik_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLIK_TEST_DIR})
   target_compile_definitions(${name} PRIVATE VORLIK_BIN_DIR="${VORLIK_BIN_DIR}/"
                                              VORLIK_TEST_DIR="${VORLIK_TEST_DIR}/")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_THREADS)
+    list(APPEND properties LABELS threads)
+    add_dependencies(vorlik_thread_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # vorlik_add_module_library(TARGET FOLDER): a library loaded by path at run time, without the

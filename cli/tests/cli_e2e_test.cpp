@@ -71,14 +71,73 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
       {"--sim fault=nack reg read 0x10", 1, "", "ErrorCode:0xB0E"},
       // A USB entry byte: its handshake polls the busy bit, which never clears.
       {"--sim fault=busy-bit reg read 0xDF18_0000_0", 1, "", "Polling Mcu Register Cmd Fail!"},
-      {"--sim speed=9 identify", 1, "", "the simulated monitor cannot be sim:speed=9 ("},
-      {"--chip 77 identify", 1, "", "the simulated monitor cannot be sim:77 ("},
   };
   for (const Case& c : cases) {
     CliRun run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.arguments;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments << ": " << run.err;
+  }
+}
+
+// They used to fail as a device error (status 1) with a guess at the reason; the library knows it.
+TEST_F(CliTest, AMonitorTheSimulatorCannotPlayIsABadArgumentWithTheLibrarysReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--chip 77 identify", "vorlik-cli: --chip 77: no simulated model of chip 77 (see --help)\n"},
+      {"--sim speed=9 identify",
+       "vorlik-cli: --sim speed=9: unknown parameter \"speed\" (see --help)\n"},
+      {"--chip 45 --sim fault=loud reg read 0x10",
+       "vorlik-cli: --chip 45 --sim fault=loud: \"loud\" is not a valid fault (see --help)\n"},
+      {"--sim bus-khz=99999 chip list",
+       "vorlik-cli: --sim bus-khz=99999: \"99999\" is not a valid bus-khz (see --help)\n"},
+  };
+  for (const auto& [arguments, err] : cases) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_EQ(run.err, err) << arguments;
+  }
+}
+
+TEST_F(CliTest, UnknownCommandsAreNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"frobnicate", "vorlik-cli: unknown command 'frobnicate' (see --help)\n"},
+      {"--chip 45 frobnicate now", "vorlik-cli: unknown command 'frobnicate' (see --help)\n"},
+      {"reg frob 0x10", "vorlik-cli: unknown command 'reg frob' (see --help)\n"},
+      {"help frobnicate", "vorlik-cli: unknown command 'frobnicate' (see --help)\n"},
+  };
+  for (const auto& [arguments, err] : cases) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.err, err) << arguments;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersionAnswerOnStdout) {
+  CliRun help = Run("help");
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  EXPECT_EQ(help.out, Run("--help").out);
+  EXPECT_NE(help.out.find("vorlik-cli"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("identify"), std::string::npos) << help.out;
+
+  CliRun reg = Run("help reg dump");
+  EXPECT_EQ(reg.exitCode, 0) << reg.err;
+  EXPECT_EQ(reg.out, Run("reg dump --help").out);
+
+  CliRun version = Run("--version");
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out, "vorlik-cli 1.6.0.0\n");
+}
+
+// Output that never reached its file was reported as success.
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  const char* cases[] = {"reg dump", "chip list", "result 0", "identify", "--help", "--version",
+                         "reg read 0x10 4"};
+  for (const char* arguments : cases) {
+    CliRun run = Run(arguments, "/dev/full");
+    EXPECT_EQ(run.exitCode, 1) << arguments;
+    EXPECT_NE(run.err.find("vorlik-cli: the output could not be written"), std::string::npos)
+        << arguments << ": " << run.err;
   }
 }
 

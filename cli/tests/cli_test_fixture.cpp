@@ -32,12 +32,13 @@ void CliTest::SetUp() {
 
 void CliTest::TearDown() { fs::remove_all(folder_); }
 
-CliRun CliTest::Run(const std::string& arguments) {
+CliRun CliTest::Run(const std::string& arguments, const std::string& output) {
   auto out = folder_ / "stdout", err = folder_ / "stderr";
+  fs::remove(out);
   std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE='" +
                         (folder_ / "sim.state").string() + "' '" + VORLIK_BIN_DIR +
-                        "vorlik-cli' " + arguments + " >'" + out.string() + "' 2>'" +
-                        err.string() + "'";
+                        "vorlik-cli' " + arguments + " >'" +
+                        (output.empty() ? out.string() : output) + "' 2>'" + err.string() + "'";
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
 }

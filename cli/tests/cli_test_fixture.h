@@ -24,7 +24,8 @@ class CliTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs `vorlik-cli <arguments>` in the test's folder (shell quoting applies to `arguments`).
-  CliRun Run(const std::string& arguments);
+  // Its stdout goes to `output` when given (CliRun::out then stays empty).
+  CliRun Run(const std::string& arguments, const std::string& output = "");
   // Writes a file into the test's folder.
   void Write(const std::string& name, const std::string& bytes) { WriteAll(folder_ / name, bytes); }
 

@@ -147,6 +147,7 @@ TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {
       {"table run 00 00 01", "\nOK\n", "", 0},
       // A table that is not whole runs nothing, not even the commands before the bad one.
       {"table run 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
+      {"table run 05", "", "Invalid command table! ErrorCode:0x1\n", 1},
       {"table run 12 00 11 17", "", "Invalid command table! ErrorCode:0x1\n", 1},
       {"table run 10 00 11 5A 26", "", "Invalid command table! ErrorCode:0x1\n", 1},
       // A failing read's bytes never came from the device: only the bytes read are printed.

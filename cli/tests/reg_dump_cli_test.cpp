@@ -138,6 +138,22 @@ TEST_F(RegDumpTest, RefusalsSayWhyOnOneLine) {
   }
 }
 
+// A dump that cannot be saved says why, in the system's words and then the reason.
+TEST_F(RegDumpTest, AFailedSaveSaysWhy) {
+  fs::create_directory(folder_ / "d.bin");
+  struct Case {
+    std::string output, message;
+  } cases[] = {
+      {"missing/d.bin", "Save file fail! The folder missing does not exist.\n"},
+      {"d.bin", "Save file fail! d.bin is a folder.\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run("reg dump --pages 0xFD -o " + c.output);
+    EXPECT_EQ(run.exitCode, 1) << c.output;
+    EXPECT_EQ(run.err, c.message) << c.output;
+  }
+}
+
 TEST_F(RegDumpTest, DumpFilesReplaceTheOldFileWholeAndDecryptToTheText) {
   vorlik::crypto::CLxAESEncryptComm aes;
   ASSERT_TRUE(aes.Bind(VORLIK_BIN_DIR));
@@ -220,14 +236,20 @@ class SlowBusDumpTest : public CliTest {
   fs::path program_;
 };
 
-TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialText) {
+// A cancelled Read All never replaces a complete earlier dump: its text goes beside it.
+TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialTextBesideTheDump) {
+  const std::string earlier = std::string(kHeader65) + "0x0000=12\r\n" + '\0';
+  Write("d.bin", earlier);
   TerminalRun run = RunOnTerminal({"reg", "dump", "--pages", "0x00-0x7F", "-o", "d.bin"}, true);
   EXPECT_EQ(run.exitCode, 1) << run.terminal;
   EXPECT_THAT(run.terminal, HasSubstr("\rRead All Progress "));
   EXPECT_THAT(run.terminal, HasSubstr("%\r\nUser cancel! ErrorCode:0x20C\r\n"));
+  EXPECT_THAT(run.terminal, HasSubstr("vorlik-cli: the Read All did not finish; d.bin is unchanged "
+                                      "and the text read so far is in d.bin.partial\r\n"));
+  EXPECT_EQ(ReadAll(folder_ / "d.bin"), earlier);
 
   // The kept text is a beginning of the whole dump (read at full speed) that stops at a page.
-  const std::string text = DumpText(ReadAll(folder_ / "d.bin"));
+  const std::string text = DumpText(ReadAll(folder_ / "d.bin.partial"));
   EXPECT_THAT(text, StartsWith(kHeader65));
   const auto partial = BodyLines(text);
   const auto whole = BodyLines(Run("reg dump --pages 0x00-0x7F").out);

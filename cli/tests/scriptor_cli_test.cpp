@@ -107,7 +107,8 @@ TEST_F(ScriptorCliTest, BadScriptsEndWithTheirMessages) {
   }
   CliRun missing = Run("gt run missing.gt");
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "Open file fail!\n");
+  // The page's "Open file fail!" named no file; the command line names it and says why.
+  EXPECT_EQ(missing.err, "vorlik-cli: cannot read missing.gt: No such file or directory\n");
 }
 
 TEST_F(ScriptorCliTest, UniformJoinsAnEntryOverTwoLines) {

@@ -186,6 +186,14 @@ int32_t CLxComm::Load(const wchar_t* path) {
   return 1;
 }
 
+std::wstring CLxComm::CmdLineError() const {
+  auto function = reinterpret_cast<GetCmdLineErrorFunction>(
+      vorlik::platform::FindSymbol(module, kGetCmdLineErrorName));
+  wchar_t text[520] = {};
+  if (!function || function(text, std::size(text)) != 0) return {};
+  return text;
+}
+
 void CLxComm::Unload() {
   if (!module) return;
   vorlik::platform::CloseLibrary(module);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The library's functions, as pointers, in their fixed order.
 struct CommLibraryFunctions {
@@ -17,6 +18,11 @@ struct CommLibraryFunctions {
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 };
+
+// The library's one function beyond the table: why the connection last given to SetCmdLine
+// opens no device, copied, cut to fit and zero-terminated, into `text` of `size` characters.
+inline constexpr const char* kGetCmdLineErrorName = "GetCmdLineError";
+using GetCmdLineErrorFunction = int32_t (*)(wchar_t* text, uint32_t size);
 
 class CLxComm {
  public:
@@ -190,6 +196,11 @@ class CLxComm {
   virtual int32_t I2CWordSlaveWrite(uint32_t slave, uint32_t subAddress, uint32_t length, const uint8_t* data);  // 156
   virtual int32_t I2CWordSlaveRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer);  // 157
   virtual int32_t I2CWordStretchRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer);  // 158
+
+  // Why the library refused the connection last given to SetCmdLine, from its one function
+  // beyond the table (GetCmdLineError, looked up by name so the table stays as it is); empty
+  // when it did not refuse or cannot say.
+  std::wstring CmdLineError() const;
 
   // Not used by this system; kept because separately built deliverables see them.
   uint32_t reserved[12];

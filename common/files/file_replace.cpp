@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "atomic_file.h"
@@ -51,23 +52,78 @@ bool IsLocked(const std::string& path) {
   return locked;
 }
 
-bool CanReplace(const std::string& target) {
-  struct stat status {};
-  if (stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode) || !MayWrite(target, W_OK) || IsLocked(target)) return false;
-  } else if (errno != ENOENT) {
-    return false;  // a path through a file, a loop of links, no permission to look
-  }
-  // The temporary file is created in the target's folder and renamed there.
-  std::string folder = target.find('/') == std::string::npos ? "." : GetFolderOfPath(target);
-  return MayWrite(folder, W_OK | X_OK);
+std::string FolderOf(const std::string& target) {
+  return target.find('/') == std::string::npos ? "." : GetFolderOfPath(target);
 }
 
-void ShowPleaseClose(platform::UserPrompt& prompt) {
-  prompt.Message(kPleaseCloseMessage, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+// The folder without its trailing slash, as people write it in a sentence.
+std::string FolderName(const std::string& target) {
+  std::string folder = FolderOf(target);
+  if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
+// 0 when `target` can be replaced now, otherwise the error number that says why not. A file that
+// is not a plain file or a folder (a device, a pipe) counts as not permitted.
+int ReplaceProblem(const std::string& target) {
+  struct stat status {};
+  if (stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    if (!S_ISREG(status.st_mode)) return EACCES;
+    if (!MayWrite(target, W_OK)) return errno;
+    if (IsLocked(target)) return EWOULDBLOCK;
+  } else if (errno != ENOENT) {
+    return errno;  // a path through a file, a loop of links, no permission to look
+  }
+  // The temporary file is created in the target's folder and renamed there.
+  return MayWrite(FolderOf(target), W_OK | X_OK) ? 0 : errno;
+}
+
+// Checks, and for a lock checks again, until the file can be replaced; the last problem.
+int LastReplaceProblem(const std::string& target) {
+  int problem = 0;
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+    problem = ReplaceProblem(target);
+    if (problem != EWOULDBLOCK) break;
+  }
+  return problem;
+}
+
+void ShowFailure(platform::UserPrompt& prompt, const std::string& path, int errorNumber) {
+  prompt.Message(SaveFailureMessage(path, errorNumber), platform::PromptButtons::Ok,
+                 platform::PromptIcon::Warning);
 }
 
 }  // namespace
+
+std::string SaveFailureMessage(const std::string& path, int errorNumber) {
+  std::string reason;
+  switch (errorNumber) {
+    case EWOULDBLOCK:
+      return kPleaseCloseMessage;
+    case ENOENT:
+      reason = "The folder " + FolderName(path) + " does not exist.";
+      break;
+    case ENOTDIR:
+      reason = FolderName(path) + " is not a folder.";
+      break;
+    case EISDIR:
+      reason = path + " is a folder.";
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      reason = "No permission to write " + path + ".";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      reason = "The disk of " + path + " is full.";
+      break;
+    default:
+      reason = path + ": " + std::strerror(errorNumber) + ".";
+  }
+  return std::string(kSaveFailMessage) + " " + reason;
+}
 
 bool ConfirmReplace(platform::UserPrompt& prompt, const std::string& path) {
   if (!Exists(path)) return true;
@@ -75,21 +131,22 @@ bool ConfirmReplace(platform::UserPrompt& prompt, const std::string& path) {
                      platform::PromptIcon::Question) != platform::PromptAnswer::Ok) {
     return false;
   }
-  std::string target = ReplacementTarget(path);
-  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-    if (CanReplace(target)) return true;
-  }
-  ShowPleaseClose(prompt);
+  const std::string target = ReplacementTarget(path);
+  const int problem = LastReplaceProblem(target);
+  if (problem == 0) return true;
+  ShowFailure(prompt, path, problem);
   return false;
 }
 
 bool WriteFileReplacing(platform::UserPrompt& prompt, const std::string& path,
                         std::string_view bytes) {
-  std::string target = ReplacementTarget(path);
-  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
-    if (CanReplace(target) && platform::ReplaceFileContents(target, bytes)) return true;
+  const std::string target = ReplacementTarget(path);
+  int problem = LastReplaceProblem(target);
+  if (problem == 0) {
+    if (platform::ReplaceFileContents(target, bytes)) return true;
+    problem = errno;
   }
-  ShowPleaseClose(prompt);
+  ShowFailure(prompt, path, problem);
   return false;
 }
 

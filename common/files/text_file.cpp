@@ -6,8 +6,8 @@
 
 namespace vorlik::files {
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
-  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+std::optional<std::string> ReadTextFile(const std::string& path, platform::ReadError* error) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
   if (!bytes) return std::nullopt;
   return platform::LocaleToUtf8(*bytes);
 }

@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "atomic_file.h"
 #include "user_prompt.h"
 
 namespace vorlik::files {
 
 // The whole file converted to UTF-8 (bytes invalid in the code set become U+FFFD); no value when
-// it cannot be opened or read.
-std::optional<std::string> ReadTextFile(const std::string& path);
+// it cannot be opened or read or is too large (platform::ReadWholeFile), `error` saying which.
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        platform::ReadError* error = nullptr);
 
 // Converts `text` to the locale's code set, a character without an equivalent becoming a zero
 // byte, and writes it with WriteFileReplacing (file_replace.h): atomically, and with the

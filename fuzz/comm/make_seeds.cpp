@@ -1,6 +1,6 @@
 // Writes seed files for the fuzz targets with the library's own writers: the state file of each
 // generated chip at power-on and after a walk over its blocks (device_walk.h), and the chip
-// models, whole and cut down to a few records of each kind.
+// models cut down to a few records of each kind.
 //   make_seeds CORPUS_ROOT    (one folder per target below it)
 #include <filesystem>
 #include <iostream>
@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string stem = std::to_string(model->icType);
-    WriteSeed(root / "chip_model_fuzzer", stem + ".bin", EncodeChipModel(*model));
+    // Only cut-down models: a whole one is decoded, encoded, decoded again and built into a
+    // device of the whole chip for every mutation, at a tenth of the runs, while the cut-down
+    // ones hold every kind of record (and reach more of the reader in the same time).
     WriteSeed(root / "chip_model_fuzzer", stem + "_cut.bin", EncodeChipModel(CutDown(*model)));
 
     // The state-file target's input: the chip's place in the table, then the file.

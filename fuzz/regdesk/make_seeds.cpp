@@ -1,7 +1,9 @@
 // Writes small seed files for the fuzz targets: a generated controller cut down to its first
 // pages, in every layout the readers know.
 //   make_seeds CORPUS_ROOT    (one folder per target below it)
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <optional>
 
 #include "controller_source.h"
@@ -30,6 +32,23 @@ ControllerSource CutDown(ControllerSource c) {
   return c;
 }
 
+// The description declaring only the kept pages: a fraction of the size, with every kind of
+// section still in it, so that the fuzzer's runs are not spent on empty pages.
+std::string WithKeptPagesOnly(std::string text) {
+  char first[16];
+  std::snprintf(first, sizeof first, "[PG%02X]", kKeptPages);
+  const size_t cut = text.find(first);
+  size_t resume = cut;
+  while (resume != std::string::npos && text.compare(resume, 3, "[PG") == 0)
+    resume = text.find("\n[", resume + 1) == std::string::npos ? std::string::npos
+                                                                : text.find("\n[", resume + 1) + 1;
+  text.erase(cut, resume == std::string::npos ? std::string::npos : resume - cut);
+  const std::string count = "PageCount=";
+  const size_t at = text.find(count) + count.size();
+  text.replace(at, text.find_first_of("\r\n", at) - at, std::to_string(kKeptPages));
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +59,8 @@ int main(int argc, char** argv) {
     const ControllerSource c = CutDown(BuildController(id));
     const std::string stem = std::to_string(id);
     WriteSeed(root / "description_fuzzer", stem + ".txt", WriteDescription(c));
+    WriteSeed(root / "description_fuzzer", stem + "_pages.txt",
+              WithKeptPagesOnly(WriteDescription(c)));
     WriteSeed(root / "page32_table_fuzzer", stem + ".bin", WritePage32Table(c));
     WriteSeed(root / "combine_field_db_fuzzer", stem + ".bin", WriteCombineFieldDb(c));
     for (uint32_t version : {2u, 3u, 4u}) {

@@ -21,6 +21,10 @@ bool NoDeviceLeft(CLxComm& comm) {
 
 }  // namespace
 
+std::string SettingsNotSavedMessage(const std::string& settingsPath) {
+  return "Settings not saved: cannot write " + settingsPath;
+}
+
 DeviceClass WatchedClassOf(int reportedCommId) {
   switch (reportedCommId) {
     case kCommFtdiUsb:
@@ -71,7 +75,10 @@ void Connection::ApplyCommType(const std::string& name) {
   if (reported == kCommNewNorvaneUsb) comm_.SetNewNorvaneUSBMode(0);
   if (watch_.Register(watched)) registration_ = watched;
   window_.StartDeviceStatusTimer(kCommChangeStatusDelay);
-  WriteCommId(settingsPath_, reported);
+  if (!WriteCommId(settingsPath_, reported) && !settingsFailureTold_) {
+    settingsFailureTold_ = true;
+    window_.SettingsNotSaved(SettingsNotSavedMessage(settingsPath_));
+  }
 }
 
 void Connection::RefreshDeviceStatus() {

@@ -23,7 +23,12 @@ class ConnectionWindow {
   virtual void SetDeviceStatus(bool on, std::string_view text) = 0;
   // Starts, or restarts, the one-shot timer whose tick calls RefreshDeviceStatus.
   virtual void StartDeviceStatusTimer(std::chrono::milliseconds delay) = 0;
+  // Tells the user that a choice could not be remembered (status bar and stderr).
+  virtual void SettingsNotSaved(std::string_view message) = 0;
 };
+
+// What the user is told, once, when the settings file refuses a value.
+std::string SettingsNotSavedMessage(const std::string& settingsPath);
 
 // Arrival and removal notices for one device class at a time, and the devices present now.
 class DeviceWatch {
@@ -80,6 +85,7 @@ class Connection {
   DeviceWatch& watch_;
   AccessMethodList methods_;
   std::optional<DeviceClass> registration_;
+  bool settingsFailureTold_ = false;  // a file that refuses once refuses every time
 };
 
 }  // namespace vorlik::host

@@ -9,4 +9,16 @@ platform::PromptAnswer ConsolePrompt::Message(std::string_view text,
   return platform::CautiousAnswer(buttons);
 }
 
+std::optional<platform::FileChoice> ConsolePrompt::AskOpenFile(
+    const platform::FileDialogRequest& request) {
+  out_ << "Open [" << request.filter << "] (cancelled)\n";
+  return std::nullopt;
+}
+
+std::optional<platform::FileChoice> ConsolePrompt::AskSaveFile(
+    const platform::FileDialogRequest& request) {
+  out_ << "Save As [" << request.filter << "] (cancelled)\n";
+  return std::nullopt;
+}
+
 }  // namespace vorlik::host

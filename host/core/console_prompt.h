@@ -14,12 +14,12 @@ class ConsolePrompt : public platform::UserPrompt {
 
   platform::PromptAnswer Message(std::string_view text, platform::PromptButtons buttons,
                                  platform::PromptIcon icon) override;
-  std::optional<platform::FileChoice> AskOpenFile(const platform::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<platform::FileChoice> AskSaveFile(const platform::FileDialogRequest&) override {
-    return std::nullopt;
-  }
+  // A file dialog is written as its title and filter, and cancelled: "Open [Txt file|*.txt||]
+  // (cancelled)".
+  std::optional<platform::FileChoice> AskOpenFile(
+      const platform::FileDialogRequest& request) override;
+  std::optional<platform::FileChoice> AskSaveFile(
+      const platform::FileDialogRequest& request) override;
 
  private:
   std::ostream& out_;

@@ -4,6 +4,26 @@
 
 namespace vorlik::host {
 
+namespace {
+
+bool TakesValue(const std::string& option) {
+  return option == "--screenshot" || option == "--page" || option == "--press";
+}
+
+bool IsHelp(const std::string& option) {
+  return option == "--help" || option == "-h";
+}
+
+}  // namespace
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (IsHelp(arguments[i])) return true;
+    if (TakesValue(arguments[i])) ++i;
+  }
+  return false;
+}
+
 std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& arguments,
                                                 std::string* error) {
   LaunchOptions options;
@@ -13,8 +33,11 @@ std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& 
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    if (option != "--screenshot" && option != "--page" && option != "--press")
-      return fail("unknown option " + option);
+    if (IsHelp(option)) {
+      options.help = true;
+      continue;
+    }
+    if (!TakesValue(option)) return fail("unknown option " + option);
     if (i + 1 >= arguments.size() || arguments[i + 1].empty())
       return fail(option + " needs a value");
     const std::string& value = arguments[++i];

@@ -1,5 +1,5 @@
 // The program's own command-line options:
-//   vorlik [--screenshot FILE.png] [--page N] [--press ID ...]
+//   vorlik [--screenshot FILE.png] [--page N] [--press ID ...] [--help]
 // --screenshot renders the main window to FILE.png once it is up and exits; --page shows plug-in
 // page N (from 0) after page 0; --press clicks the button with that control ID on the shown page,
 // in the order given, so that a picture can show what a page does (a script run and its results).
@@ -15,9 +15,27 @@ struct LaunchOptions {
   std::optional<std::string> screenshot;
   std::optional<int> page;
   std::vector<std::string> presses;
+  bool help = false;
 };
 
-inline constexpr const char* kLaunchUsage = "usage: vorlik [--screenshot FILE.png] [--page N] [--press ID ...]";
+inline constexpr const char* kLaunchUsage =
+    "usage: vorlik [--screenshot FILE.png] [--page N] [--press ID ...] [--help]";
+// What --help prints after the usage line.
+inline constexpr const char* kLaunchHelp =
+    "Opens the main window on the monitor chosen in the toolbar (the built-in simulated one\n"
+    "unless the communication library is told otherwise).\n"
+    "  --screenshot FILE.png  write a picture of the main window to FILE.png and exit; works\n"
+    "                         without a display; every question is answered Cancel and its\n"
+    "                         text written to stderr\n"
+    "  --page N               show tool page N (from 0) first\n"
+    "  --press ID             click the button or toolbar command with control ID ID on the\n"
+    "                         window, in the order given\n"
+    "  --help                 this text\n"
+    "Without a display, build/bin/vorlik-cli does the same work on the command line.\n";
+
+// Whether --help (or -h) is among the arguments, other than as an option's value. Asked before
+// anything else, so that it works without a display.
+bool AsksForHelp(const std::vector<std::string>& arguments);
 
 // nullopt, with the reason in *error, for an unknown option, a missing value or a page that is
 // not a number from 0.

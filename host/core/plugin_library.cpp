@@ -17,8 +17,8 @@ std::mutex& BindingLock() {
 }
 
 template <typename Function>
-bool Bind(void* module, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(platform::FindSymbol(module, name));
+bool Bind(void* module, const char* name, Function& function, std::string* error = nullptr) {
+  function = reinterpret_cast<Function>(platform::FindSymbol(module, name, error));
   return function != nullptr;
 }
 
@@ -29,7 +29,7 @@ std::vector<std::string> ListPlugInLibraries(const std::string& folder) {
   std::vector<fs::path> files;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() != ".so" || it->is_directory(error)) continue;
+    if (it->path().extension() != ".so") continue;
     files.push_back(fs::absolute(it->path(), error));
   }
   std::sort(files.begin(), files.end(),
@@ -39,19 +39,27 @@ std::vector<std::string> ListPlugInLibraries(const std::string& folder) {
   return paths;
 }
 
-std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path) {
+std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path, std::string* reason) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    if (reason) *reason = path + ": a folder, not a library";
+    return std::nullopt;
+  }
   std::lock_guard hold(BindingLock());
   BoundPlugIn bound;
-  bound.module = platform::OpenLibrary(path);
+  bound.module = platform::OpenLibrary(path, reason);
   if (!bound.module) return std::nullopt;
   PlugInExports& e = bound.exports;
   void* m = bound.module;
   const bool complete =
-      Bind(m, "Initinal", e.initinal) && Bind(m, "SetCommInterface", e.setCommInterface) &&
-      Bind(m, "GetPIName", e.getPIName) && Bind(m, "GetPIID", e.getPIID) &&
-      Bind(m, "GetPIHWnd", e.getPIHWnd) && Bind(m, "SetSettingFilePath", e.setSettingFilePath) &&
-      Bind(m, "ReleasePI", e.releasePI) && Bind(m, "GetPIICON", e.getPIICON) &&
-      Bind(m, "SetScalerFilePath", e.setScalerFilePath) && Bind(m, "SetCmd", e.setCmd);
+      Bind(m, "Initinal", e.initinal, reason) &&
+      Bind(m, "SetCommInterface", e.setCommInterface, reason) &&
+      Bind(m, "GetPIName", e.getPIName, reason) && Bind(m, "GetPIID", e.getPIID, reason) &&
+      Bind(m, "GetPIHWnd", e.getPIHWnd, reason) &&
+      Bind(m, "SetSettingFilePath", e.setSettingFilePath, reason) &&
+      Bind(m, "ReleasePI", e.releasePI, reason) && Bind(m, "GetPIICON", e.getPIICON, reason) &&
+      Bind(m, "SetScalerFilePath", e.setScalerFilePath, reason) &&
+      Bind(m, "SetCmd", e.setCmd, reason);
   if (!complete) {
     platform::CloseLibrary(m);
     return std::nullopt;

@@ -29,13 +29,16 @@ struct BoundPlugIn {
   PlugInExports exports;
 };
 
-// Absolute paths of the files "*.so" in `folder` (directories left out), sorted by file name so
-// the order does not depend on the file system. Empty when the folder is missing.
+// Absolute paths of the entries "*.so" in `folder`, sorted by file name so the order does not
+// depend on the file system. Folders of such a name are listed too, so that skipping them can be
+// reported. Empty when the folder is missing.
 std::vector<std::string> ListPlugInLibraries(const std::string& folder);
 
 // Loads the library and binds the ten required exports and GetPlugInType, holding the
-// process-wide binding lock. nullopt, with the library released, when it does not load or lacks
-// a required export.
-std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path);
+// process-wide binding lock. nullopt, with the library released and the reason in *reason (the
+// file's path first, then the loader's text), when it is a folder, does not load or lacks a
+// required export.
+std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path,
+                                             std::string* reason = nullptr);
 
 }  // namespace vorlik::host

@@ -29,8 +29,12 @@ std::vector<size_t> PlugInOrder(std::span<const int> ids) {
 void PlugInLoader::Load(const std::string& folder, const std::string& settingsPath, CLxComm* comm) {
   std::vector<PlugInExports> candidates;
   for (const std::string& path : ListPlugInLibraries(folder)) {
-    auto bound = BindPlugInLibrary(path);
-    if (!bound) continue;
+    std::string reason;
+    auto bound = BindPlugInLibrary(path, &reason);
+    if (!bound) {
+      skipped_.push_back({path, std::move(reason)});
+      continue;
+    }
     lastModule_ = bound->module;
     const auto& exports = bound->exports;
     int type = exports.getPlugInType ? exports.getPlugInType() : 0;

@@ -12,6 +12,12 @@ class CLxComm;
 
 namespace vorlik::host {
 
+// A file of PlugIn/ that is not used, and why: its path, then the loader's text.
+struct SkippedPlugIn {
+  std::string path;
+  std::string reason;
+};
+
 struct PlugInEntry {
   PlugInExports exports;
   int index = 0;                // position in the list, from 0
@@ -31,11 +37,13 @@ class PlugInLoader {
   PlugInLoader& operator=(const PlugInLoader&) = delete;
 
   // Binds every library of `folder`, lists those whose type has kTypeListedPage and hands each
-  // listed one the settings path and `comm`. Libraries that do not bind are released; bound
-  // ones stay loaded whether listed or not.
+  // listed one the settings path and `comm`. Libraries that do not bind are released and kept
+  // in Skipped(); bound ones stay loaded whether listed or not.
   void Load(const std::string& folder, const std::string& settingsPath, CLxComm* comm);
 
   const std::vector<PlugInEntry>& Entries() const { return entries_; }
+  // The files that did not bind, in scan order: nobody should wonder where a page went.
+  const std::vector<SkippedPlugIn>& Skipped() const { return skipped_; }
   // The module of the library bound last; null when none was.
   void* LastModule() const { return lastModule_; }
 
@@ -46,6 +54,7 @@ class PlugInLoader {
   void Append(const PlugInExports& exports, const std::string& settingsPath, CLxComm* comm);
 
   std::vector<PlugInEntry> entries_;
+  std::vector<SkippedPlugIn> skipped_;
   void* lastModule_ = nullptr;
 };
 

@@ -1,11 +1,17 @@
 // vorlik: the host program. Without a display it says so and stops; with --screenshot it may
 // run without one (offscreen) and exits once the picture is written. It never sits on a
-// platform where nobody can see it.
+// platform where nobody can see it, and never waits for an answer nobody can give.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console_prompt.h"
 #include "launch_options.h"
@@ -13,20 +19,54 @@
 #include "plugin_selection.h"
 #include "program_folder.h"
 #include "qt_user_prompt.h"
+#include "unattended_dialogs.h"
 #include "vorlik_comm.h"
 #include "vorlik_view.h"
 
 namespace {
+
+constexpr int kBadArguments = 2;
+constexpr QSize kScreenshotScreen(1024, 768);
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
 
-bool WantsScreenshot(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--screenshot") return true;
-  return false;
+std::string DisplayName() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+    if (Set(name)) return std::string(name) + "=" + std::getenv(name);
+  return "the display";
+}
+
+// Qt ends the program with abort() when its window system cannot be reached (a DISPLAY whose
+// server is gone), after several lines of its own. While the application starts, Qt's platform
+// messages are held back; a fatal one ends the program with one line that says what to do.
+QtMessageHandler previousHandler = nullptr;
+std::vector<std::pair<QtMsgType, QString>> heldPlatformMessages;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    QString reason = heldPlatformMessages.empty() ? text : heldPlatformMessages.front().second;
+    std::cerr << "vorlik: cannot open " << DisplayName() << " (" << reason.toStdString()
+              << "); build/bin/vorlik-cli works without a display.\n";
+    std::_Exit(1);
+  }
+  const bool platformMessage =
+      context.category && std::string_view(context.category).starts_with("qt.qpa");
+  if (platformMessage) {
+    heldPlatformMessages.emplace_back(type, text);
+  } else if (previousHandler) {
+    previousHandler(type, context, text);
+  }
+}
+
+// The held messages were no reason to stop: they are shown as Qt would have shown them.
+void EndStartup() {
+  qInstallMessageHandler(previousHandler);
+  for (const auto& [type, text] : heldPlatformMessages)
+    if (type != QtDebugMsg) std::cerr << text.toStdString() << '\n';
+  heldPlatformMessages.clear();
 }
 
 // The one communication object: it lives as long as the process, and the library it loads is
@@ -36,16 +76,25 @@ vorlik::host::CVorlikComm& TheComm() {
   return comm;
 }
 
-// Clicks the buttons named by their control IDs, as a user would, letting each click's work and
-// messages finish before the next.
+// Clicks the buttons and toolbar commands named by their control IDs, as a user would, letting
+// each click's work and messages finish before the next. False, with the reason on stderr, for
+// an ID that is not on the window or cannot be clicked.
 bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
-    auto* button = frame.findChild<QAbstractButton*>(QString::fromStdString(id));
-    if (!button || !button->isVisible()) {
-      std::cerr << "vorlik: the shown page has no button " << id << '\n';
+    const QString name = QString::fromStdString(id);
+    auto* button = frame.findChild<QAbstractButton*>(name);
+    auto* command = frame.findChild<QAction*>(name);
+    if (button && button->isVisible() && button->isEnabled()) {
+      button->click();
+    } else if (command && command->isVisible() && command->isEnabled()) {
+      command->trigger();
+    } else {
+      std::cerr << "vorlik: --press " << id
+                << ((button && button->isVisible()) || (command && command->isVisible())
+                        ? ": that button is not available now\n"
+                        : ": the shown page and the toolbar have no button of that ID\n");
       return false;
     }
-    button->click();
     QCoreApplication::processEvents();
   }
   return true;
@@ -63,9 +112,16 @@ int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vorlik::host::AsksForHelp(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::cout << vorlik::host::kLaunchUsage << '\n' << vorlik::host::kLaunchHelp << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  const bool wantsScreenshot = std::find_if(argv + 1, argv + argc, [](const char* argument) {
+                                 return std::string_view(argument) == "--screenshot";
+                               }) != argv + argc;
   const bool display = Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
   if (!display) {
-    if (!WantsScreenshot(argc, argv)) {
+    if (!wantsScreenshot) {
       std::cerr << "vorlik: no display (DISPLAY and WAYLAND_DISPLAY are not set). "
                    "build/bin/vorlik-cli works without one.\n";
       return 1;
@@ -73,7 +129,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
 
+  previousHandler = qInstallMessageHandler(StartupMessageHandler);
   QApplication application(argc, argv);
+  EndStartup();
   QApplication::setApplicationName("Vorlik");
   QApplication::setStyle("Fusion");
 
@@ -85,7 +143,7 @@ int main(int argc, char** argv) {
   auto options = vorlik::host::ParseLaunchOptions(arguments, &error);
   if (!options) {
     std::cerr << "vorlik: " << error << '\n' << vorlik::host::kLaunchUsage << '\n';
-    return 2;
+    return kBadArguments;
   }
 
   const QString platform = QGuiApplication::platformName();
@@ -96,18 +154,32 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Nobody answers message boxes while a screenshot is taken: they go to stderr.
+  // Nobody answers questions while a screenshot is taken: the host's go to stderr, and every
+  // dialog a plug-in opens is cancelled with its text on stderr.
   vorlik::host::ConsolePrompt consolePrompt(std::cerr);
   vorlik::platform::QtUserPrompt windowPrompt(nullptr);
   vorlik::platform::UserPrompt& prompt =
       options->screenshot ? static_cast<vorlik::platform::UserPrompt&>(consolePrompt)
                           : windowPrompt;
+  std::optional<vorlik::platform::UnattendedDialogs> unattended;
+  if (options->screenshot) unattended.emplace(std::cerr);
 
   vorlik::host::CMainFrame frame(TheComm(), vorlik::platform::ProgramFolder(), prompt);
+  // A picture is taken as the window looks on the smallest screen it is made for.
+  if (options->screenshot) frame.SetScreenRoom(kScreenshotScreen);
   frame.View().OnInitialUpdate();
   frame.show();
-  if (options->page) frame.OnPlugInCommand(vorlik::host::kFirstPlugInCommand + *options->page);
-  if (!Press(frame, options->presses)) return 1;
+  if (options->page) {
+    const size_t pages = frame.PlugIns().Entries().size();
+    if (static_cast<size_t>(*options->page) >= pages) {
+      std::cerr << "vorlik: --page " << *options->page << ": there "
+                << (pages == 1 ? "is 1 page" : "are " + std::to_string(pages) + " pages")
+                << ", numbered from 0\n";
+      return kBadArguments;
+    }
+    frame.OnPlugInCommand(vorlik::host::kFirstPlugInCommand + *options->page);
+  }
+  if (!Press(frame, options->presses)) return kBadArguments;
 
   if (options->screenshot) return SaveScreenshot(frame, *options->screenshot);
   return QApplication::exec();

@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <algorithm>
+#include <iostream>
 
 #include "about_dialog.h"
+#include "grid_library.h"
 #include "host_icons.h"
 #include "host_settings.h"
 #include "host_status_bar.h"
@@ -39,7 +43,12 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   resize(kInitialWidth, kInitialHeight);
 
   view_ = new CVorlikView(*this, prompt_);
-  setCentralWidget(view_);
+  // A page larger than the screen has room for is scrolled, not cut off.
+  pageScroller_ = new QScrollArea;
+  pageScroller_->setFrameShape(QFrame::NoFrame);
+  pageScroller_->setWidgetResizable(true);
+  pageScroller_->setWidget(view_);
+  setCentralWidget(pageScroller_);
   toolBar_ = new SettingToolBar(this);
 
   statusTimer_.setSingleShot(true);
@@ -49,6 +58,8 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   WatchUsbNotices();
 
   plugIns_.Load(programFolder_ + "PlugIn", settingsPath_, &comm_);
+  for (const SkippedPlugIn& skipped : plugIns_.Skipped())
+    std::cerr << "vorlik: plug-in skipped: " << skipped.reason << '\n';
 
   toolBar_->debugMode->addItems({"Xdata", "ISP"});
   toolBar_->debugMode->setCurrentIndex(0);
@@ -59,6 +70,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   addToolBar(Qt::TopToolBarArea, toolBar_);
   statusBar_ = new HostStatusBar(this);
   setStatusBar(statusBar_);
+  if (!settingsNotice_.isEmpty()) statusBar_->ShowResult(false, settingsNotice_);
   plugInBar_ = new PlugInBar(plugIns_.Entries(), this);
   addDockWidget(Qt::LeftDockWidgetArea, plugInBar_);
   resizeDocks({plugInBar_}, {kPlugInBarWidth}, Qt::Horizontal);
@@ -70,12 +82,18 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   // Widths here are inside the frame, so the toolbar's own width is the least the window needs.
   minimumWidth_ = toolBar_->sizeHint().width();
   resize(std::max(width(), minimumWidth_), height());
+
+  // The grid control of the register pages: on Linux there is nothing to register (each page
+  // loads LXGrid.so by path from the program folder), so only check that it is there and whole.
+  if (std::string problem = grid::GridLibraryProblem(programFolder_); !problem.empty())
+    std::cerr << "vorlik: " << problem << "; the register pages will show no grids\n";
 }
 
 CMainFrame::~CMainFrame() {
   comm_.mainWindow = nullptr;
   // The pages are widgets of the plug-ins' code: they must be gone before a library is released.
   delete takeCentralWidget();
+  pageScroller_ = nullptr;
   view_ = nullptr;
   plugIns_.ReleaseLastLibrary();
 }
@@ -148,6 +166,12 @@ void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {
 
 void CMainFrame::StartDeviceStatusTimer(std::chrono::milliseconds delay) {
   statusTimer_.start(delay);
+}
+
+void CMainFrame::SettingsNotSaved(std::string_view message) {
+  std::cerr << "vorlik: " << message << '\n';
+  settingsNotice_ = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  if (statusBar_) statusBar_->ShowResult(false, settingsNotice_);
 }
 
 void CMainFrame::ChipIdentified(int icType, int revision) {
@@ -238,11 +262,25 @@ void CMainFrame::ShowSelectedPlugIn(int index) {
 }
 
 void CMainFrame::FitToPage(QSize pageSize) {
+  view_->setMinimumSize(pageSize);
   // Lay the window out first, so the view's size is the one it will have on screen.
   if (layout()) layout()->activate();
-  const PixelSize size = WindowSizeForPage({width(), height()}, {view_->width(), view_->height()},
-                                           {pageSize.width(), pageSize.height()}, minimumWidth_);
+  // What the view shows without scroll bars; the viewport itself is only resized once shown.
+  const QSize shown = pageScroller_->maximumViewportSize();
+  const QSize room = ScreenRoom();
+  const PixelSize size = WindowSizeForPage({width(), height()}, {shown.width(), shown.height()},
+                                           {pageSize.width(), pageSize.height()}, minimumWidth_,
+                                           {room.width(), room.height()},
+                                           style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   resize(size.width, size.height);
+}
+
+QSize CMainFrame::ScreenRoom() const {
+  if (screenRoom_.isValid()) return screenRoom_;
+  const QScreen* shownOn = screen();
+  if (!shownOn) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // The frame's title bar and borders take their part of the screen too.
+  return shownOn->availableGeometry().size() - (frameGeometry().size() - size());
 }
 
 }  // namespace vorlik::host

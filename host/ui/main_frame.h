@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
@@ -38,6 +39,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void ShowResult(int32_t code);
   void SetDeviceStatus(bool on, std::string_view text) override;
   void StartDeviceStatusTimer(std::chrono::milliseconds delay) override;
+  void SettingsNotSaved(std::string_view message) override;
 
   void ChipIdentified(int icType, int revision) override;
   void SaveBusSettings() override;
@@ -50,8 +52,11 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void OnPlugInTreeSelection(int commandId);
   // Marks the page shown in the tree and among the buttons.
   void ShowSelectedPlugIn(int index);
-  // Resizes the window so the view holds a page of `pageSize`.
+  // Resizes the window so the view holds a page of `pageSize`, as far as the screen has room;
+  // the view scrolls what does not fit.
   void FitToPage(QSize pageSize);
+  // The room the window may take, instead of its screen's (a picture taken without a screen).
+  void SetScreenRoom(QSize room) { screenRoom_ = room; }
 
   CVorlikView& View() const { return *view_; }
   SettingToolBar& ToolBar() const { return *toolBar_; }
@@ -74,6 +79,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void WatchUsbNotices();
   void CreateMenus();
   void ShowAbout();
+  QSize ScreenRoom() const;
 
   CVorlikComm& comm_;
   const std::string programFolder_;
@@ -87,7 +93,10 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   std::unique_ptr<QSocketNotifier> usbNotices_;
   QTimer statusTimer_;
   int minimumWidth_ = 0;
+  QString settingsNotice_;  // told before the status bar existed; shown once it does
+  QSize screenRoom_;        // empty: the room of the screen the window is on
 
+  QScrollArea* pageScroller_ = nullptr;  // holds the view
   CVorlikView* view_ = nullptr;
   SettingToolBar* toolBar_ = nullptr;
   HostStatusBar* statusBar_ = nullptr;

@@ -113,6 +113,10 @@ int32_t SetSettingFilePath(const wchar_t* path) {
 int32_t SetCmdLine(const wchar_t* commandLine) {
   return Guarded([&] { return Library().SetCommandLine(commandLine); });
 }
+int32_t GetCmdLineError(wchar_t* text, uint32_t size) {
+  return Guarded([&] { return Library().ConnectionError(text, size); });
+}
+static_assert(std::is_same_v<decltype(&::GetCmdLineError), GetCmdLineErrorFunction>);
 int32_t GetDeviceCount() {
   return Guarded([] { return Library().DeviceCount(); });
 }

@@ -14,6 +14,10 @@
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 
+// Beyond the table: found by name (CLxComm::CmdLineError), never bound into it.
+extern "C" __attribute__((visibility("default"))) int32_t GetCmdLineError(wchar_t* text,
+                                                                          uint32_t size);
+
 namespace vorlik::commlib {
 
 // Runs the body of an export so that nothing thrown inside the library reaches the caller: a

@@ -1,5 +1,6 @@
 #include "library_state.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ CommLibrary& Library() {
 
 Backend* CommLibrary::CurrentBackend() {
   if (!backendOpened_) {
-    backend_ = OpenConnection(commandLineConnection_.value_or(settingsConnection_));
+    connectionError_.clear();
+    backend_ =
+        OpenConnection(commandLineConnection_.value_or(settingsConnection_), &connectionError_);
     backendOpened_ = true;
   }
   return backend_.get();
@@ -163,6 +166,16 @@ int32_t CommLibrary::SetCommandLine(const wchar_t* commandLine) {
     }
     if (result != kOk) return result;
   }
+  return kOk;
+}
+
+int32_t CommLibrary::ConnectionError(wchar_t* text, uint32_t size) {
+  if (!text || size == 0) return kInvalidParameter;
+  const std::lock_guard lock(mutex_);
+  const std::wstring wide = platform::Utf8ToWide(connectionError_);
+  const size_t length = std::min<size_t>(wide.size(), size - 1);
+  wide.copy(text, length);
+  text[length] = L'\0';
   return kOk;
 }
 

@@ -50,6 +50,9 @@ class CommLibrary {
   int32_t SpecialCommType();
   int32_t SetSettingFilePath(const wchar_t* path);
   int32_t SetCommandLine(const wchar_t* commandLine);
+  // Why the connection last set opens no device ("no simulated model of chip 77"); empty when
+  // it opens one. Copied, cut to fit and zero-terminated, into `text` of `size` characters.
+  int32_t ConnectionError(wchar_t* text, uint32_t size);
   int32_t DeviceCount();
 
   // Device operations (library_device.cpp). Values are bytes widened to 32-bit words: only their
@@ -102,7 +105,8 @@ class CommLibrary {
   std::string settingsConnection_ = kDefaultConnection;
   std::optional<std::string> commandLineConnection_;
   std::unique_ptr<Backend> backend_;
-  bool backendOpened_ = false;  // whether backend_ belongs to the current connection
+  bool backendOpened_ = false;   // whether backend_ belongs to the current connection
+  std::string connectionError_;  // why the current connection opens no device
 };
 
 CommLibrary& Library();

@@ -3,6 +3,7 @@
 // crash or a full disk never leaves half a file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +17,28 @@ enum class Durability { kFlushed, kRenameOnly };
 
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its permission bits; a new
 // one gets the usual 0666 less the umask. On failure the temporary file is removed, the old file
-// is untouched and `error` (when given) says what failed.
+// is untouched, `error` (when given) says what failed and errno holds the system's reason.
+//
+// The temporary file is ".NAME.PID.N.tmp" in the target's folder. A process killed during a save
+// leaves its temporary file behind; every save first removes those of processes that are gone.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr,
                          Durability durability = Durability::kFlushed);
 
-// All bytes of a file; no value when it cannot be opened or read (a folder, for instance).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The largest file taken whole. Scripts (whose command table is at most 64 KiB), dumps,
+// descriptions and databases are far smaller; a larger file is refused before it is read, so a
+// wrong or damaged file cannot take the memory of the machine.
+inline constexpr uint64_t kMaxWholeFileBytes = 64ull << 20;
+
+// Why ReadWholeFile gave nothing: `text` names the file and the reason.
+struct ReadError {
+  bool tooLarge = false;
+  std::string text;
+};
+
+// All bytes of a file; no value when it cannot be opened or read (a folder, for instance) or is
+// larger than `limit`. `error` (when given) then says which.
+std::optional<std::string> ReadWholeFile(const std::string& path, ReadError* error = nullptr,
+                                         uint64_t limit = kMaxWholeFileBytes);
 
 }  // namespace vorlik::platform

@@ -2,11 +2,17 @@
 
 #include <dlfcn.h>
 
+#include "library_file_check.h"
+
 namespace vorlik::platform {
 
 void* OpenLibrary(const std::string& absolutePath, std::string* error) {
   if (absolutePath.empty() || absolutePath.front() != '/') {
     if (error) *error = "not an absolute path: " + absolutePath;
+    return nullptr;
+  }
+  if (std::optional<std::string> problem = LibraryFileProblem(absolutePath)) {
+    if (error) *error = absolutePath + ": " + *problem;
     return nullptr;
   }
   void* handle = dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -17,7 +23,19 @@ void* OpenLibrary(const std::string& absolutePath, std::string* error) {
   return handle;
 }
 
-void* FindSymbol(void* handle, const char* name) { return handle ? dlsym(handle, name) : nullptr; }
+void* FindSymbol(void* handle, const char* name, std::string* error) {
+  if (!handle) {
+    if (error) *error = std::string("no library to find ") + name + " in";
+    return nullptr;
+  }
+  dlerror();  // only this lookup's failure counts
+  void* symbol = dlsym(handle, name);
+  if (!symbol && error) {
+    const char* text = dlerror();
+    *error = text ? text : std::string("undefined symbol: ") + name;
+  }
+  return symbol;
+}
 
 void CloseLibrary(void* handle) {
   if (handle) dlclose(handle);

@@ -5,9 +5,11 @@
 
 namespace vorlik::platform {
 
-// Plain handle functions for the places that must keep the bare handle (a binary layout).
+// Plain handle functions for the places that must keep the bare handle (a binary layout). A file
+// that would crash the loader (library_file_check.h) is refused before dlopen; `error` gets the
+// file's name and the reason (the loader's own text when it refused).
 void* OpenLibrary(const std::string& absolutePath, std::string* error = nullptr);
-void* FindSymbol(void* handle, const char* name);
+void* FindSymbol(void* handle, const char* name, std::string* error = nullptr);
 void CloseLibrary(void* handle);
 
 // Owns one loaded library; closes it when destroyed.

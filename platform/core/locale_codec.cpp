@@ -33,19 +33,27 @@ size_t ReplaceLocaleByte(std::string& out, std::string_view, char) {
 }
 
 // UTF-8 to UTF-8: well-formed sequences are copied, everything else goes to `onFailure`.
+// Runs of well-formed text are copied whole, and ASCII bytes need no decoding: most texts are
+// one run of mostly ASCII.
 std::string Validate(std::string_view text, FailureHandler onFailure, char replacement) {
   std::string out;
   out.reserve(text.size());
+  size_t runStart = 0;
   for (size_t i = 0; i < text.size();) {
-    char32_t ignored = 0;
-    size_t length = DecodeUtf8(text, i, ignored);
-    if (length) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      i += onFailure(out, text.substr(i), replacement);
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
     }
+    char32_t ignored = 0;
+    if (size_t length = DecodeUtf8(text, i, ignored)) {
+      i += length;
+      continue;
+    }
+    out.append(text.substr(runStart, i - runStart));
+    i += onFailure(out, text.substr(i), replacement);
+    runStart = i;
   }
+  out.append(text.substr(runStart));
   return out;
 }
 

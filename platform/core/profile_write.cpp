@@ -1,6 +1,7 @@
 // The writing half of profile.h: every edit works on the file's bytes and changes only the lines
 // it must.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -93,6 +94,14 @@ bool IsMissing(const std::string& file) {
   return stat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+// A file marked read-only keeps its contents, as the profile calls promise: renaming a new file
+// over it would succeed and quietly defeat the mark (for root, whom permissions do not stop).
+bool IsReadOnly(const std::string& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 bool WriteProfileString(const char* section, const char* key, const char* value,
@@ -102,6 +111,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
   std::lock_guard lock(WriteMutex());
   std::string old;
   if (std::optional<std::string> content = ReadWholeFile(file)) {
+    if (IsReadOnly(file)) return false;
     old = std::move(*content);
   } else if (!IsMissing(file)) {
     return false;  // there but unreadable: replacing it would lose what we could not read

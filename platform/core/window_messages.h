@@ -11,6 +11,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+inline constexpr UINT kMsgNotify = 0x004E;          // wparam control id, lparam const NMHDR*
 inline constexpr UINT kMsgChipIdentified = 1126;     // wparam IC type, lparam model-name text
 inline constexpr UINT kMsgShowResult = 1127;         // wparam result code
 inline constexpr UINT kMsgPageShown = 1128;          // wparam 4

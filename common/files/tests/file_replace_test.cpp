@@ -7,6 +7,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +29,9 @@ using platform::PromptAnswer;
 using platform::ScriptedPrompt;
 using platform::testing::TempFolder;
 
-const std::vector<std::string> kAskedThenRefused = {kReplaceQuestion, kPleaseCloseMessage};
 const std::vector<std::string> kRefused = {kPleaseCloseMessage};
+// More than the small disk below holds.
+const std::string kBigContents(256 * 1024, 'x');
 
 // Keeps a target unwritable while any copy lives and undoes that when the last one goes; empty
 // when the target could not be made unwritable.
@@ -125,13 +127,32 @@ Hold ReadOnlyMode(const std::string& path, mode_t mode) {
   return Hold([path, old] { chmod(path.c_str(), old.st_mode & 07777); });
 }
 
+// A file system of 64 KiB mounted on `path` (tests run as root in the build containers); empty
+// where mounting is not allowed.
+Hold SmallDisk(const std::string& path) {
+  std::filesystem::create_directory(path);
+  if (mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") != 0) return {};
+  return Hold([path] { umount2(path.c_str(), MNT_DETACH); });
+}
+
 // An unwritable target: `setUp` makes it below `folder` and returns the path to save to and what
-// keeps it unwritable (empty when this machine cannot make it so).
+// keeps it unwritable (empty when this machine cannot make it so). `message` is what the user is
+// told, from the folder's path ending in '/'.
 struct UnwritableCase {
   const char* name;
   bool targetExists;  // ConfirmReplace asks only about an existing target
   std::function<std::pair<std::string, Hold>(TempFolder&)> setUp;
+  std::function<std::string(const std::string& folder)> message;
+  std::string_view bytes = "new contents";
 };
+
+std::string NoPermission(const std::string& folder) {
+  return "Save file fail! No permission to write " + folder + "a.txt.";
+}
+std::string NoPermissionInSub(const std::string& folder) {
+  return "Save file fail! No permission to write " + folder + "sub/a.txt.";
+}
+std::string PleaseClose(const std::string&) { return kPleaseCloseMessage; }
 
 std::string Existing(TempFolder& folder, const char* name) {
   folder.Write(name, "old contents");
@@ -142,50 +163,73 @@ void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
 
 const UnwritableCase kUnwritable[] = {
     {"immutable file", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Immutable(p)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Immutable(p)); },
+     NoPermission},
     {"file in an immutable folder", true,
      [](TempFolder& f) {
        std::filesystem::create_directory(f.Path("sub"));
        f.Write("sub/a.txt", "old contents");
        return std::pair(f.Path("sub/a.txt"), Immutable(f.Path("sub")));
-     }},
+     },
+     NoPermissionInSub},
     {"new file in an immutable folder", false,
      [](TempFolder& f) {
        std::filesystem::create_directory(f.Path("sub"));
        return std::pair(f.Path("sub/a.txt"), Immutable(f.Path("sub")));
+     },
+     NoPermissionInSub},
+    {"missing folder", false,
+     [](TempFolder& f) { return std::pair(f.Path("sub/a.txt"), Hold([] {})); },
+     [](const std::string& folder) {
+       return "Save file fail! The folder " + folder + "sub does not exist.";
      }},
+    {"full disk", false,
+     [](TempFolder& f) { return std::pair(f.Path("disk/a.txt"), SmallDisk(f.Path("disk"))); },
+     [](const std::string& folder) {
+       return "Save file fail! The disk of " + folder + "disk/a.txt is full.";
+     },
+     std::string_view(kBigContents)},
     {"folder in the way", true,
      [](TempFolder& f) {
        std::filesystem::create_directory(f.Path("a.txt"));
        f.Write("a.txt/inside", "old contents");
        return std::pair(f.Path("a.txt"), Hold([] {}));
-     }},
+     },
+     [](const std::string& folder) { return "Save file fail! " + folder + "a.txt is a folder."; }},
     {"file in place of its folder", false,
      [](TempFolder& f) {
        f.Write("sub", "old contents");
        return std::pair(f.Path("sub/a.txt"), Hold([] {}));
-     }},
+     },
+     [](const std::string& folder) { return "Save file fail! " + folder + "sub is not a folder."; }},
     {"exclusive flock", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Flocked(p, LOCK_EX)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Flocked(p, LOCK_EX)); },
+     PleaseClose},
     {"shared flock", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Flocked(p, LOCK_SH)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, Flocked(p, LOCK_SH)); },
+     PleaseClose},
     {"write record lock", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, OfdLocked(p, F_WRLCK)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, OfdLocked(p, F_WRLCK)); },
+     PleaseClose},
     {"read record lock", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, OfdLocked(p, F_RDLCK)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, OfdLocked(p, F_RDLCK)); },
+     PleaseClose},
     {"record lock of another process", true,
      [](TempFolder& f) {
        auto p = Existing(f, "a.txt");
        return std::pair(p, LockedByAnotherProcess(p));
-     }},
+     },
+     PleaseClose},
     {"read-only file", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, ReadOnlyMode(p, 0444)); }},
+     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, ReadOnlyMode(p, 0444)); },
+     NoPermission},
     {"read-only folder", true,
      [](TempFolder& f) {
        std::filesystem::create_directory(f.Path("sub"));
        f.Write("sub/a.txt", "old contents");
        return std::pair(f.Path("sub/a.txt"), ReadOnlyMode(f.Path("sub"), 0555));
-     }},
+     },
+     NoPermissionInSub},
 };
 
 // Everything in the folder with its contents, to show that a refused write changed nothing.
@@ -217,12 +261,17 @@ class Unwritable : public ::testing::TestWithParam<UnwritableCase> {
   ScriptedPrompt prompt_;
 };
 
-TEST_P(Unwritable, ConfirmReplaceAsksOnceThenSaysPleaseClose) {
+std::string Message(const UnwritableCase& c, const TempFolder& folder) {
+  return c.message(folder.Path(""));
+}
+
+TEST_P(Unwritable, ConfirmReplaceAsksOnceThenSaysWhyNot) {
   prompt_.QueueAnswer(PromptAnswer::Ok);
   bool confirmed = ConfirmReplace(prompt_, path_);
   if (GetParam().targetExists) {
     EXPECT_FALSE(confirmed);
-    EXPECT_EQ(prompt_.MessageTexts(), kAskedThenRefused);
+    EXPECT_EQ(prompt_.MessageTexts(),
+              (std::vector<std::string>{kReplaceQuestion, Message(GetParam(), folder_)}));
   } else {
     EXPECT_TRUE(confirmed);  // nothing to replace; the write will find out
     EXPECT_TRUE(prompt_.Messages().empty());
@@ -230,9 +279,9 @@ TEST_P(Unwritable, ConfirmReplaceAsksOnceThenSaysPleaseClose) {
   EXPECT_EQ(Snapshot(folder_), before_);
 }
 
-TEST_P(Unwritable, WriteLeavesEverythingAsItWas) {
-  EXPECT_FALSE(WriteFileReplacing(prompt_, path_, "new contents"));
-  EXPECT_EQ(prompt_.MessageTexts(), kRefused);
+TEST_P(Unwritable, WriteSaysWhyAndLeavesEverythingAsItWas) {
+  EXPECT_FALSE(WriteFileReplacing(prompt_, path_, GetParam().bytes));
+  EXPECT_EQ(prompt_.MessageTexts(), std::vector<std::string>{Message(GetParam(), folder_)});
   EXPECT_EQ(Snapshot(folder_), before_);  // the old file whole, no temporary file left
 }
 

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "case_printer.h"
@@ -29,6 +31,9 @@ class Recorder : public ConnectionWindow, public DeviceWatch {
   }
   void StartDeviceStatusTimer(std::chrono::milliseconds delay) override {
     FakeCommLibrary::log.push_back("timer " + std::to_string(delay.count()));
+  }
+  void SettingsNotSaved(std::string_view message) override {
+    FakeCommLibrary::log.push_back("not saved: " + std::string(message));
   }
   bool Register(DeviceClass deviceClass) override {
     FakeCommLibrary::log.push_back("register " + std::string(UsbDeviceKey(deviceClass)));
@@ -119,6 +124,39 @@ TEST_F(ConnectionTest, ChoosingATypeReplacesTheRegistrationAndRefreshesAtOnce) {
                                                 "register NorvaneUSBDevices", "timer 15",
                                                 "present? NorvaneUSBDevices", "on 'Norvane USB'"));
   EXPECT_EQ(StoredCommId(), 3);
+}
+
+// A settings file that cannot be written used to drop the choice in silence.
+TEST_F(ConnectionTest, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const TempFolder& folder);
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](const TempFolder& f) {
+         f.Write("VorlikSetting.ini", "[Vorlik]\r\nCommID=1\r\n");
+         chmod(f.Path("VorlikSetting.ini").c_str(), 0444);
+       }},
+      {"folder of that name",
+       [](const TempFolder& f) { std::filesystem::create_directory(f.Path("VorlikSetting.ini")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder here;
+    c.prepare(here);
+    const std::string path = here.Path("VorlikSetting.ini");
+    FakeCommLibrary::Reset();
+    FakeCommLibrary::Install(comm);
+    Connection fresh{comm, path, recorder, recorder};
+    fresh.Start();
+    fresh.ChooseAccessMethod(2);
+    fresh.ChooseAccessMethod(4);
+    std::vector<std::string> told;
+    for (const std::string& line : FakeCommLibrary::log)
+      if (line.starts_with("not saved: ")) told.push_back(line);
+    EXPECT_THAT(told, ElementsAre("not saved: " + SettingsNotSavedMessage(path)));
+  }
 }
 
 TEST_F(ConnectionTest, AFailedRegistrationLeavesNoneToCancel) {

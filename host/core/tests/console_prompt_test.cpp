@@ -18,7 +18,11 @@ TEST(ConsolePrompt, WritesEveryMessageAndAnswersCautiously) {
   EXPECT_EQ(prompt.Message("Replace?", PromptButtons::YesNo, PromptIcon::Question),
             PromptAnswer::No);
   EXPECT_EQ(prompt.AskSaveFile({"Txt file|*.txt||", "", 0}), std::nullopt);
-  EXPECT_EQ(out.str(), "No PlugIn\nReplace?\n");
+  EXPECT_EQ(prompt.AskOpenFile({"Bin file|*.bin||", "", 0}), std::nullopt);
+  // File dialogs were cancelled without a word.
+  EXPECT_EQ(out.str(),
+            "No PlugIn\nReplace?\nSave As [Txt file|*.txt||] (cancelled)\n"
+            "Open [Bin file|*.bin||] (cancelled)\n");
 }
 
 }  // namespace

@@ -54,5 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LaunchOptions, HelpIsFoundAnywhereButAsAnOptionsValue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"--page", "1", "--help"}, true},
+      {{"--fullscreen", "--help"}, true},
+      {{"--screenshot", "--help"}, false},
+      {{"--press", "-h"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    EXPECT_EQ(AsksForHelp(c.arguments), c.help) << shown;
+  }
+  auto options = ParseLaunchOptions({"--page", "0", "--help"}, nullptr);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_TRUE(options->help);
+}
+
 }  // namespace
 }  // namespace vorlik::host

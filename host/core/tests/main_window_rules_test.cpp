@@ -16,19 +16,32 @@ TEST(MainWindowTitle, IsTeldarWithMajorAndMinorVersion) {
   EXPECT_EQ(MainWindowTitle(0, 0), "Teldar V0.0");
 }
 
-TEST(WindowSizeForPage, TheViewTakesThePageSizeButTheToolbarStaysWhole) {
+TEST(WindowSizeForPage, TheViewTakesThePageSizeButTheToolbarStaysWholeAndTheScreenHoldsIt) {
   struct Case {
     PixelSize window, view, page;
     int minimumWidth;
+    PixelSize screen;
     PixelSize expected;
   };
+  constexpr PixelSize kRoomy{4000, 3000};
+  constexpr int kBar = 16;
   const Case cases[] = {
-      {{900, 600}, {700, 500}, {500, 300}, 400, {700, 400}},    // shrinks
-      {{900, 600}, {700, 500}, {1000, 700}, 400, {1200, 800}},  // grows
-      {{900, 600}, {700, 500}, {100, 300}, 650, {650, 400}},    // kept at the toolbar's width
+      {{900, 600}, {700, 500}, {500, 300}, 400, kRoomy, {700, 400}},    // shrinks
+      {{900, 600}, {700, 500}, {1000, 700}, 400, kRoomy, {1200, 800}},  // grows
+      {{900, 600}, {700, 500}, {100, 300}, 650, kRoomy, {650, 400}},    // the toolbar's width
+      // Grew past a 1024 x 768 screen before: the view scrolls the rest of the page.
+      {{900, 600}, {700, 500}, {1000, 700}, 400, {1024, 740}, {1024, 740}},
+      // Too wide only: room below for the horizontal scroll bar.
+      {{900, 600}, {700, 500}, {900, 500}, 400, {1024, 740}, {1024, 616}},
+      // Too high only: room beside for the vertical one.
+      {{900, 600}, {700, 500}, {700, 900}, 400, {1024, 740}, {916, 740}},
+      {{900, 600}, {700, 500}, {100, 300}, 1100, {1024, 740}, {1024, 416}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(WindowSizeForPage(c.window, c.view, c.page, c.minimumWidth), c.expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowSizeForPage(c.window, c.view, c.page, c.minimumWidth, c.screen, kBar),
+              c.expected)
+        << c.page.width << "x" << c.page.height << " on " << c.screen.width;
+  }
 }
 
 TEST(PlugInSelection, ButtonsReachTheFirstFortyPagesAndIgnoreTheSelectedOne) {

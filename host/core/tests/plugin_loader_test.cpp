@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "code_page.h"
 #include "lx_comm.h"
@@ -99,6 +100,41 @@ TEST(PlugInLoader, SkipsWhatIsNoPlugInAndKeepsUnlistedPlugInsLoaded) {
   void* last = dlopen(TestPlugIn("scriptor26").c_str(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_EQ(loader.LastModule(), last);
   dlclose(last);
+}
+
+std::vector<std::string> SkippedNames(const PlugInLoader& loader) {
+  std::vector<std::string> names;
+  for (const SkippedPlugIn& skipped : loader.Skipped())
+    names.push_back(fs::path(skipped.path).filename().string());
+  return names;
+}
+
+// A partial copy of a plug-in used to kill the program with a bus error while it loaded; now it
+// and every other file that is no plug-in is skipped and named with the reason.
+TEST(PlugInLoader, NamesEverySkippedFileWithItsReason) {
+  PlugInFolder folder({{"b_no_setcmd.so", "no_setcmd"}, {"z_good.so", "scriptor26"}});
+  std::ifstream whole(TestPlugIn("twelve"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream(folder.Path("a_truncated.so"), std::ios::binary) << bytes.substr(0, 4096);
+  std::ofstream(folder.Path("c_empty.so"));
+  std::ofstream(folder.Path("d_text.so")) << std::string(200, '#');
+  fs::create_directory(folder.Path("e_folder.so"));
+  fs::create_symlink(folder.Path("nowhere.so.1"), folder.Path("f_dangling.so"));
+
+  PlugInLoader loader;
+  loader.Load(folder.Folder(), "/s/VorlikSetting.ini", nullptr);
+
+  EXPECT_THAT(Names(loader), ElementsAre("0 Script Twenty-Six"));
+  EXPECT_THAT(SkippedNames(loader), ElementsAre("a_truncated.so", "b_no_setcmd.so", "c_empty.so",
+                                                "d_text.so", "e_folder.so", "f_dangling.so"));
+  const char* reasons[] = {"the file is cut short",   "undefined symbol: SetCmd",
+                           "file too short",          "invalid ELF header",
+                           "a folder, not a library", "No such file or directory"};
+  for (size_t i = 0; i < loader.Skipped().size() && i < std::size(reasons); ++i) {
+    const SkippedPlugIn& skipped = loader.Skipped()[i];
+    EXPECT_EQ(skipped.reason.rfind(skipped.path + ": ", 0), 0u) << skipped.reason;
+    EXPECT_NE(skipped.reason.find(reasons[i]), std::string::npos) << skipped.reason;
+  }
 }
 
 TEST(PlugInLoader, EachListedPlugInIsToldTheSettingsAndTheCommObject) {

@@ -41,6 +41,8 @@ void HostFixture::Start(std::vector<Plugin> plugins, bool withCommLibrary) {
 
   frame = std::make_unique<CMainFrame>(comm, folder.Path(""), prompt);
   frame->View().OnInitialUpdate();
+  // As the program does: widgets get their final geometry once the window is shown.
+  frame->show();
 }
 
 TestPlugInRecord& HostFixture::Record(const char* variant) {

@@ -35,7 +35,8 @@ class HostFixture : public ::testing::Test {
 
   static void SetUpTestSuite();
 
-  // Builds the program folder and the window, as start-up does, up to the view showing page 0.
+  // Builds the program folder and the window, as start-up does, up to the view showing page 0
+  // and the window shown.
   void Start(std::vector<Plugin> plugins, bool withCommLibrary = true);
 
   template <typename Widget>

@@ -3,8 +3,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <filesystem>
+
 #include "bus_settings.h"
 #include "case_printer.h"
+#include "connection.h"
 #include "host_fixture.h"
 #include "host_settings.h"
 #include "profile.h"
@@ -50,6 +53,14 @@ TEST_F(MainFrameTest, ChoosingFtdiUsbWritesCommIdFour) {
 
   EXPECT_EQ(ReadCommId(frame->SettingsPath()), 4);
   EXPECT_EQ(comm.GetCommID(), 4);
+}
+
+// The remembered access method used to be dropped in silence.
+TEST_F(MainFrameTest, SettingsThatCannotBeSavedAreToldInTheStatusBar) {
+  std::filesystem::create_directory(folder.Path("VorlikSetting.ini"));
+  Start({});
+  EXPECT_EQ(ResultText().toStdString(), SettingsNotSavedMessage(frame->SettingsPath()));
+  EXPECT_FALSE(Find<QLabel>("50041")->property("ok").toBool());
 }
 
 TEST_F(MainFrameTest, ScalerStopShowsOk) {

@@ -4,32 +4,84 @@
 #include <QImage>
 #include <QProcess>
 
+#include <filesystem>
+#include <fstream>
+
+#include "atomic_file.h"
 #include "temp_folder.h"
 #include "test_application.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using vorlik::platform::testing::TempFolder;
+
 struct ProgramRun {
-  int exitCode = -1;
+  int exitCode = -1;  // -1 when the program crashed or hung
+  QString out;
   QString errors;
 };
 
-ProgramRun RunProgram(const QStringList& arguments) {
+// Environment changes of one run: a value of nullptr removes the variable.
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                      const Environment& changes = {{"QT_QPA_PLATFORM", "offscreen"}}) {
   vorlik::platform::testing::EnsureTestApplication();
-  QProcess program;
+  QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("VORLIK_SIM_STATE", "none");
-  program.setProcessEnvironment(environment);
-  program.start(VORLIK_PROGRAM, arguments);
+  for (const auto& [name, value] : changes) {
+    if (value) {
+      environment.insert(name, value);
+    } else {
+      environment.remove(name);
+    }
+  }
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
   // A bound against a hang, not a speed check.
-  program.waitForFinished(120000);
-  return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-          QString::fromUtf8(program.readAllStandardError())};
+  if (!process.waitForFinished(60000)) process.kill();
+  process.waitForFinished();
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
+ProgramRun RunProgram(const QStringList& arguments) {
+  return RunProgram(VORLIK_PROGRAM, arguments);
+}
+
+// A program folder of its own: a copy of the program (it finds everything beside its own file),
+// the communication library and the real plug-ins, which a test may then damage.
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    const fs::path bin = fs::path(VORLIK_PROGRAM).parent_path();
+    fs::copy_file(VORLIK_PROGRAM, Path("vorlik"));
+    fs::create_symlink(bin / "Comm.so", Path("Comm.so"));
+    fs::create_directory_symlink(bin / "AESEncrypt", Path("AESEncrypt"));
+    fs::create_directory(Path("PlugIn"));
+    for (const auto& entry : fs::directory_iterator(bin / "PlugIn"))
+      if (entry.path().extension() == ".so")
+        fs::create_symlink(entry.path(), Path("PlugIn/" + entry.path().filename().string()));
+  }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  QString Program() const { return QString::fromStdString(Path("vorlik")); }
+  // Replaces `name` by the first bytes of `original`, as a partial copy leaves it.
+  void Truncate(const std::string& name, const fs::path& original, size_t length) const {
+    fs::remove(Path(name));
+    folder_.Write(name, vorlik::platform::ReadWholeFile(original).value_or("").substr(0, length));
+  }
+
+ private:
+  TempFolder folder_;
+};
+
+const fs::path kBin = fs::path(VORLIK_PROGRAM).parent_path();
+
 TEST(Screenshot, WritesAPictureOfTheMainWindowAndExits) {
-  vorlik::platform::testing::TempFolder folder;
+  TempFolder folder;
   const QString picture = QString::fromStdString(folder.Path("main.png"));
   ProgramRun run = RunProgram({"--screenshot", picture, "--page", "0"});
   ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -40,19 +92,116 @@ TEST(Screenshot, WritesAPictureOfTheMainWindowAndExits) {
   EXPECT_GE(image.height(), 150);
 }
 
-TEST(Screenshot, PressingAButtonTheWindowLacksFailsWithoutAPicture) {
-  vorlik::platform::testing::TempFolder folder;
+// The GT page made the window 1046 pixels wide; what does not fit is scrolled instead.
+TEST(Screenshot, TheMainWindowFitsA1024By768Screen) {
+  TempFolder folder;
   const QString picture = QString::fromStdString(folder.Path("main.png"));
-  ProgramRun run = RunProgram({"--screenshot", picture, "--page", "0", "--press", "99999"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.errors.contains("no button 99999")) << run.errors.toStdString();
-  EXPECT_FALSE(QFile::exists(picture));
+  ProgramRun run = RunProgram({"--screenshot", picture, "--page", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_LE(image.width(), 1024);
+  EXPECT_LE(image.height(), 768);
+}
+
+// Both used to end in status 1 (or in nothing, for the page) like a failure of the program.
+TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
+  TempFolder folder;
+  const QString picture = QString::fromStdString(folder.Path("main.png"));
+  const std::pair<QStringList, const char*> cases[] = {
+      {{"--page", "0", "--press", "99999"}, "--press 99999: "},
+      {{"--page", "39"}, "--page 39: there "},
+  };
+  for (const auto& [arguments, message] : cases) {
+    ProgramRun run = RunProgram(QStringList{"--screenshot", picture} + arguments);
+    EXPECT_EQ(run.exitCode, 2) << message;
+    EXPECT_TRUE(run.errors.contains(message)) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
+  }
 }
 
 TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
   ProgramRun run = RunProgram({"--screenshot"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.errors.contains("usage: vorlik")) << run.errors.toStdString();
+}
+
+// Pressing a button that opens a question or a file dialog used to leave the program waiting
+// for an answer nobody could give. The GT page starts on a script, with a delay ratio of 0.
+TEST(Screenshot, EveryDialogIsCancelledAndItsTextWrittenToStderr) {
+  struct Case {
+    const char* press;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"6024", "Save As [Txt file (*.txt);;Bin file (*.bin)] (cancelled)\n"},  // Save
+      {"6022", "Are you sure to clear all?\n"},                                // Clear
+      {"6018", "The ratio parameter from delay to sleep can not be zero!\n"},  // Run All
+      {"57664", "About Vorlik (cancelled)\n"},                                 // toolbar: About
+      {"32814", ""},                                                           // Scaler Stop
+  };
+  for (const Case& c : cases) {
+    ProgramFolder program;
+    const std::string script = program.Path("script.txt");
+    std::ofstream(script) << "1 _NON_AUTOINC 0x10 0x5A\r\n//DELAY(10)\r\n";
+    std::ofstream(program.Path("VorlikSetting.ini"))
+        << "[GT]\r\nLastScript=" << script << "\r\nnSleepDelayRatio=0\r\n";
+    const QString picture = QString::fromStdString(program.Path("main.png"));
+    ProgramRun run =
+        RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", c.press});
+    EXPECT_EQ(run.exitCode, 0) << c.press << ": " << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(c.shown)) << c.press << ": " << run.errors.toStdString();
+    EXPECT_TRUE(QFile::exists(picture)) << c.press;
+  }
+}
+
+// A partial copy of a library used to kill the program with a bus error while it started.
+TEST(Screenshot, DamagedLibrariesAreSkippedWithAMessage) {
+  ProgramFolder program;
+  program.Truncate("PlugIn/Partial.so", kBin / "PlugIn/PlugIn_Scriptor.so", 4096);
+  const QString picture = QString::fromStdString(program.Path("main.png"));
+  ProgramRun run = RunProgram(program.Program(), {"--screenshot", picture, "--page", "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains(QString::fromStdString(
+      "vorlik: plug-in skipped: " + program.Path("PlugIn/Partial.so") + ": ")))
+      << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("cut short")) << run.errors.toStdString();
+
+  program.Truncate("Comm.so", kBin / "Comm.so", 8192);
+  run = RunProgram(program.Program(), {"--screenshot", picture, "--page", "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("Load comm dll file fail!")) << run.errors.toStdString();
+}
+
+TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
+  ProgramFolder program;
+  fs::create_directory(program.Path("VorlikSetting.ini"));
+  const QString picture = QString::fromStdString(program.Path("main.png"));
+  ProgramRun run =
+      RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", "32814"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count("Settings not saved"), 1) << run.errors.toStdString();
+}
+
+TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
+  ProgramRun run = RunProgram(
+      VORLIK_PROGRAM, {"--help"},
+      {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.out.startsWith("usage: vorlik")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("--screenshot")) << run.out.toStdString();
+}
+
+// A DISPLAY whose server is gone used to end in Qt's abort after several lines.
+TEST(Program, ADisplayThatCannotBeOpenedGivesOneLineAndStatusOne) {
+  ProgramRun run = RunProgram(VORLIK_PROGRAM, {},
+                              {{"DISPLAY", ":97"},
+                               {"WAYLAND_DISPLAY", nullptr},
+                               {"QT_QPA_PLATFORM", nullptr},
+                               {"XDG_SESSION_TYPE", nullptr}});
+  EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.startsWith("vorlik: cannot open DISPLAY=:97")) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ TEST(CommExportsTest, ExportsEveryLibraryFunctionAndNoReservedPosition) {
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
   EXPECT_EQ(exported, CLxComm::kBoundFunctionCount);
+  // The one function beyond the table.
+  EXPECT_NE(library.Symbol(kGetCmdLineErrorName), nullptr);
   // The library's own code stays hidden: here vorlik::commlib::Library().
   EXPECT_EQ(library.Symbol("_ZN6vorlik7commlib7LibraryEv"), nullptr);
 }
@@ -33,6 +35,22 @@ TEST(CommExportsTest, HostBindsEveryFunction) {
 #include "comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
+}
+
+// The library knew why a connection opens no device but could only answer "not supported".
+TEST_F(CommLibraryTest, ARefusedConnectionSaysWhy) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"sim:77", L"no simulated model of chip 77"},
+      {L"sim:65,speed=9", L"unknown parameter \"speed\""},
+      {L"sim:fault=loud", L"\"loud\" is not a valid fault"},
+      {L"serial:1", L"unknown backend \"serial\""},
+  };
+  for (const auto& [connection, reason] : cases) {
+    EXPECT_EQ(comm.SetCmdLine(connection), kCommNotSupported) << connection;
+    EXPECT_EQ(comm.CmdLineError(), reason);
+  }
+  EXPECT_EQ(comm.SetCmdLine(L"sim:65"), 0);
+  EXPECT_EQ(comm.CmdLineError(), L"");
 }
 
 TEST_F(CommLibraryTest, FunctionsWithoutMeaningForTheSimulatedMonitorSaySo) {

@@ -2,7 +2,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -101,12 +104,73 @@ TEST(ReplaceFileContents, FailedWriteKeepsOldFileWhole) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
 }
 
+// The ID of a process that has ended (and been reaped), so that no process has it for a while.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save removes what killed saves left in its folder, and nothing of a process that still runs.
+TEST(ReplaceFileContents, RemovesTemporaryFilesOfEndedProcesses) {
+  testing::TempFolder folder;
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(getppid());
+  const std::string own = std::to_string(getpid());
+  const std::vector<std::string> kept = {
+      ".dump.txt." + own + ".1.tmp",    // this process: a save of another thread
+      ".dump.txt." + alive + ".0.tmp",  // a running process
+      ".dump.txt.x" + dead + ".0.tmp",  // not a process ID
+      "dump.txt." + dead + ".0.tmp",    // not hidden: not ours
+      ".dump.txt." + dead + ".0.bak",
+      "new.txt",
+  };
+  for (const std::string& name : kept) folder.Write(name, "kept");
+  folder.Write(".dump.txt." + dead + ".0.tmp", "half");
+  folder.Write(".script.bin." + dead + ".17.tmp", "half");
+
+  ASSERT_TRUE(ReplaceFileContents(folder.Path("new.txt"), "new"));
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Names(), expected);
+}
+
 TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {
   testing::TempFolder folder;
-  EXPECT_EQ(ReadWholeFile(folder.Path("missing")), std::nullopt);
+  ReadError error;
+  EXPECT_EQ(ReadWholeFile(folder.Path("missing"), &error), std::nullopt);
+  EXPECT_EQ(error.text, folder.Path("missing") + ": No such file or directory");
+  EXPECT_FALSE(error.tooLarge);
   EXPECT_EQ(ReadWholeFile(folder.Path("")), std::nullopt);
   folder.Write("empty", "");
   EXPECT_EQ(ReadWholeFile(folder.Path("empty")), "");
+}
+
+// A file beyond the limit is refused from its size, before any of it is held in memory; a pipe,
+// which has no size, is stopped once it passes the limit.
+TEST(ReadWholeFile, RefusesFilesBeyondTheLimit) {
+  testing::TempFolder folder;
+  folder.Write("small", "12345678");
+  EXPECT_EQ(ReadWholeFile(folder.Path("small"), nullptr, 8), "12345678");
+  ReadError error;
+  EXPECT_EQ(ReadWholeFile(folder.Path("small"), &error, 7), std::nullopt);
+  EXPECT_EQ(error.text, folder.Path("small") + ": larger than 7 bytes");
+  EXPECT_TRUE(error.tooLarge);
+
+  // A sparse file of 64 MiB and one byte costs no disk and would cost the memory.
+  const std::string huge = folder.Path("huge");
+  ASSERT_EQ(truncate((folder.Write("huge", ""), huge).c_str(), kMaxWholeFileBytes + 1), 0);
+  EXPECT_EQ(ReadWholeFile(huge, &error), std::nullopt);
+  EXPECT_EQ(error.text, huge + ": larger than 64 MiB");
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "0123456789", 10), 10);
+  close(fds[1]);
+  EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), &error, 9), std::nullopt);
+  close(fds[0]);
+  EXPECT_TRUE(error.tooLarge) << error.text;
 }
 
 }  // namespace

@@ -166,6 +166,16 @@ TEST(ProfileWrite, ReadOnlyFolderGivesFalse) {
   EXPECT_EQ(folder.Read("test.ini"), "[a]\r\nk=1\r\n");
 }
 
+// Replacing the file by renaming a new one over it would pass over the mark, even for root.
+TEST(ProfileWrite, ReadOnlyFileGivesFalseAndKeepsItsContents) {
+  testing::TempFolder folder;
+  folder.Write("test.ini", "[a]\r\nk=1\r\n");
+  chmod(folder.Path("test.ini").c_str(), 0444);
+  EXPECT_FALSE(WriteProfileString("a", "k", "2", folder.Path("test.ini")));
+  EXPECT_EQ(folder.Read("test.ini"), "[a]\r\nk=1\r\n");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"test.ini"});
+}
+
 TEST(ProfileWrite, ConcurrentWritersLoseNoUpdate) {
   constexpr int kThreads = 8;
   constexpr int kKeysEach = 25;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "atomic_file.h"
 #include "lx_aes_encrypt_comm.h"
 #include "user_prompt.h"
 
@@ -19,8 +20,14 @@ enum class DumpSave { kFailed, kPlain, kEncrypted };
 DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
                       std::string_view text, crypto::CLxAESEncryptComm* aes);
 
+// The text of a dump file's bytes up to the terminating zero, decrypted through `aes` (when given)
+// unless they start as a Read All text, converted from the locale's code set.
+std::string DumpFileText(std::string bytes, crypto::CLxAESEncryptComm* aes);
+
 // The text of a dump file up to its terminating zero; a file that does not start as a Read All
-// text is decrypted through `aes` when given. No value when the file cannot be read.
-std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes);
+// text is decrypted through `aes` when given. No value when the file cannot be read or is too
+// large (platform::ReadWholeFile), `error` saying which.
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes,
+                                        platform::ReadError* error = nullptr);
 
 }  // namespace vorlik::regdesk

@@ -27,33 +27,45 @@ std::vector<uint8_t> ParseByteList(std::string_view text) {
   return {values.begin(), values.begin() + count};
 }
 
-size_t DescriptionCursor::FindSection(std::string_view name) const {
-  const std::string header = "[" + std::string(name) + "]";
-  for (size_t at = text_.find(header); at != std::string_view::npos;
-       at = text_.find(header, at + 1)) {
-    if (at == 0 || text_[at - 1] == '\n') return at;
+DescriptionText::DescriptionText(std::string_view text) : text_(text) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline;
+    const std::string_view line = text.substr(start, end - start);
+    // A header line names every section whose "[name]" it begins with: "[a]b]" is "a" and "a]b".
+    if (line.starts_with('['))
+      for (size_t close = line.find(']'); close != std::string_view::npos;
+           close = line.find(']', close + 1))
+        sections_.emplace_back(line.substr(1, close - 1), start);
+    if (const size_t equals = line.find('='); equals != std::string_view::npos)
+      keys_.emplace_back(line.substr(0, equals), start);
+    start = end + 1;
   }
-  return std::string_view::npos;
+  std::sort(sections_.begin(), sections_.end());
+  std::sort(keys_.begin(), keys_.end());
 }
 
-size_t DescriptionCursor::FindKey(std::string_view key, size_t from) const {
-  for (size_t at = text_.find(key, from); at != std::string_view::npos;
-       at = text_.find(key, at + 1)) {
-    // A key stands at the start of its line and is followed by "=", so "And" does not match
-    // "PTPG_And" and "Type" does not match "TypeArry".
-    const bool lineStart = at == 0 || text_[at - 1] == '\n';
-    if (lineStart && at + key.size() < text_.size() && text_[at + key.size()] == '=') return at;
-  }
-  return std::string_view::npos;
+size_t DescriptionText::FirstFrom(const Places& places, std::string_view name, size_t from) {
+  const auto at = std::lower_bound(places.begin(), places.end(), std::pair(name, from));
+  return at != places.end() && at->first == name ? at->second : std::string_view::npos;
+}
+
+size_t DescriptionText::FindSection(std::string_view name) const {
+  return FirstFrom(sections_, name, 0);
+}
+
+size_t DescriptionText::FindKey(std::string_view key, size_t from) const {
+  return FirstFrom(keys_, key, from);
 }
 
 size_t DescriptionCursor::LineEnd(size_t from) const {
-  const size_t end = text_.find_first_of("\r\n", from);
-  return end == std::string_view::npos ? text_.size() : end;
+  const std::string_view text = text_->Text();
+  const size_t end = text.find_first_of("\r\n", from);
+  return end == std::string_view::npos ? text.size() : end;
 }
 
 bool DescriptionCursor::Seek(std::string_view key, size_t& valueStart) {
-  const size_t at = FindKey(key, position_);
+  const size_t at = text_->FindKey(key, position_);
   if (at == std::string_view::npos) return false;
   position_ = at;
   valueStart = at + key.size() + 1;
@@ -63,7 +75,7 @@ bool DescriptionCursor::Seek(std::string_view key, size_t& valueStart) {
 std::string_view DescriptionCursor::RawValue(std::string_view key) {
   size_t start = 0;
   if (!Seek(key, start)) return {};
-  return text_.substr(start, LineEnd(start) - start);
+  return text_->Text().substr(start, LineEnd(start) - start);
 }
 
 int32_t DescriptionCursor::Number(std::string_view key) {
@@ -73,7 +85,7 @@ int32_t DescriptionCursor::Number(std::string_view key) {
 int32_t DescriptionCursor::NumberOfWidth(std::string_view key, size_t width) {
   size_t start = 0;
   if (!Seek(key, start)) return 0;
-  return DecimalPrefix(text_.substr(start, width));
+  return DecimalPrefix(text_->Text().substr(start, width));
 }
 
 std::string DescriptionCursor::Text(std::string_view key) {
@@ -87,9 +99,9 @@ std::vector<uint8_t> DescriptionCursor::Bytes(std::string_view key) {
 std::vector<uint8_t> DescriptionCursor::BytesUpTo(std::string_view key, std::string_view endKey) {
   size_t start = 0;
   if (!Seek(key, start)) return {};
-  size_t end = FindKey(endKey, start);
+  size_t end = text_->FindKey(endKey, start);
   if (end == std::string_view::npos) end = LineEnd(start);
-  return ParseByteList(text_.substr(start, end - start));
+  return ParseByteList(text_->Text().substr(start, end - start));
 }
 
 }  // namespace vorlik::regdesk

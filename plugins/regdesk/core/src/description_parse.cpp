@@ -45,7 +45,7 @@ void ReadPages(DescriptionCursor& cursor, ScalerInfo& info) {
   }
 }
 
-void WalkPage(std::string_view text, const PageInfo& page, ScalerInfo& info,
+void WalkPage(const DescriptionText& text, const PageInfo& page, ScalerInfo& info,
               platform::UserPrompt& prompt) {
   bool pageSelectFound = false;
   bool usbFound = false;
@@ -85,7 +85,8 @@ void WalkPage(std::string_view text, const PageInfo& page, ScalerInfo& info,
 std::optional<ScalerInfo> ParseScalerDescription(std::string_view text,
                                                  platform::UserPrompt& prompt) {
   const std::string utf8 = platform::LocaleToUtf8(text);
-  DescriptionCursor cursor(utf8);
+  const DescriptionText description(utf8);
+  DescriptionCursor cursor(description);
   ScalerInfo info;
   info.scalerId = cursor.NumberOfWidth("ScalerID", 2);
   if (info.scalerId == 0) return std::nullopt;
@@ -95,7 +96,7 @@ std::optional<ScalerInfo> ParseScalerDescription(std::string_view text,
   info.pageSelect = static_cast<uint16_t>(cursor.NumberOfWidth("PageSelect", 3));
   ReadPages(cursor, info);
   for (const auto& [number, page] : info.pages)
-    if (page.reserved == 0) WalkPage(utf8, page, info, prompt);
+    if (page.reserved == 0) WalkPage(description, page, info, prompt);
   return info;
 }
 

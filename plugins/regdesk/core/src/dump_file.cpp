@@ -1,10 +1,9 @@
 #include "dump_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "atomic_file.h"
 #include "code_page.h"
 #include "file_replace.h"
 
@@ -34,11 +33,14 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
   return files::WriteFileReplacing(prompt, path, bytes) ? kind : DumpSave::kFailed;
 }
 
-std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
+std::optional<std::string> LoadDumpFile(const std::string& path, crypto::CLxAESEncryptComm* aes,
+                                        platform::ReadError* error) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(path, error);
+  if (!bytes) return std::nullopt;
+  return DumpFileText(std::move(*bytes), aes);
+}
+
+std::string DumpFileText(std::string bytes, crypto::CLxAESEncryptComm* aes) {
   if (aes && !bytes.starts_with(kPlainStart)) {
     std::string plain(bytes.size(), '\0');
     aes->Decrypt(reinterpret_cast<const uint8_t*>(bytes.data()),

@@ -29,9 +29,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::optional<DescriptionCursor> OpenSection(std::string_view text, const std::string& name) {
-  DescriptionCursor cursor(text);
-  const size_t at = cursor.FindSection(name);
+std::optional<DescriptionCursor> OpenSection(const DescriptionText& text, const std::string& name) {
+  const size_t at = text.FindSection(name);
   if (at == std::string_view::npos) return std::nullopt;
   return DescriptionCursor(text, at);
 }
@@ -94,7 +93,7 @@ void ReadPortPages(DescriptionCursor& cursor, const std::string& prefix, PortInf
 
 }  // namespace
 
-std::optional<PortInfo> ParsePortSection(std::string_view text, uint16_t dataAddress) {
+std::optional<PortInfo> ParsePortSection(const DescriptionText& text, uint16_t dataAddress) {
   const std::string prefix = Format("PT%04X", dataAddress);
   std::optional<DescriptionCursor> cursor = OpenSection(text, prefix);
   if (!cursor) return std::nullopt;
@@ -113,7 +112,7 @@ std::optional<PortInfo> ParsePortSection(std::string_view text, uint16_t dataAdd
   return port;
 }
 
-std::optional<OsdInfo> ParseOsdSection(std::string_view text, uint16_t address) {
+std::optional<OsdInfo> ParseOsdSection(const DescriptionText& text, uint16_t address) {
   std::optional<DescriptionCursor> cursor = OpenSection(text, Format("OSD_%04X", address));
   if (!cursor) return std::nullopt;
   OsdInfo osd;
@@ -123,7 +122,7 @@ std::optional<OsdInfo> ParseOsdSection(std::string_view text, uint16_t address) 
   return osd;
 }
 
-std::optional<UsbInfo> ParseUsbSection(std::string_view text, uint16_t address) {
+std::optional<UsbInfo> ParseUsbSection(const DescriptionText& text, uint16_t address) {
   std::optional<DescriptionCursor> cursor = OpenSection(text, Format("USB_%04X", address));
   if (!cursor) return std::nullopt;
   UsbInfo usb;

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "description_cursor.h"
 #include "scaler_info.h"
 
 namespace vorlik::regdesk {
 
-std::optional<PortInfo> ParsePortSection(std::string_view text, uint16_t dataAddress);
-std::optional<OsdInfo> ParseOsdSection(std::string_view text, uint16_t address);
-std::optional<UsbInfo> ParseUsbSection(std::string_view text, uint16_t address);
+std::optional<PortInfo> ParsePortSection(const DescriptionText& text, uint16_t dataAddress);
+std::optional<OsdInfo> ParseOsdSection(const DescriptionText& text, uint16_t address);
+std::optional<UsbInfo> ParseUsbSection(const DescriptionText& text, uint16_t address);
 
 }  // namespace vorlik::regdesk

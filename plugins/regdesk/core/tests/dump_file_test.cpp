@@ -1,6 +1,9 @@
 #include "dump_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "temp_folder.h"
 
@@ -46,8 +49,29 @@ TEST_F(DumpFileTest, WithoutTheLibraryTheTextIsSavedPlainNeverZeroFilled) {
 TEST_F(DumpFileTest, AFailedSaveLeavesNoFileAndIsReported) {
   std::string path = folder.Path("missing-folder/d.bin");
   EXPECT_EQ(SaveDumpFile(prompt, path, kText, nullptr), DumpSave::kFailed);
-  EXPECT_FALSE(prompt.Messages().empty());
-  EXPECT_EQ(LoadDumpFile(path, nullptr), std::nullopt);
+  EXPECT_EQ(prompt.MessageTexts(),
+            std::vector<std::string>{"Save file fail! The folder " + folder.Path("missing-folder") +
+                                     " does not exist."});
+  platform::ReadError error;
+  EXPECT_EQ(LoadDumpFile(path, nullptr, &error), std::nullopt);
+  EXPECT_EQ(error.text, path + ": No such file or directory");
+}
+
+// A dump beyond the size limit is refused without being read (the file is sparse: no disk used).
+TEST_F(DumpFileTest, AnOversizedFileIsRefused) {
+  std::string path = folder.Path("huge.bin");
+  folder.Write("huge.bin", kText);
+  ASSERT_EQ(truncate(path.c_str(), platform::kMaxWholeFileBytes + 1), 0);
+  platform::ReadError error;
+  EXPECT_EQ(LoadDumpFile(path, nullptr, &error), std::nullopt);
+  EXPECT_TRUE(error.tooLarge);
+  EXPECT_EQ(error.text, path + ": larger than 64 MiB");
+}
+
+// A folder opened as a stream threw on the first read and ended the program.
+TEST_F(DumpFileTest, AFolderIsNoDump) {
+  std::filesystem::create_directory(folder.Path("dump.bin"));
+  EXPECT_EQ(LoadDumpFile(folder.Path("dump.bin"), nullptr), std::nullopt);
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ const std::string kTable55 = [] {
 }();
 const std::string kDamagedTable = kTable55.substr(0, kTable55.size() - 1);
 
+// A resource only points at its bytes: they must outlive it, so a temporary string is refused.
 EmbeddedResource Resource(const char* type, int number, const std::string& data) {
   return {type, number, reinterpret_cast<const unsigned char*>(data.data()), data.size()};
 }
+EmbeddedResource Resource(const char* type, int number, std::string&& data) = delete;
 
 struct Loaded {
   bool result;
@@ -77,6 +79,7 @@ TEST(ScalerRegistry, LoadsBuiltInsUnderTheirNames) {
 
 TEST(ScalerRegistry, MissingOrDamagedDataIsReported) {
   const std::string empty;
+  const std::string withoutId = "ScalerName=X\r\n";
   struct Case {
     const char* name;
     std::vector<EmbeddedResource> resources;
@@ -97,7 +100,7 @@ TEST(ScalerRegistry, MissingOrDamagedDataIsReported) {
        55,
        kLoadFail},
       // ScalerID 0: no description, and nothing to say.
-      {"a text without a scaler ID", {Resource("READALLDATA", 1027, "ScalerName=X\r\n")}, 42, {}},
+      {"a text without a scaler ID", {Resource("READALLDATA", 1027, withoutId)}, 42, {}},
   };
   for (const Case& c : cases) {
     ScalerRegistry registry(c.resources);

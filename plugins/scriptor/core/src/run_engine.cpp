@@ -26,13 +26,19 @@ bool Complete(int32_t code) {
   return code == 0 || code == script::kGtNoCmd || code == kIgnoreCmd;
 }
 
+// Translations write into one table of full capacity per thread, made once: a fresh one for
+// every step and every test translation cost more than the translation itself.
+std::span<uint8_t> ScratchTable() {
+  thread_local std::vector<uint8_t> scratch(kTableCapacity);
+  return scratch;
+}
+
 // Test translations only decide where an entry ends: their messages would repeat the ones the
 // real translation shows.
 int32_t TestTranslate(std::string_view text, int32_t delayRatio) {
   platform::ScriptedPrompt silent;
-  std::vector<uint8_t> table(kTableCapacity);
   size_t length = 0;
-  return script::ConvertGtToCmdTable(text, delayRatio, table, length, silent);
+  return script::ConvertGtToCmdTable(text, delayRatio, ScratchTable(), length, silent);
 }
 
 // The lines of `text`, each with its '\n'; a last empty piece is not a line.

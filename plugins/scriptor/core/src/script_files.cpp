@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "command_catalogue.h"
 #include "file_dialogs.h"
@@ -247,31 +245,32 @@ LoadOutcome ScriptFiles::Load() {
 }
 
 bool ScriptFiles::LoadScript(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  std::error_code notAFile;
+  if (!std::filesystem::is_regular_file(path, notAFile)) {
     prompt_.Message(kOpenFileFailMessage);
     return false;
   }
   document_.instructions.clear();
   document_.results.clear();
   document_.selectedRow.reset();
+  platform::ReadError error;
+  // An oversized file is named with the reason; other failures say what they always said.
+  auto openFailed = [&] {
+    prompt_.Message(error.tooLarge ? std::string(kOpenFileFailMessage) + " " + error.text
+                                   : std::string(kOpenFileFailMessage));
+    return false;
+  };
   if (!IsBinPath(path)) {
-    auto text = files::ReadTextFile(path);
-    if (!text || text->empty()) {
-      prompt_.Message(kOpenFileFailMessage);
-      return false;
-    }
+    auto text = files::ReadTextFile(path, &error);
+    if (!text || text->empty()) return openFailed();
     document_.text = NormaliseLineEnds(*text);
     document_.caret = TextCaret{};
     document_.mode = EditMode::Text;
     return true;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    prompt_.Message(kOpenFileFailMessage);
-    return false;
-  }
+  const std::optional<std::string> file = platform::ReadWholeFile(path, &error);
+  if (!file) return openFailed();
+  std::vector<uint8_t> bytes(file->begin(), file->end());
   Payload payload{bytes, {}};
   if (encrypt) {
     auto parsed = ParsePayload(Decrypted(bytes));

@@ -64,6 +64,16 @@ TEST_F(RunEngineTest, RunAllRunsEveryLineSkipsCommentsAndChecksReads) {
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
 }
 
+// The delays of a step go to the waiter the engine was handed: a minute-long script step runs at
+// once, and the wait it asked for is recorded.
+TEST_F(RunEngineTest, DelaysGoToTheWaiterItWasHanded) {
+  RunEngine handed{document, options, comm, prompt, sink, comm};
+  SetText("//DELAY(60000)\r\n4, _AUTOINC, 0x9F, 0x00,\r\n");
+  options.delayRatio = 1;
+  EXPECT_TRUE(handed.RunAll());
+  EXPECT_THAT(comm.calls, ElementsAre("Sleep(60000)", "WriteReg(0x9F, 0x0)"));
+}
+
 TEST_F(RunEngineTest, AFailedCheckStopsTheRunOnlyWhenAskedTo) {
   const std::string script = "//READ(0xAC) 8'b0101XXXX\r\n//READ(0xAD)\r\n";
   for (bool stop : {false, true}) {

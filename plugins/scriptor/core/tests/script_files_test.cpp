@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 
+#include "atomic_file.h"
 #include "command_catalogue.h"
 #include "default_files.h"
 #include "file_dialogs.h"
@@ -129,6 +131,20 @@ TEST_F(ScriptFilesTest, AnEncryptedScriptReadPlainlyIsRefused) {
   EXPECT_TRUE(files.LoadScript(folder.Path("plain.bin")));
   EXPECT_THAT(document.instructions, ElementsAre("WriteReg, 0x9F, 0x00", "ReadReg, 0x10",
                                                  "ScalerStop", "ScalerRun", "ScalerStop"));
+}
+
+// A script beyond the size limit is refused before it is read (the files are sparse: no disk is
+// used, and reading one whole would take its size in memory).
+TEST_F(ScriptFilesTest, OversizedScriptsAreRefusedBeforeTheyAreRead) {
+  std::vector<std::string> expected;
+  for (const char* name : {"huge.txt", "huge.bin"}) {
+    folder.Write(name, "4, _AUTOINC, 0x9F, 0x00,\r\n");
+    ASSERT_EQ(truncate(folder.Path(name).c_str(), platform::kMaxWholeFileBytes + 1), 0);
+    EXPECT_FALSE(files.LoadScript(folder.Path(name))) << name;
+    expected.push_back(std::string(kOpenFileFailMessage) + " " + folder.Path(name) +
+                       ": larger than 64 MiB");
+  }
+  EXPECT_EQ(prompt.MessageTexts(), expected);
 }
 
 TEST_F(ScriptFilesTest, TextFilesLoadWithWindowsLineEnds) {

@@ -1,0 +1,46 @@
+// Files the commands read that are missing, folders or not what the command reads: each ends in
+// a message that names the file and status 1, never in silence, success or an abort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_test_fixture.h"
+
+namespace {
+
+using vorlik::cli::testing::CliRun;
+using vorlik::cli::testing::CliTest;
+
+TEST_F(CliTest, InputsThatAreNoFileOrNotTheRightFileFailWithAMessage) {
+  std::filesystem::create_directory(folder_ / "folder.bin");
+  Write("garbage.bin", std::string("\x7F\x13\xFE\x00\x99garbage", 12));
+  Write("garbage.dat", std::string("\x7F\x13\xFE\x00\x99garbage", 12));
+  Write("notes.txt", "a note, not a script\n");
+  struct Case {
+    const char* arguments;
+    const char* err;
+  };
+  const Case cases[] = {
+      // Said "Open file fail!" without naming the file.
+      {"gt run /nonexistent/script.txt",
+       "vorlik-cli: cannot read /nonexistent/script.txt: No such file or directory\n"},
+      {"gt run folder.bin", "vorlik-cli: cannot read folder.bin: it is a folder\n"},
+      {"gt decode folder.bin", "vorlik-cli: cannot read folder.bin: it is a folder\n"},
+      // Ended in an uncaught exception and an abort.
+      {"dump show folder.bin", "vorlik-cli: cannot read folder.bin: it is a folder\n"},
+      {"dump show garbage.bin",
+       "vorlik-cli: garbage.bin is not a Read All dump (encrypted? try --encrypt)\n"},
+      {"gt decode garbage.bin", "File is illegal!\n"},
+      // Printed nothing and succeeded.
+      {"gt decode garbage.dat", "File is illegal!\n"},
+      {"gt decode notes.txt", "File is illegal!\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
+}  // namespace

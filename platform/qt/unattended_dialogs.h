@@ -1,0 +1,25 @@
+// For runs that nobody watches (the host's screenshot mode): every modal dialog of the process,
+// the host's and the plug-ins' alike, is answered Cancel as soon as it is shown, and what it
+// asked is written to a stream, so that the run never waits for a user who is not there.
+#pragma once
+
+#include <QObject>
+#include <ostream>
+
+namespace vorlik::platform {
+
+class UnattendedDialogs : public QObject {
+ public:
+  // Watches the whole application while it exists; `out` gets one line per dialog: a message
+  // box's text, or a dialog's title (and a file dialog's filters) with " (cancelled)".
+  explicit UnattendedDialogs(std::ostream& out);
+  ~UnattendedDialogs() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace vorlik::platform
