@@ -47,8 +47,7 @@ int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count) {
     if (page != first) std::cout << '\n';
     std::cout << regdesk::PageGridText(*info, static_cast<uint16_t>(page), values);
   }
-  std::cout << std::flush;
-  return std::cout ? 0 : 1;
+  return 0;
 }
 
 }  // namespace
