@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "direct_access.h"
 #include "number_argument.h"
 #include "register_access.h"
 #include "register_key.h"
@@ -15,26 +16,6 @@
 namespace vorlik::cli {
 
 namespace {
-
-constexpr uint32_t kMcuPage = 0xFF;
-
-bool IsMcuAddress(uint32_t address) { return (address >> 8) == kMcuPage; }
-
-// Page 0xFF is the MCU's own register space and is reached through the MCU operations.
-int32_t ReadRegister(CLxComm& comm, uint32_t address, uint8_t& value) {
-  return IsMcuAddress(address) ? comm.ReadMcuReg(address & 0xFF, &value)
-                               : comm.ReadRegEx(address, &value);
-}
-
-// Bits set in keepMask keep their device value. The raw write of --no-verify: nothing is read back.
-int32_t WriteRegister(CLxComm& comm, uint32_t address, uint8_t value, uint8_t keepMask) {
-  if (keepMask == 0)
-    return IsMcuAddress(address) ? comm.WriteMcuReg(address & 0xFF, value)
-                                 : comm.WriteRegEx(address, value);
-  uint8_t setBits = value & ~keepMask;
-  return IsMcuAddress(address) ? comm.WriteMcuRegBit(address & 0xFF, keepMask, setBits)
-                               : comm.WriteRegBitEx(address, keepMask, setBits);
-}
 
 uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
 
@@ -77,19 +58,6 @@ CLI::Validator TargetCheck() {
       "ADDR or KEY");
 }
 
-// Bits set in keepMask keep their device value; the word is read back and the other bits
-// compared, as every byte write by key is.
-int32_t WriteWord32(CLxComm& comm, uint32_t address, uint32_t value, uint32_t keepMask,
-                    uint32_t& readBack) {
-  uint32_t current = 0;
-  if (keepMask != 0)
-    if (int32_t result = comm.Read32BitRegEx(address, &current)) return result;
-  if (int32_t result = comm.Write32BitRegEx(address, (current & keepMask) | (value & ~keepMask)))
-    return result;
-  if (int32_t result = comm.Read32BitRegEx(address, &readBack)) return result;
-  return ((readBack ^ value) & ~keepMask) == 0 ? 0 : regdesk::kResultNotWritable;
-}
-
 // The value read (back) in `digits` hexadecimal digits, printed also after a write that did not
 // verify; the exit status.
 int Report(int32_t result, uint32_t value, int digits) {
@@ -108,8 +76,9 @@ int AccessTarget(const GlobalOptions& options, const Target& target, const std::
   if (!session.OpenStopped(options)) return 1;
   if (target.kind == Target::Kind::kWord32) {
     uint32_t word = 0;
-    const int32_t result = value ? WriteWord32(session.comm, target.address, *value, mask, word)
-                                 : session.comm.Read32BitRegEx(target.address, &word);
+    const int32_t result =
+        value ? regdesk::WriteWord32(session.comm, target.address, *value, mask, word)
+              : session.comm.Read32BitRegEx(target.address, &word);
     return Report(result, word, 8);
   }
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -194,7 +163,8 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
     std::string line;
     for (uint32_t a = address; a < address + count; ++a) {
       uint8_t value = 0;
-      if (!DeviceSession::Check(ReadRegister(session.comm, a, value))) {
+      if (!DeviceSession::Check(
+              regdesk::ReadRegister(session.comm, static_cast<uint16_t>(a), value))) {
         context.exitCode = 1;
         return;
       }
@@ -255,11 +225,13 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
     }
     DeviceSession session;
     bool ok = session.OpenStopped(context.options) &&
-              DeviceSession::Check(WriteRegister(session.comm, target.address,
-                                                 static_cast<uint8_t>(value),
-                                                 static_cast<uint8_t>(mask)));
+              DeviceSession::Check(
+                  regdesk::WriteRegister(session.comm, static_cast<uint16_t>(target.address),
+                                         static_cast<uint8_t>(value), static_cast<uint8_t>(mask)));
     context.exitCode = ok ? 0 : 1;
   });
+
+  AddRegPageCommand(*reg, context);
 }
 
 }  // namespace vorlik::cli

@@ -17,6 +17,7 @@
 #include "list_arguments.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
+#include "page_selection.h"
 
 namespace vorlik::cli {
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpAr
     return selection;
   }
   for (const auto& [id, page] : info.pages32)
-    selection.push_back(Lists(ranges, id) && (args.readReserve || page.reserved == 0));
+    selection.push_back(Lists(ranges, id) && regdesk::ReadsPage32(page, args.readReserve));
   return selection;
 }
 

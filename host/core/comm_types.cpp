@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "comm_ids.h"
+
 namespace vorlik::host {
 
 namespace {
 
 constexpr KnownCommType kKnownCommTypes[] = {
-    {1, "AUX"},     {8, "TypeCUSB"},  {3, "NorvaneUSB"}, {14, "NewNorvaneUSB"},
-    {4, "FTDIUSB"}, {6, "UsbHubI2C"}, {5, "GFXI2C"},
+    {comm::kCommAux, "AUX"},
+    {comm::kCommTypeCUsb, "TypeCUSB"},
+    {comm::kCommNorvaneUsb, "NorvaneUSB"},
+    {comm::kCommNewNorvaneUsb, "NewNorvaneUSB"},
+    {comm::kCommFtdiUsb, "FTDIUSB"},
+    {comm::kCommUsbHubI2c, "UsbHubI2C"},
+    {comm::kCommGfxI2c, "GFXI2C"},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "code_page.h"
+#include "comm_ids.h"
 #include "comm_types.h"
 #include "host_settings.h"
 
@@ -10,9 +11,9 @@ namespace vorlik::host {
 
 namespace {
 
-constexpr int kCommNorvaneUsb = 3;
-constexpr int kCommFtdiUsb = 4;
-constexpr int kCommNewNorvaneUsb = 14;
+using comm::kCommFtdiUsb;
+using comm::kCommNewNorvaneUsb;
+using comm::kCommNorvaneUsb;
 
 bool NoDeviceLeft(CLxComm& comm) {
   return (comm.GetDeviceCount() & 0xFF) == 0;

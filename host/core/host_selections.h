@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "comm_ids.h"
 #include "ic_types.h"
 
 namespace vorlik::host {
 
-inline constexpr int kDebugModeIsp = 2;
-inline constexpr int kDebugModeXdata = 3;
+using comm::kDebugModeIsp;
+using comm::kDebugModeXdata;
 
 struct HostSelections {
   bool autoDetectSlaveAddr = true;  // bAutoDetectSlaveAddr

@@ -12,8 +12,8 @@ constexpr int kPollAttempts = 30;
 constexpr std::chrono::milliseconds kPollInterval{100};
 constexpr std::chrono::milliseconds kSettleTime{10};
 constexpr uint32_t kIspBusSpeed = 200;
-constexpr int kCommNorvaneUsb = 3;
-constexpr int kCommNewNorvaneUsb = 14;
+using comm::kCommNewNorvaneUsb;
+using comm::kCommNorvaneUsb;
 constexpr int kTwoChipThroughMaster = 2;
 constexpr int kTwoChipSpecialComm = 3;
 

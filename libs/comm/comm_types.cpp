@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "comm_ids.h"
+
 namespace vorlik::commlib {
 
 namespace {
 
 constexpr CommType kCommTypes[] = {
-    {1, L"AUX"},     {8, L"TypeCUSB"},  {3, L"NorvaneUSB"}, {14, L"NewNorvaneUSB"},
-    {4, L"FTDIUSB"}, {6, L"UsbHubI2C"}, {5, L"GFXI2C"},
+    {comm::kCommAux, L"AUX"},
+    {comm::kCommTypeCUsb, L"TypeCUSB"},
+    {comm::kCommNorvaneUsb, L"NorvaneUSB"},
+    {comm::kCommNewNorvaneUsb, L"NewNorvaneUSB"},
+    {comm::kCommFtdiUsb, L"FTDIUSB"},
+    {comm::kCommUsbHubI2c, L"UsbHubI2C"},
+    {comm::kCommGfxI2c, L"GFXI2C"},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backends/backend.h"
+#include "comm_ids.h"
 #include "comm_library.h"
 #include "comm_types.h"
 #include "result_codes.h"
@@ -27,8 +28,8 @@ enum class SlaveRole { Debug, Isp, IspContinuous };
 
 class CommLibrary {
  public:
-  static constexpr uint32_t kIspMode = 2;
-  static constexpr uint32_t kXdataMode = 3;
+  static constexpr uint32_t kIspMode = comm::kDebugModeIsp;
+  static constexpr uint32_t kXdataMode = comm::kDebugModeXdata;
 
   // Settings (library_state.cpp).
   int32_t CommId();

@@ -29,7 +29,6 @@ inline constexpr uint16_t kSoftResetAddress = 0x0001;  // bit 0 restores the res
 inline constexpr uint16_t kOsdLaneSelect = 0x0094;     // bits 7..5 choose the OSD byte lanes
 inline constexpr uint16_t kDdrFirst = 0xA000;          // the DDR controller's register window
 inline constexpr uint16_t kDdrLast = 0xAFFF;
-inline constexpr uint8_t kMcuPage = 0xFF;
 
 // How a register is reached; also its kind in the register database.
 enum class Access {

@@ -8,12 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "comm_ids.h"
+
 namespace vorlik::commlib::sim {
 
 // Offset of the page-select register: the same register at this offset of every page.
 inline constexpr uint8_t kPageSelectOffset = 0x9F;
-// The page of the 16-bit register map that is the MCU's own register space.
-inline constexpr uint8_t kMcuPage = 0xFF;
+using ::vorlik::comm::kMcuPage;
 inline constexpr uint16_t kId0Address = 0x0000;
 inline constexpr uint16_t kId1Address = 0x000F;
 // Writing bit 0 of this register brings every register back to its reset value.

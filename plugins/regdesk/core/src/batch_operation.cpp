@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <thread>
 
+#include "comm_ids.h"
+
 namespace vorlik::regdesk {
 
 namespace {
 
 constexpr std::chrono::milliseconds kPausePoll{5};
 
-// Comm types whose device must be released before and after a long operation.
-bool ReleasesDevice(int32_t commId) { return commId == 1 || commId == 5 || commId == 7; }
+// Comm types whose device must be released before and after a long operation; 7 is no type the
+// host lists today.
+bool ReleasesDevice(int32_t commId) {
+  return commId == comm::kCommAux || commId == comm::kCommGfxI2c || commId == 7;
+}
 
 }  // namespace
 

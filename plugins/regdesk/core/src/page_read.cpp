@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "comm_ids.h"
+
 namespace vorlik::regdesk {
 
 namespace {
 
-constexpr uint32_t kMcuPage = 0xFF;
+using comm::kMcuPage;
 
 // Controller 65's registers that must not be read during a batch read.
 bool Unread(int32_t scalerId, uint32_t address) {

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "batch_reads.h"
+#include "comm_ids.h"
 #include "page_read.h"
 
 namespace vorlik::regdesk {
 
 namespace {
 
-constexpr uint32_t kMcuPage = 0xFF;
+using comm::kMcuPage;
 
 void AppendLine(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendLine(std::string& text, const char* format, ...) {

@@ -1,6 +1,7 @@
 // Selection, the preparations of ports and blocks, and the reads.
 #include <algorithm>
 
+#include "comm_ids.h"
 #include "register_access.h"
 
 namespace vorlik::regdesk {
@@ -34,7 +35,7 @@ int32_t RegisterAccess::SelectPortPage(const PortInfo& port, uint32_t page) cons
 }
 
 int32_t RegisterAccess::DomainCheck(uint32_t page) const {
-  if (info_.scalerId != 52 || comm_.GetDebugMode() == 2) return 0;
+  if (info_.scalerId != 52 || comm_.GetDebugMode() == comm::kDebugModeIsp) return 0;
   uint16_t lock = 0;
   int32_t locked = 0;
   if (page >= 0x22 && page <= 0x7F) {

@@ -1,11 +1,13 @@
 // The writes, each verified by reading the target back.
 #include "register_access.h"
 
+#include "comm_ids.h"
+
 namespace vorlik::regdesk {
 
 namespace {
 
-constexpr uint8_t kMcuPage = 0xFF;
+using comm::kMcuPage;
 
 // Controller 65's registers that change on their own; a read-back would only report a failure.
 bool SkipsReadBack(int32_t scalerId, uint16_t address) {

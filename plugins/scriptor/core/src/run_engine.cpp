@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd_table.h"
+#include "comm_ids.h"
 #include "command_catalogue.h"
 #include "gt_script.h"
 #include "log_file.h"
@@ -18,9 +19,7 @@ namespace vorlik::scriptor {
 namespace {
 
 constexpr uint32_t kPreparedI2CSpeed = 200;
-constexpr int32_t kCommNorvaneBridge = 3;
-constexpr int32_t kCommNewNorvaneBridge = 14;
-constexpr int32_t kDebugModeIsp = 2;
+using comm::kDebugModeIsp;
 constexpr int32_t kDebugModeIsp4 = 4;
 
 bool Complete(int32_t code) {
@@ -384,7 +383,7 @@ void RunEngine::LoopRun(size_t stepCount) {
 int32_t RunEngine::StopBeforeRun() {
   int32_t debugMode = comm_.GetDebugMode();
   int32_t commId = comm_.GetCommID();
-  bool bridge = commId == kCommNorvaneBridge || commId == kCommNewNorvaneBridge;
+  bool bridge = commId == comm::kCommNorvaneUsb || commId == comm::kCommNewNorvaneUsb;
   bool isp = debugMode == kDebugModeIsp || debugMode == kDebugModeIsp4;
   // The library's own functions: the host's ScalerStop override would re-enter ISP.
   if (bridge && isp && !busPrepared_) {

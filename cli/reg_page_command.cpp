@@ -1,0 +1,82 @@
+// reg page: pages of the 16-bit map as the register page's grid shows them, read as its "Read"
+// reads them, so that a page can be looked at in a terminal the way i2cdump shows a bus device.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "batch_reads.h"
+#include "commands.h"
+#include "number_argument.h"
+#include "register_page.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+struct PageArguments {
+  std::string page, count = "1";
+};
+
+// A terminal read of a few pages needs no progress line.
+class NoProgress : public regdesk::ProgressSink {
+ public:
+  void SetRange(int) override {}
+  void SetPosition(int) override {}
+};
+
+int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count) {
+  DeviceSession session;
+  if (!session.OpenStopped(options)) return 1;
+  const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
+  if (!info) return 1;
+  const regdesk::RegisterAccess access(*info, {}, session.comm);
+  NoProgress progress;
+  const regdesk::OperationControl control;
+  std::vector<uint8_t> image(regdesk::kImageSize);
+  const std::span<uint8_t, regdesk::kImageSize> values(image);
+  for (uint32_t page = first; page < first + count; ++page) {
+    // A page the grid shows only in grey (reserved, or not described) is not read.
+    const auto described = info->pages.find(static_cast<uint16_t>(page));
+    if (described != info->pages.end() && described->second.reserved == 0) {
+      const auto base = static_cast<uint16_t>(page << 8);
+      const int32_t result = regdesk::ReadRange(access, base, static_cast<uint16_t>(base | 0xFF),
+                                                values, {progress, control});
+      if (!DeviceSession::Check(result)) return 1;
+    }
+    if (page != first) std::cout << '\n';
+    std::cout << regdesk::PageGridText(*info, static_cast<uint16_t>(page), values);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddRegPageCommand(CLI::App& reg, CommandContext& context) {
+  auto args = std::make_shared<PageArguments>();
+  auto* page = reg.add_subcommand(
+      "page",
+      "Read COUNT pages of 256 registers from PAGE and print each as the register page's grid "
+      "shows it: the line \"PageNN: <name>\", a header row of the offsets 0 to F, then 16 rows, "
+      "each the row's first address (\"%02X%X0\", e.g. 9F30) and its 16 values as two-digit "
+      "upper-case hexadecimal; \"--\" marks an address the controller's description lists as "
+      "reserved or does not list. Reserved and undescribed pages are not read. Pages are "
+      "separated by an empty line");
+  page->add_option("PAGE", args->page, "First page, 0x0..0xFF")
+      ->required()
+      ->check(NumberIn(0, 0xFF));
+  page->add_option("--count", args->count, "Number of pages (default 1)")
+      ->check(NumberIn(1, 0x100, NumberBase::Decimal));
+  page->callback([args, &context] {
+    const auto first = static_cast<uint32_t>(*ParseNumber(args->page));
+    const auto count = static_cast<uint32_t>(*ParseNumber(args->count));
+    if (first + count > 0x100) {
+      std::cerr << "vorlik-cli: PAGE + --count runs past page 0xFF\n";
+      context.exitCode = 2;
+      return;
+    }
+    context.exitCode = PrintPages(context.options, first, count);
+  });
+}
+
+}  // namespace vorlik::cli
