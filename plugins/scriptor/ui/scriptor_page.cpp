@@ -161,7 +161,8 @@ void ScriptorPage::BuildControls() {
   for (QLayout* part : {editing, defaults, loops}) layout->addLayout(part);
   layout->addWidget(new QLabel("Tip: Double click can update to edit dialog", this));
   layout->addWidget(new QLabel("Tip: Old GT supports 256 byte at most.", this));
-  resize(900, 600);
+  // Its width leaves room for the PlugIn bar on a 1024-pixel screen.
+  resize(840, 600);
 }
 
 void ScriptorPage::ConnectControls() {
