@@ -55,6 +55,11 @@ struct Page {
     grid->Refresh();
     QCoreApplication::processEvents();
   }
+  // A benchmark without the library has nothing to measure: it says so instead.
+  bool Missing(benchmark::State& state) const {
+    if (!grid->IsLoaded()) state.SkipWithError("LXGrid.so is not built");
+    return !grid->IsLoaded();
+  }
 };
 
 // The page's rebuild at controller selection: rows with their headers, the 16 initial rows
@@ -87,10 +92,7 @@ void Build(Page& page) {
 void BM_BuildRegisterGrid(benchmark::State& state) {
   EnsureApplication();
   Page page;
-  if (!page.grid->IsLoaded()) {
-    state.SkipWithError("LXGrid.so is not built");
-    return;
-  }
+  if (page.Missing(state)) return;
   for (auto _ : state) Build(page);
   if (page.grid->GetRowCount() != kRows + 1) state.SkipWithError("wrong row count");
 }
@@ -101,10 +103,7 @@ BENCHMARK(BM_BuildRegisterGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RecolourAfterReadAll(benchmark::State& state) {
   EnsureApplication();
   Page page;
-  if (!page.grid->IsLoaded()) {
-    state.SkipWithError("LXGrid.so is not built");
-    return;
-  }
+  if (page.Missing(state)) return;
   Build(page);
   std::vector<uint8_t> image(kRows * 16), previous(kRows * 16);
   unsigned pass = 0;
@@ -130,10 +129,7 @@ BENCHMARK(BM_RecolourAfterReadAll)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_ScrollOneScreen(benchmark::State& state) {
   EnsureApplication();
   Page page;
-  if (!page.grid->IsLoaded()) {
-    state.SkipWithError("LXGrid.so is not built");
-    return;
-  }
+  if (page.Missing(state)) return;
   Build(page);
   auto* view = qobject_cast<QTableView*>(page.grid->Grid());
   QScrollBar* bar = view->verticalScrollBar();
