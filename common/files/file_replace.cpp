@@ -16,6 +16,9 @@
 namespace vorlik::files {
 namespace {
 
+// Not an error number: the target is a device, a pipe or a socket, which a save never replaces.
+constexpr int kNotAPlainFile = -1;
+
 bool Exists(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0;
@@ -63,13 +66,13 @@ std::string FolderName(const std::string& target) {
   return folder;
 }
 
-// 0 when `target` can be replaced now, otherwise the error number that says why not. A file that
-// is not a plain file or a folder (a device, a pipe) counts as not permitted.
+// 0 when `target` can be replaced now, otherwise the error number that says why not, or
+// kNotAPlainFile.
 int ReplaceProblem(const std::string& target) {
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return EISDIR;
-    if (!S_ISREG(status.st_mode)) return EACCES;
+    if (!S_ISREG(status.st_mode)) return kNotAPlainFile;
     if (!MayWrite(target, W_OK)) return errno;
     if (IsLocked(target)) return EWOULDBLOCK;
   } else if (errno != ENOENT) {
@@ -109,6 +112,9 @@ std::string SaveFailureMessage(const std::string& path, int errorNumber) {
       break;
     case EISDIR:
       reason = path + " is a folder.";
+      break;
+    case kNotAPlainFile:
+      reason = path + " is not a file (a device or a pipe): it is left alone.";
       break;
     case EACCES:
     case EPERM:

@@ -196,6 +196,15 @@ const UnwritableCase kUnwritable[] = {
        return std::pair(f.Path("a.txt"), Hold([] {}));
      },
      [](const std::string& folder) { return "Save file fail! " + folder + "a.txt is a folder."; }},
+    {"pipe in the way", true,
+     [](TempFolder& f) {
+       const std::string p = f.Path("a.txt");
+       return std::pair(p, mkfifo(p.c_str(), 0600) == 0 ? Hold([] {}) : Hold());
+     },
+     [](const std::string& folder) {
+       return "Save file fail! " + folder + "a.txt is not a file (a device or a pipe): it is left "
+              "alone.";
+     }},
     {"file in place of its folder", false,
      [](TempFolder& f) {
        f.Write("sub", "old contents");
