@@ -1,0 +1,40 @@
+// What a byte transport offers: it only moves bytes between the host and the I2C slaves on its
+// bus. Register spaces, page select, MCU and 32-bit access belong to the controller protocol
+// (protocol/), so every transport (transports/<name>/) is these few calls over its own bus.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "backends/backend.h"
+#include "result_codes.h"
+
+namespace vorlik::commlib {
+
+// A transport is described as a backend is: its connection string's prefix, a summary and its
+// parameters ("i2c-dev:3,clock-khz=100,retries=2"), from which the options dialog, the CLI's help
+// and its error messages are made.
+using TransportInfo = BackendInfo;
+
+// `slave` is the 8-bit bus form everywhere (the 7-bit address shifted left, read/write bit clear).
+class ByteTransport {
+ public:
+  virtual ~ByteTransport() = default;
+  virtual const TransportInfo& Info() const = 0;
+  // What is connected, as the status bar and the CLI show it: "Simulated monitor (sim:65)",
+  // "i2c-dev /dev/i2c-3 (AMDGPU DM aux hw bus 1)".
+  virtual std::string Describe() const = 0;
+
+  // Start, address, `bytes`, stop. kI2cNoAck when the address or a byte is not acknowledged.
+  virtual int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) = 0;
+  // Start, address, `out` (none: a read at the slave's current position), repeated start,
+  // address, `in` (the master acknowledges every byte but the last), stop.
+  virtual int32_t WriteRead(uint8_t slave, std::span<const uint8_t> out,
+                            std::span<uint8_t> in) = 0;
+
+  // The bus clock the host asked for; a transport that cannot run at it takes the nearest it can.
+  virtual int32_t SetClockKhz(uint32_t kiloHertz) = 0;
+};
+
+}  // namespace vorlik::commlib
