@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "field_text.h"
 #include "ic_types.h"
+#include "atomic_file.h"
 #include "number_argument.h"
 #include "program_folder.h"
 #include "register_db.h"
@@ -62,9 +63,16 @@ int FindRegisters(const RegArguments& args) {
   key.page = static_cast<uint32_t>(*ParseNumber(args.page));
   key.is32Bit = args.wide ? 1 : 0;
   std::vector<regdesk::CLxReg> found;
+  platform::ReadError error;
+  const std::optional<std::string> data = platform::ReadWholeFile(*path, &error);
+  if (!data) {
+    std::cerr << "vorlik-cli: cannot read the register database " << error.text << '\n';
+    return 1;
+  }
   regdesk::CLxDBReg reader;
-  if (!reader.Load(*path, key, found)) {
-    std::cerr << "vorlik-cli: cannot read the register database " << *path << '\n';
+  if (!reader.LoadData({reinterpret_cast<const uint8_t*>(data->data()), data->size()}, key,
+                       found)) {
+    std::cerr << "vorlik-cli: " << *path << " is not a register database or is damaged\n";
     return 1;
   }
   for (const regdesk::CLxReg& reg : found) PrintRegister(reg);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "atomic_file.h"
 #include "console_prompt.h"
 #include "file_replace.h"
 #include "gt_script.h"
@@ -60,9 +61,10 @@ int Compile(const CompileArguments& args) {
       return 1;
     }
   }
-  auto text = files::ReadTextFile(args.script);
+  platform::ReadError error;
+  auto text = files::ReadTextFile(args.script, &error);
   if (!text) {
-    std::cerr << "vorlik-cli: cannot read " << args.script << '\n';
+    std::cerr << "vorlik-cli: cannot read " << error.text << '\n';
     return 1;
   }
   // Message boxes go to stderr; a question gets the cautious answer.

@@ -16,6 +16,9 @@ TEST_F(CliTest, InputsThatAreNoFileOrNotTheRightFileFailWithAMessage) {
   Write("garbage.bin", std::string("\x7F\x13\xFE\x00\x99garbage", 12));
   Write("garbage.dat", std::string("\x7F\x13\xFE\x00\x99garbage", 12));
   Write("notes.txt", "a note, not a script\n");
+  // Sparse: one byte beyond the size any command takes whole, without writing 64 MiB.
+  Write("huge.bin", "");
+  std::filesystem::resize_file(folder_ / "huge.bin", (64u << 20) + 1);
   struct Case {
     const char* arguments;
     const char* err;
@@ -34,6 +37,14 @@ TEST_F(CliTest, InputsThatAreNoFileOrNotTheRightFileFailWithAMessage) {
       // Printed nothing and succeeded.
       {"gt decode garbage.dat", "File is illegal!\n"},
       {"gt decode notes.txt", "File is illegal!\n"},
+      // Said "cannot read" without the reason.
+      {"gt compile huge.bin", "vorlik-cli: cannot read huge.bin: larger than 64 MiB\n"},
+      {"db reg --file huge.bin --addr 0x10",
+       "vorlik-cli: cannot read the register database huge.bin: larger than 64 MiB\n"},
+      {"db reg --file garbage.bin --addr 0x10",
+       "vorlik-cli: garbage.bin is not a register database or is damaged\n"},
+      {"db combine --file huge.bin IP FIELD",
+       "vorlik-cli: the combined-field database huge.bin cannot be read: larger than 64 MiB\n"},
   };
   for (const Case& c : cases) {
     CliRun run = Run(c.arguments);

@@ -140,7 +140,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 std::optional<std::string> ReadWholeFile(const std::string& path, ReadError* error,
                                          uint64_t limit) {
   auto fail = [&](const std::string& why, bool tooLarge = false) -> std::optional<std::string> {
-    if (error) *error = {tooLarge, path + ": " + why};
+    if (error) *error = {tooLarge, path + ": " + why, why};
     return std::nullopt;
   };
   auto tooLarge = [&] {

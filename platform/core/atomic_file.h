@@ -30,10 +30,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes,
 // wrong or damaged file cannot take the memory of the machine.
 inline constexpr uint64_t kMaxWholeFileBytes = 64ull << 20;
 
-// Why ReadWholeFile gave nothing: `text` names the file and the reason.
+// Why ReadWholeFile gave nothing: `text` names the file and the reason, `reason` is the reason.
 struct ReadError {
   bool tooLarge = false;
   std::string text;
+  std::string reason;
 };
 
 // All bytes of a file; no value when it cannot be opened or read (a folder, for instance) or is

@@ -44,7 +44,7 @@ class CLxDBCombineField : public CLxDBBase {
 };
 
 // Load for a user who needs to know what is wrong with a file that gives no list: false with
-// `problem` set to "does not exist", "is a folder", "cannot be read", "is not a combined-field
+// `problem` set to "does not exist", "is a folder", "cannot be read: REASON", "is not a combined-field
 // database", "is version N (only version 1 is read)" or "is damaged (...)".
 bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>& list,
                           std::string& problem);

@@ -89,9 +89,10 @@ bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>&
     problem = "is a folder";
     return false;
   }
-  const std::optional<std::string> data = platform::ReadWholeFile(path);
+  platform::ReadError readError;
+  const std::optional<std::string> data = platform::ReadWholeFile(path, &readError);
   if (!data) {
-    problem = "cannot be read";
+    problem = "cannot be read: " + readError.reason;
     return false;
   }
   CLxDBCombineField reader;
