@@ -70,8 +70,8 @@ void AddCells(PortModel& port, const RegisterSource& source) {
 // The runs of the sorted, distinct `items` that follow each other `step` apart.
 std::vector<LiveRun> RunsOf(std::vector<uint32_t> items, uint32_t step = 1) {
   std::ranges::sort(items);
-  const auto [end, last] = std::ranges::unique(items);
-  items.erase(end, last);
+  // Not ranges::unique: clang 14 (the fuzzing build) cannot take its result apart.
+  items.erase(std::unique(items.begin(), items.end()), items.end());
   std::vector<LiveRun> runs;
   for (const uint32_t item : items) {
     if (!runs.empty() && runs.back().last + step == item)

@@ -299,8 +299,8 @@ std::string ChangeLines(const ChipModel& model, const SimState& state,
   std::string text;
   for (std::vector<StateChange>* part : {&before, &after}) {
     std::ranges::sort(*part);
-    const auto [end, last] = std::ranges::unique(*part);
-    part->erase(end, last);
+    // Not ranges::unique: clang 14 (the fuzzing build) cannot take its result apart.
+    part->erase(std::unique(part->begin(), part->end()), part->end());
     for (const StateChange& change : *part) AppendChange(text, model, state, change);
     if (part == &before && reset != changes.rend()) text += "z\n";
   }
