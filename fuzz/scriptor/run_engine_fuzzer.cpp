@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document.instructions.empty()) document.selectedRow = 0;
   } else {
     document.text = std::string(text);
-    document.caret = 0;
+    document.caret = TextCaret{};
   }
   RunOptions options;
   options.stopBeforeRun = false;
