@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "unattended_dialogs.h"
+
 namespace vorlik::regdesk {
 
 namespace {
@@ -39,8 +41,8 @@ ProgressWindow::ProgressWindow(QWidget* parent, OperationCode code, CLxComm& com
   layout->addWidget(percent_);
   layout->addWidget(note_);
   resize(470, 100);
-  // Screenshot runs cancel every modal dialog; this one waits for its worker, not for a user.
-  setProperty("vorlikWaitsForNobody", true);
+  // Runs nobody watches cancel every modal dialog; this one waits for its worker, not for a user.
+  setProperty(platform::kEndsByItselfProperty, true);
 }
 
 ProgressWindow::~ProgressWindow() {
