@@ -1,6 +1,8 @@
 #include "auto_combo_box.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -15,6 +17,26 @@ AutoComboBox::AutoComboBox(QWidget* parent) : QComboBox(parent) {
   // Qt's own completion would replace the typed text.
   setCompleter(nullptr);
   connect(lineEdit(), &QLineEdit::textEdited, this, &AutoComboBox::Search);
+  view()->installEventFilter(this);
+}
+
+bool AutoComboBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != view() || event->type() != QEvent::KeyPress) return QComboBox::eventFilter(watched, event);
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return QComboBox::eventFilter(watched, event);
+    default:
+      QCoreApplication::sendEvent(lineEdit(), event);
+      return true;
+  }
 }
 
 int AutoComboBox::HighlightedIndex() const {

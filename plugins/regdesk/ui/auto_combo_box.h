@@ -15,6 +15,11 @@ class AutoComboBox : public QComboBox {
   // The highlighted item of the open list; -1 for none.
   int HighlightedIndex() const;
 
+ protected:
+  // While the list is open it has the keyboard: typing and editing keys go on to the edit field,
+  // the list keeps the keys that move in it, choose (Enter) and close it (Escape).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Search(const QString& typed);
 };

@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractItemView>
+#include <QApplication>
 
 #include "auto_combo_box.h"
 #include "ic_types.h"
@@ -160,6 +162,29 @@ TEST_F(RegDeskPageTest, TypingInThePageBoxHighlightsWithoutChoosing) {
   EXPECT_THAT(host.Results(), IsEmpty());
   EXPECT_EQ(Grid().GetRowCount(), rows);
   box->hidePopup();
+}
+
+// Once the list is open it has the keyboard, as a user finds it: typing still edits the text,
+// and Enter chooses the highlighted page.
+TEST_F(RegDeskPageTest, TypingWithTheListOpenAndEnterChoosesAPage) {
+  dialog->show();
+  auto* box = Find<AutoComboBox>("1012");
+  box->lineEdit()->clear();
+  box->setFocus();
+  QTest::keyClick(box->lineEdit(), 'P');
+  ASSERT_TRUE(box->view()->isVisible());
+  QWidget* keyboard = QApplication::focusWidget();
+  ASSERT_EQ(keyboard, box->view());
+  QTest::keyClicks(keyboard, "age03x");
+  QTest::keyClick(keyboard, Qt::Key_Backspace);
+  EXPECT_EQ(box->lineEdit()->text(), "Page03");
+  const int entry = box->HighlightedIndex();
+  ASSERT_GE(entry, 0);
+  EXPECT_TRUE(box->itemText(entry).startsWith("Page03:"));
+  QTest::keyClick(keyboard, Qt::Key_Return);
+  EXPECT_EQ(box->currentIndex(), entry);
+  EXPECT_EQ(Grid().GetCurRow(), CellOf(0x0300).first);
+  EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));  // the page was read
 }
 
 TEST_F(RegDeskPageTest, ChoosingAPageSelectsItsFirstRowAndReadsIt) {
