@@ -21,7 +21,8 @@ AutoComboBox::AutoComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 bool AutoComboBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view() || event->type() != QEvent::KeyPress) return QComboBox::eventFilter(watched, event);
+  if (watched != view() || event->type() != QEvent::KeyPress)
+    return QComboBox::eventFilter(watched, event);
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

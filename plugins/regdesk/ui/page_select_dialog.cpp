@@ -36,8 +36,8 @@ PageSelectDialog::PageSelectDialog(QWidget* parent, RegisterSession& session)
       auto* box = new QCheckBox(QString::number(page, 16).toUpper(), boxes);
       box->setObjectName(QString::number(4000 + page));
       box->setFont(font);
-      box->setVisible(
-          ShowsPageBox(session_.Description(), static_cast<uint16_t>(page), session_.HideReserve()));
+      box->setVisible(ShowsPageBox(session_.Description(), static_cast<uint16_t>(page),
+                                   session_.HideReserve()));
       connect(box, &QCheckBox::clicked, this, [this, page](bool on) {
         session_.SetPageFlag(static_cast<uint16_t>(page), on);
       });

@@ -79,13 +79,13 @@ void RegDeskDialog::SelectController(int32_t scalerId, platform::LPARAM modelNam
   const bool has32 = session_->Has32BitMap();
   if (has32 && tabs_->count() == 1) {
     tabs_->addTab(page32_, k32BitTab);
-    platform::SendMessage(host_, platform::kMsgTabsChanged, reinterpret_cast<platform::WPARAM>(this),
-                          0);
+    platform::SendMessage(host_, platform::kMsgTabsChanged,
+                          reinterpret_cast<platform::WPARAM>(this), 0);
   } else if (!has32 && tabs_->count() == 2) {
     tabs_->removeTab(1);
     page32_->hide();
-    platform::SendMessage(host_, platform::kMsgTabsChanged, reinterpret_cast<platform::WPARAM>(this),
-                          0);
+    platform::SendMessage(host_, platform::kMsgTabsChanged,
+                          reinterpret_cast<platform::WPARAM>(this), 0);
   }
   if (tabs_->currentIndex() == 0)
     OnTabChanged();

@@ -319,7 +319,8 @@ void Register16Page::OnRowActivated(int row) {
   const std::vector<uint16_t>& rows = session_.Rows();
   if (row <= 0 || static_cast<size_t>(row) > rows.size()) return;
   std::vector<std::string> entries;
-  for (int i = 0; i < pageBox_->count(); ++i) entries.push_back(pageBox_->itemText(i).toStdString());
+  for (int i = 0; i < pageBox_->count(); ++i)
+    entries.push_back(pageBox_->itemText(i).toStdString());
   const int entry = EntryOfPage(entries, static_cast<uint16_t>(rows[row - 1] >> 8));
   if (entry < 0) return;
   QSignalBlocker quiet(pageBox_);

@@ -49,7 +49,8 @@ class RegDeskPageTest : public ::testing::Test {
 
   // Tells the dialog, as the host does, that controller `icType` was identified.
   void Identify(int icType);
-  // Plays chip `icType` from its reset state; `parameters` are more of the monitor's ("delay-us=50").
+  // Plays chip `icType` from its reset state; `parameters` are more of the monitor's
+  // ("delay-us=50").
   void Connect(int icType, const std::string& parameters = "");
 
   Register16Page& Page() { return dialog->Page16(); }

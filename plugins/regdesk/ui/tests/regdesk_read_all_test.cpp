@@ -87,7 +87,8 @@ TEST_F(RegDeskReadAllTest, TheFileIsTheCommandLinesDumpEncrypted) {
   setenv("VORLIK_SIM_STATE", state.c_str(), 1);
   Connect(65);
   DeviceWrite(kScratch, 0x5A);
-  const std::string cli = "VORLIK_SIM_STATE='" + state + "' '" VORLIK_BIN_DIR "vorlik-cli' reg dump";
+  const std::string cli =
+      "VORLIK_SIM_STATE='" + state + "' '" VORLIK_BIN_DIR "vorlik-cli' reg dump";
   // A first read of a stream port moves its index register; from then on dumps agree.
   ASSERT_EQ(std::system((cli + " > /dev/null").c_str()), 0);
 
