@@ -373,15 +373,23 @@ void Register16Page::RunScalerCommand(int32_t (CLxComm::*command)()) {
   if (CLxComm* comm = comm_()) results_.PostResult((comm->*command)());
 }
 
-void Register16Page::Read() {
+std::optional<AddressRange> Register16Page::SelectedRange() {
   const int32_t row = grid_->GetCurRow();
-  const std::optional<AddressRange> range = session_.ReadRangeOf(
+  return session_.ReadRangeOf(
       row > 0 ? static_cast<size_t>(row) - 1 : std::numeric_limits<size_t>::max(), prompt_);
+}
+
+void Register16Page::Read() {
+  std::optional<AddressRange> range = SelectedRange();
   CLxComm* comm = comm_();
   if (!range || !comm) return;
   const int32_t stopped = comm->ScalerStop();
   results_.PostResult(stopped);
   if (stopped != 0) return;
+  // The host may have identified another controller during ScalerStop: the grid then shows its
+  // pages, and the range is taken again from them.
+  range = SelectedRange();
+  if (!range) return;
   const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
                               *comm);
   const std::span<uint8_t, kImageSize> image = session_.ImageForRead();

@@ -64,6 +64,8 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   // The register address of a grid cell; none for the header row or column and rows outside.
   std::optional<uint16_t> AddressOf(int row, int col) const;
   std::optional<uint16_t> SelectedAddress() const;
+  // The range "Read" reads from the selected row; "Wrong addr!" and none without one.
+  std::optional<AddressRange> SelectedRange();
   // The grid row of an address; -1 when the grid does not list its page.
   int RowOf(uint16_t address) const;
 

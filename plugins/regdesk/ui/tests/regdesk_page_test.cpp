@@ -228,6 +228,18 @@ TEST_F(RegDeskPageTest, TheSettingsAreSavedWhenTheProgramCloses) {
   EXPECT_THAT(folder.Read("Setting.ini").value_or(""), ::testing::HasSubstr("bReadReserve=1"));
 }
 
+// An unknown IC type comes with an empty model name: there is nothing to load and nothing to
+// complain about, and the page keeps its controller.
+TEST_F(RegDeskPageTest, AnUnknownControllerChangesNothing) {
+  const int rows = Grid().GetRowCount();
+  host.Forget();
+  Identify(0);
+  EXPECT_EQ(dialog->Session().ScalerName(), comm::ModelNameOf(65));
+  EXPECT_EQ(Grid().GetRowCount(), rows);
+  EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+  EXPECT_EQ(host.TabsChangedCount(), 0);
+}
+
 // The second tab comes and goes with the controller's 32-bit map, and the host hears of it.
 TEST_F(RegDeskPageTest, TheThirtyTwoBitTabFollowsTheController) {
   auto* tabs = Find<QTabWidget>("1102");

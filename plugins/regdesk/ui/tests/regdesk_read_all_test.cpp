@@ -185,6 +185,16 @@ TEST_F(RegDeskReadAllTest, ADeviceFailingMidwayReportsItsCodeAndKeepsWhatWasRead
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
 }
 
+TEST_F(RegDeskReadAllTest, AFileThatCannotBeWrittenIsReportedAndThePageStaysUsable) {
+  ReadAll({}, "missing/d.bin");
+  ASSERT_EQ(prompt.MessageTexts().size(), 1u);
+  EXPECT_THAT(prompt.MessageTexts()[0], StartsWith("Save file fail!"));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  host.Forget();
+  Find<QPushButton>("1008")->click();
+  EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(RegDeskReadAllTest, ACancelledSaveDialogWritesNothing) {
   prompt.QueueFile(std::nullopt);
   platform::testing::WhenModalShown(
