@@ -2,6 +2,8 @@
 // bit boxes, the slider, the page box, the option dialog and the controller's tabs.
 #include <gmock/gmock.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,14 +11,15 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
-#include <QAbstractItemView>
-#include <QApplication>
+#include <filesystem>
 
 #include "auto_combo_box.h"
 #include "ic_types.h"
 #include "lx_grid.h"
+#include "regdesk_messages.h"
 #include "regdesk_page_fixture.h"
 #include "test_application.h"
+#include "window_message.h"
 
 namespace vorlik::regdesk::testing {
 namespace {
@@ -226,6 +229,20 @@ TEST_F(RegDeskPageTest, TheSettingsAreSavedWhenTheProgramCloses) {
   dialog->Session().SetReadReserve(true);
   dialog->close();
   EXPECT_THAT(folder.Read("Setting.ini").value_or(""), ::testing::HasSubstr("bReadReserve=1"));
+}
+
+// Message 1144 names the root of the controllers' databases; a folder that does not exist is
+// ignored.
+TEST_F(RegDeskPageTest, TheRegisterInfoPathMessageMovesTheDatabaseFolder) {
+  const std::string name(comm::ModelNameOf(65));
+  EXPECT_EQ(dialog->Session().DatabaseFolder(), folder.Path(name + "/"));
+  std::filesystem::create_directory(folder.Path("RegInfo"));
+  for (const std::string& path : {folder.Path("RegInfo"), folder.Path("Missing")}) {
+    const std::wstring wide(path.begin(), path.end());
+    platform::SendMessage(dialog, kMsgRegisterInfoPath,
+                          reinterpret_cast<platform::WPARAM>(wide.c_str()), 0);
+  }
+  EXPECT_EQ(dialog->Session().DatabaseFolder(), folder.Path("RegInfo/" + name + "/"));
 }
 
 // An unknown IC type comes with an empty model name: there is nothing to load and nothing to
