@@ -24,9 +24,7 @@
 namespace vorlik::regdesk::testing {
 namespace {
 
-using ::testing::Contains;
 using ::testing::Each;
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr uint16_t kScratch = 0x0010;  // a plain read-write register of controller 65
