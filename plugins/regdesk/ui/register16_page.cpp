@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cell_value.h"
+#include "control_id.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
 #include "option_dialog.h"
@@ -23,6 +24,8 @@
 namespace vorlik::regdesk {
 
 namespace {
+
+using platform::MakeControl;
 
 constexpr char kDumpFilter[] = "BIN File(*.bin)|*.bin||";
 constexpr std::chrono::milliseconds kSliderCommitDelay{10};
@@ -62,43 +65,33 @@ Register16Page::~Register16Page() {
   aes_.Release();
 }
 
-template <typename Widget>
-Widget* Register16Page::Make(int id, const QString& text) {
-  Widget* widget;
-  if constexpr (std::is_constructible_v<Widget, QString, QWidget*>)
-    widget = new Widget(text, this);
-  else
-    widget = new Widget(this);
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
-
 void Register16Page::BuildControls() {
   grid_ = new grid::CDLXGrid(this);
   grid_->setObjectName("1005");
   pageBox_ = new AutoComboBox(this);
   pageBox_->setObjectName("1012");
   pageBox_->setMinimumContentsLength(24);
-  read_ = Make<QPushButton>(1008, "Read");
-  readAll_ = Make<QPushButton>(1010, "Read All");
-  stop_ = Make<QPushButton>(1013, "Stop");
-  run_ = Make<QPushButton>(1014, "Run");
-  compare_ = Make<QPushButton>(1026, "Compare");
-  option_ = Make<QPushButton>(1051, "Option");
-  checkReg_ = Make<QPushButton>(1027, "CheckReg");
-  debugMode_ = Make<QPushButton>(1052, "Debug Mode");
-  portWin1_ = Make<QCheckBox>(1015, "Access Port Win 1");
-  portWin2_ = Make<QCheckBox>(1016, "Access Port Win 2");
-  usbWin_ = Make<QCheckBox>(1017, "Access USB EHCI/OHCI");
-  fieldEditWin_ = Make<QCheckBox>(1144, "Access Field Edit Win.");
-  for (int bit = 0; bit < 8; ++bit) bits_[bit] = Make<QCheckBox>(1037 + bit, QString::number(bit));
-  decimal_ = Make<QLabel>(1088);
+  read_ = MakeControl<QPushButton>(this, 1008, "Read");
+  readAll_ = MakeControl<QPushButton>(this, 1010, "Read All");
+  stop_ = MakeControl<QPushButton>(this, 1013, "Stop");
+  run_ = MakeControl<QPushButton>(this, 1014, "Run");
+  compare_ = MakeControl<QPushButton>(this, 1026, "Compare");
+  option_ = MakeControl<QPushButton>(this, 1051, "Option");
+  checkReg_ = MakeControl<QPushButton>(this, 1027, "CheckReg");
+  debugMode_ = MakeControl<QPushButton>(this, 1052, "Debug Mode");
+  portWin1_ = MakeControl<QCheckBox>(this, 1015, "Access Port Win 1");
+  portWin2_ = MakeControl<QCheckBox>(this, 1016, "Access Port Win 2");
+  usbWin_ = MakeControl<QCheckBox>(this, 1017, "Access USB EHCI/OHCI");
+  fieldEditWin_ = MakeControl<QCheckBox>(this, 1144, "Access Field Edit Win.");
+  for (int bit = 0; bit < 8; ++bit)
+    bits_[bit] = MakeControl<QCheckBox>(this, 1037 + bit, QString::number(bit));
+  decimal_ = MakeControl<QLabel>(this, 1088);
   decimal_->setMinimumWidth(30);
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName("1093");
   slider_->setRange(0, 0xFF);
-  sliderDown_ = Make<QPushButton>(1098, "<");
-  sliderUp_ = Make<QPushButton>(1096, ">");
+  sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
+  sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
   // The compare, check, port, USB and field edit windows open from here once they exist.
   for (QWidget* later : std::initializer_list<QWidget*>{compare_, checkReg_, portWin1_, portWin2_,

@@ -49,8 +49,6 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  template <typename Widget>
-  Widget* Make(int id, const QString& text = {});
   void BuildControls();
   void ConnectControls();
   // The grid rows, the row map, the colours and the page box, from the session.
