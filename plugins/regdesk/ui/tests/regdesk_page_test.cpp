@@ -147,6 +147,17 @@ TEST_F(RegDeskPageTest, StopAndRunReportTheirResults) {
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
 }
 
+// Debug Mode runs the controller's enabling command tables from its database folder.
+TEST_F(RegDeskPageTest, DebugModeRunsTheEnablingTablesOfTheDatabaseFolder) {
+  const std::string tables = folder.Path(std::string(comm::ModelNameOf(65)) + "/WD_DB/");
+  std::filesystem::create_directories(tables);
+  folder.Write(std::string(comm::ModelNameOf(65)) + "/WD_DB/a_enable.bin",
+               std::string("\x10\x00\x10\x6B", 4));  // WriteRegEx(0x0010, 0x6B)
+  Find<QPushButton>("1052")->click();
+  EXPECT_EQ(DeviceValue(kScratch), 0x6B);
+  EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(RegDeskPageTest, TypingInThePageBoxHighlightsWithoutChoosing) {
   auto* box = Find<AutoComboBox>("1012");
   ASSERT_GT(box->count(), 2);
