@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <filesystem>
 
@@ -45,6 +46,28 @@ TEST_F(RegDeskPageTest, ReadFillsTheFirstPageFromTheDevice) {
   // The first register is selected: its value is in the boxes, the slider and the label.
   EXPECT_EQ(Find<QSlider>("1093")->value(), DeviceValue(0x0000));
   EXPECT_EQ(Find<QLabel>("1088")->text(), QString::number(DeviceValue(0x0000)));
+}
+
+// A value a read changed is red; the same value read again has the grid's own colours; reserved
+// addresses are grey and index registers take the highlight colour.
+TEST_F(RegDeskPageTest, ReadColoursChangedReservedAndIndexRegisters) {
+  auto background = [this](uint16_t address) {
+    auto [row, col] = CellOf(address);
+    auto* view = qobject_cast<QTableView*>(Grid().Grid());
+    return view->model()->index(row - 1, col).data(Qt::BackgroundRole);
+  };
+  const QVariant red(QBrush(QColor(255, 0, 0)));
+  DeviceWrite(kScratch, 0x12);
+  Find<QPushButton>("1008")->click();
+  EXPECT_EQ(background(kScratch), red);
+  Find<QPushButton>("1008")->click();
+  EXPECT_EQ(background(kScratch), QVariant());
+  DeviceWrite(kScratch, 0x13);
+  Find<QPushButton>("1008")->click();
+  EXPECT_EQ(background(kScratch), red);
+  EXPECT_EQ(background(0x00FF), QVariant(QBrush(QColor(0x80, 0x80, 0x80))));
+  EXPECT_EQ(background(kMatrixIndex),
+            QVariant(QBrush(Page().palette().color(QPalette::Highlight))));
 }
 
 TEST_F(RegDeskPageTest, ACellClickReadsItsRegister) {
