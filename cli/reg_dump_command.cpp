@@ -18,6 +18,7 @@
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 #include "page_selection.h"
+#include "read_all_file.h"
 
 namespace vorlik::cli {
 
@@ -129,10 +130,6 @@ int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpAr
       result);
 }
 
-// Where the text of a Read All that did not finish goes: beside the dump file, never over it, so an
-// earlier complete dump stays as it was and nobody takes the part for a whole.
-std::string PartialDumpPath(const std::string& output) { return output + ".partial"; }
-
 // Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
 // Read All goes to the partial file, which the message names.
 bool WriteText(const DumpArguments& args, std::string_view text, bool complete) {
@@ -140,7 +137,7 @@ bool WriteText(const DumpArguments& args, std::string_view text, bool complete) 
     std::cout << text << std::flush;
     return true;
   }
-  const std::string path = complete ? args.output : PartialDumpPath(args.output);
+  const std::string path = complete ? args.output : regdesk::PartialDumpPath(args.output);
   host::ConsolePrompt prompt(std::cerr);
   crypto::CLxAESEncryptComm aes;
   if (args.encrypt) aes.Bind();

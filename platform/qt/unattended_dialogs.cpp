@@ -34,7 +34,8 @@ bool UnattendedDialogs::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Show) return false;
   auto* dialog = qobject_cast<QDialog*>(watched);
   // Modeless windows wait for nobody; only a modal dialog would hold the run.
-  if (!dialog || !dialog->isModal()) return false;
+  if (!dialog || !dialog->isModal() || dialog->property(kEndsByItselfProperty).toBool())
+    return false;
   out_ << WhatItAsks(*dialog) << std::endl;
   // Queued, so that the dialog's own event loop has started and ends at once with Rejected.
   QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);

@@ -8,6 +8,10 @@
 
 namespace vorlik::platform {
 
+// A modal dialog that ends by itself (a progress window waiting for its worker) sets this
+// property to true: it is left to run, and nothing is written for it.
+inline constexpr char kEndsByItselfProperty[] = "vorlikEndsByItself";
+
 class UnattendedDialogs : public QObject {
  public:
   // Watches the whole application while it exists; `out` gets one line per dialog: a message

@@ -60,6 +60,7 @@ class ProgramFolder {
     const fs::path bin = fs::path(VORLIK_PROGRAM).parent_path();
     fs::copy_file(VORLIK_PROGRAM, Path("vorlik"));
     fs::create_symlink(bin / "Comm.so", Path("Comm.so"));
+    fs::create_symlink(bin / "LXGrid.so", Path("LXGrid.so"));
     fs::create_directory_symlink(bin / "AESEncrypt", Path("AESEncrypt"));
     fs::create_directory(Path("PlugIn"));
     for (const auto& entry : fs::directory_iterator(bin / "PlugIn"))
@@ -127,7 +128,8 @@ TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
 }
 
 // Pressing a button that opens a question or a file dialog used to leave the program waiting
-// for an answer nobody could give. The GT page starts on a script, with a delay ratio of 0.
+// for an answer nobody could give. The GT page (page 1, after the register page) starts on a
+// script, with a delay ratio of 0.
 TEST(Screenshot, EveryDialogIsCancelledAndItsTextWrittenToStderr) {
   struct Case {
     const char* press;
@@ -148,11 +150,24 @@ TEST(Screenshot, EveryDialogIsCancelledAndItsTextWrittenToStderr) {
         << "[GT]\r\nLastScript=" << script << "\r\nnSleepDelayRatio=0\r\n";
     const QString picture = QString::fromStdString(program.Path("main.png"));
     ProgramRun run =
-        RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", c.press});
+        RunProgram(program.Program(), {"--screenshot", picture, "--page", "1", "--press", c.press});
     EXPECT_EQ(run.exitCode, 0) << c.press << ": " << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(c.shown)) << c.press << ": " << run.errors.toStdString();
     EXPECT_TRUE(QFile::exists(picture)) << c.press;
   }
+}
+
+// The register page reads its first page under its progress window, which ends by itself: it is
+// neither cancelled nor reported, and the picture is taken after it closed.
+TEST(Screenshot, TheRegisterPageIsPageZeroAndReadsWithoutAQuestion) {
+  ProgramFolder program;
+  const QString picture = QString::fromStdString(program.Path("register.png"));
+  ProgramRun run =
+      RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", "1008"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("Progress")) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("grid library")) << run.errors.toStdString();
+  EXPECT_TRUE(QFile::exists(picture));
 }
 
 // A partial copy of a library used to kill the program with a bus error while it started.

@@ -53,5 +53,18 @@ TEST(UnattendedDialogs, LeavesModelessWindowsAndEndsWithItsOwner) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A progress window waits for its work, not for a user: it is neither cancelled nor reported.
+TEST(UnattendedDialogs, LeavesAModalDialogThatEndsByItself) {
+  testing::EnsureTestApplication();
+  std::ostringstream out;
+  UnattendedDialogs unattended(out);
+  QDialog progress;
+  progress.setWindowTitle("Read Progress");
+  progress.setProperty(kEndsByItselfProperty, true);
+  QTimer::singleShot(50, &progress, &QDialog::accept);
+  EXPECT_EQ(progress.exec(), QDialog::Accepted);
+  EXPECT_EQ(out.str(), "");
+}
+
 }  // namespace
 }  // namespace vorlik::platform

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "cmd_dialog.h"
+#include "control_id.h"
 #include "editor_caret.h"
 #include "file_dialogs.h"
 #include "page_fields.h"
@@ -19,6 +20,8 @@
 namespace vorlik::scriptor {
 
 namespace {
+
+using platform::MakeControl;
 
 constexpr char kLoopNote[] = "Loop running: the script cannot be changed until Stop.";
 constexpr unsigned kLoopParts = kPartSelection | kPartCaret | kPartResults | kPartModified;
@@ -88,49 +91,38 @@ ScriptorPage::~ScriptorPage() {
   aes_.Release();
 }
 
-template <typename Widget>
-Widget* ScriptorPage::Make(int id, const QString& text) {
-  Widget* widget;
-  if constexpr (std::is_constructible_v<Widget, QString, QWidget*>)
-    widget = new Widget(text, this);
-  else
-    widget = new Widget(this);
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
-
 void ScriptorPage::BuildControls() {
-  runStep_ = Make<QPushButton>(6017, "Run Step");
-  runAll_ = Make<QPushButton>(6018, "Run All");
-  ratio_ = Make<QLineEdit>(6031);
-  cmd_ = Make<QCheckBox>(6029, "Cmd");
-  delay_ = Make<QLineEdit>(6030);
-  insert_ = Make<QPushButton>(6007, "Insert");
-  stopBeforeRun_ = Make<QCheckBox>(6035, "Stop before run");
-  uniform_ = Make<QCheckBox>(6036, "Need uniform GT string before run");
-  instructionLabel_ = Make<QLabel>(6028, "Instruction:");
-  instructions_ = Make<QListWidget>(6004);
-  text_ = Make<QPlainTextEdit>(6032);
-  wide_ = Make<QPushButton>(6033, ">");
-  results_ = Make<QListWidget>(6006);
-  newRow_ = Make<QPushButton>(6005, "New");
-  deleteRow_ = Make<QPushButton>(6019, "Del");
-  up_ = Make<QPushButton>(6020, "Up");
-  down_ = Make<QPushButton>(6021, "Down");
-  clear_ = Make<QPushButton>(6022, "Clear");
-  load_ = Make<QPushButton>(6023, "Load");
-  save_ = Make<QPushButton>(6024, "Save");
-  encrypt_ = Make<QCheckBox>(6037, "Encrypt");
-  defaults_ = Make<QComboBox>(6025);
-  saveDefault_ = Make<QPushButton>(6026, "Save To Default");
-  deleteDefault_ = Make<QPushButton>(6027, "Del");
-  stopOnFail_ = Make<QCheckBox>(6038, "Stop When Read Result Check Fail");
-  saveReadResult_ = Make<QCheckBox>(6039, "Save Read Result");
-  loop_ = Make<QCheckBox>(6040, "Loop: ");
-  loopCount_ = Make<QLineEdit>(6041);
-  stop_ = Make<QPushButton>(6042, "Stop");
-  saveLoopLog_ = Make<QCheckBox>(6043, "Save loop log");
-  checkRead_ = Make<QCheckBox>(6044, "Check Read Result");
+  runStep_ = MakeControl<QPushButton>(this, 6017, "Run Step");
+  runAll_ = MakeControl<QPushButton>(this, 6018, "Run All");
+  ratio_ = MakeControl<QLineEdit>(this, 6031);
+  cmd_ = MakeControl<QCheckBox>(this, 6029, "Cmd");
+  delay_ = MakeControl<QLineEdit>(this, 6030);
+  insert_ = MakeControl<QPushButton>(this, 6007, "Insert");
+  stopBeforeRun_ = MakeControl<QCheckBox>(this, 6035, "Stop before run");
+  uniform_ = MakeControl<QCheckBox>(this, 6036, "Need uniform GT string before run");
+  instructionLabel_ = MakeControl<QLabel>(this, 6028, "Instruction:");
+  instructions_ = MakeControl<QListWidget>(this, 6004);
+  text_ = MakeControl<QPlainTextEdit>(this, 6032);
+  wide_ = MakeControl<QPushButton>(this, 6033, ">");
+  results_ = MakeControl<QListWidget>(this, 6006);
+  newRow_ = MakeControl<QPushButton>(this, 6005, "New");
+  deleteRow_ = MakeControl<QPushButton>(this, 6019, "Del");
+  up_ = MakeControl<QPushButton>(this, 6020, "Up");
+  down_ = MakeControl<QPushButton>(this, 6021, "Down");
+  clear_ = MakeControl<QPushButton>(this, 6022, "Clear");
+  load_ = MakeControl<QPushButton>(this, 6023, "Load");
+  save_ = MakeControl<QPushButton>(this, 6024, "Save");
+  encrypt_ = MakeControl<QCheckBox>(this, 6037, "Encrypt");
+  defaults_ = MakeControl<QComboBox>(this, 6025);
+  saveDefault_ = MakeControl<QPushButton>(this, 6026, "Save To Default");
+  deleteDefault_ = MakeControl<QPushButton>(this, 6027, "Del");
+  stopOnFail_ = MakeControl<QCheckBox>(this, 6038, "Stop When Read Result Check Fail");
+  saveReadResult_ = MakeControl<QCheckBox>(this, 6039, "Save Read Result");
+  loop_ = MakeControl<QCheckBox>(this, 6040, "Loop: ");
+  loopCount_ = MakeControl<QLineEdit>(this, 6041);
+  stop_ = MakeControl<QPushButton>(this, 6042, "Stop");
+  saveLoopLog_ = MakeControl<QCheckBox>(this, 6043, "Save loop log");
+  checkRead_ = MakeControl<QCheckBox>(this, 6044, "Check Read Result");
   loopNote_ = new QLabel(this);
   stopBeforeRun_->setChecked(true);
   checkRead_->setChecked(true);

@@ -47,8 +47,6 @@ class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
 
  private:
   platform::LRESULT OnMessage(platform::UINT message, platform::WPARAM wParam);
-  template <typename Widget>
-  Widget* Make(int id, const QString& text = {});
   void BuildControls();
   void ConnectControls();
   void LinkScrolling();

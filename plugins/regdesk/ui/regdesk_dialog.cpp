@@ -1,0 +1,108 @@
+#include "regdesk_dialog.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "builtin_descriptions.h"
+#include "code_page.h"
+#include "regdesk_messages.h"
+#include "register16_page.h"
+#include "vorlik_plugin.h"
+#include "window_message.h"
+
+namespace vorlik::regdesk {
+
+namespace {
+
+constexpr char kRegisterTab[] = "Register";
+constexpr char k32BitTab[] = "32Bit Register";
+
+}  // namespace
+
+RegDeskDialog::RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm,
+                             platform::UserPrompt& prompt, const std::string& settingsPath,
+                             const std::string& programFolder)
+    : QWidget(host), host_(host), prompt_(prompt), registry_(BuiltInResources()),
+      session_(std::make_unique<RegisterSession>(registry_, settingsPath, programFolder)) {
+  setObjectName("1000");
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("1102");
+  page16_ = new Register16Page(tabs_, host, *session_, std::move(comm), prompt);
+  page32_ = new QWidget(tabs_);
+  page32_->setObjectName("1024");
+  tabs_->addTab(page16_, kRegisterTab);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tabs_);
+  resize(page16_->size() + QSize(0, tabs_->tabBar()->sizeHint().height() + 8));
+  connect(tabs_, &QTabWidget::currentChanged, this, &RegDeskDialog::OnTabChanged);
+}
+
+RegDeskDialog::~RegDeskDialog() {
+  // The pages observe the session: they go first.
+  delete tabs_;
+}
+
+bool RegDeskDialog::event(QEvent* event) {
+  if (platform::HandleWindowMessage(
+          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+            return OnMessage(message, wParam, lParam);
+          }))
+    return true;
+  return QWidget::event(event);
+}
+
+platform::LRESULT RegDeskDialog::OnMessage(platform::UINT message, platform::WPARAM wParam,
+                                           platform::LPARAM lParam) {
+  switch (message) {
+    case platform::kMsgChipIdentified:
+      SelectController(static_cast<int32_t>(wParam), lParam);
+      break;
+    case kMsgRegisterInfoPath:
+      if (const auto* path = reinterpret_cast<const wchar_t*>(wParam))
+        session_->SetRegisterInfoPath(platform::WideToUtf8(path));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void RegDeskDialog::SelectController(int32_t scalerId, platform::LPARAM modelName) {
+  const auto* text = reinterpret_cast<const plugin::ModelNameText*>(modelName);
+  // An unknown IC type comes with an empty model name: there is no description to look for.
+  std::optional<std::string> name;
+  if (text && text->text && *text->text) name = platform::WideToUtf8(text->text);
+  if (session_->SelectController(scalerId, name ? &*name : nullptr, prompt_) !=
+      RegisterSession::Selection::kSelected)
+    return;
+  const bool has32 = session_->Has32BitMap();
+  if (has32 && tabs_->count() == 1) {
+    tabs_->addTab(page32_, k32BitTab);
+    platform::SendMessage(host_, platform::kMsgTabsChanged,
+                          reinterpret_cast<platform::WPARAM>(this), 0);
+  } else if (!has32 && tabs_->count() == 2) {
+    tabs_->removeTab(1);
+    page32_->hide();
+    platform::SendMessage(host_, platform::kMsgTabsChanged,
+                          reinterpret_cast<platform::WPARAM>(this), 0);
+  }
+  if (tabs_->currentIndex() == 0)
+    OnTabChanged();
+  else
+    tabs_->setCurrentIndex(0);
+}
+
+void RegDeskDialog::OnTabChanged() {
+  platform::SendMessage(host_, platform::kMsgTabsChanged, reinterpret_cast<platform::WPARAM>(this),
+                        0);
+}
+
+void RegDeskDialog::closeEvent(QCloseEvent* event) {
+  // The settings are saved when the register page closes, as the program closes. The page itself
+  // is not closed here: another page may still keep the program open.
+  page16_->SaveSettings();
+  event->accept();
+}
+
+}  // namespace vorlik::regdesk

@@ -1,0 +1,52 @@
+// The register tool's main dialog (1000): a tab control (1102) holding the "Register" page and,
+// for controllers with a 32-bit map, the "32Bit Register" page. It owns the session every window
+// of the tool shares, selects the controller the host identified (message 1126) and tells the
+// host (message 1129) whenever its tabs or the visible page change.
+#pragma once
+
+#include <QTabWidget>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "register_session.h"
+#include "scaler_registry.h"
+#include "user_prompt.h"
+#include "window_messages.h"
+
+namespace vorlik::regdesk {
+
+class Register16Page;
+
+class RegDeskDialog : public QWidget {
+ public:
+  // `host` is the host's view: the dialog's parent and the receiver of 1127 and 1129.
+  RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm, platform::UserPrompt& prompt,
+                const std::string& settingsPath, const std::string& programFolder);
+  ~RegDeskDialog() override;
+
+  RegisterSession& Session() { return *session_; }
+  Register16Page& Page16() { return *page16_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  platform::LRESULT OnMessage(platform::UINT message, platform::WPARAM wParam,
+                              platform::LPARAM lParam);
+  void SelectController(int32_t scalerId, platform::LPARAM modelName);
+  void OnTabChanged();
+
+  QWidget* host_;
+  platform::UserPrompt& prompt_;
+  ScalerRegistry registry_;
+  std::unique_ptr<RegisterSession> session_;
+  QTabWidget* tabs_;
+  Register16Page* page16_;
+  // The 32-bit page arrives with its own window; until then its tab holds an empty placeholder.
+  QWidget* page32_;
+};
+
+}  // namespace vorlik::regdesk

@@ -1,0 +1,112 @@
+// The register page inside the real host: the window loads PlugIn_RegDesk.so (and the GT page)
+// from PlugIn/, lists the register page first, and reads the simulated monitor of Comm.so.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "cd_lx_grid.h"
+#include "main_frame.h"
+#include "plugin_library.h"
+#include "temp_folder.h"
+#include "test_application.h"
+#include "user_prompt.h"
+#include "vorlik_comm.h"
+#include "vorlik_plugin.h"
+#include "vorlik_view.h"
+
+namespace vorlik::regdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPlugIn[] = VORLIK_BIN_DIR "PlugIn/PlugIn_RegDesk.so";
+
+class RegDeskHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("VORLIK_SIM_STATE", "none", 1);
+    platform::testing::EnsureTestApplication();
+    // The page loads LXGrid.so and AESEncrypt/ from the running program's folder.
+    std::error_code error;
+    fs::create_symlink(VORLIK_BIN_DIR "LXGrid.so", VORLIK_TEST_DIR "LXGrid.so", error);
+    fs::create_directory_symlink(VORLIK_BIN_DIR "AESEncrypt", VORLIK_TEST_DIR "AESEncrypt", error);
+  }
+
+  void SetUp() override {
+    fs::create_symlink(VORLIK_BIN_DIR "Comm.so", folder.Path("Comm.so"));
+    fs::create_symlink(VORLIK_BIN_DIR "LXGrid.so", folder.Path("LXGrid.so"));
+    fs::create_directory(folder.Path("PlugIn"));
+    // Scanned first, listed second: the host puts identifier 16 first.
+    fs::create_symlink(VORLIK_BIN_DIR "PlugIn/PlugIn_Scriptor.so",
+                       folder.Path("PlugIn/A_Scriptor.so"));
+    fs::create_symlink(kPlugIn, folder.Path("PlugIn/B_RegDesk.so"));
+    frame = std::make_unique<host::CMainFrame>(comm, folder.Path(""), prompt);
+    frame->View().OnInitialUpdate();
+    frame->show();
+    page = frame->View().findChild<QWidget*>("1000");
+    ASSERT_NE(page, nullptr);
+  }
+
+  QString StatusAfterEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return frame->findChild<QLabel*>("50043")->text();
+  }
+
+  platform::testing::TempFolder folder;
+  platform::ScriptedPrompt prompt;
+  host::CVorlikComm comm;
+  std::unique_ptr<host::CMainFrame> frame;
+  QWidget* page = nullptr;
+};
+
+TEST_F(RegDeskHostTest, TheRegisterPageIsTheFirstPageAndReadsTheMonitor) {
+  const auto& entries = frame->PlugIns().Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "CtrlReg");
+  EXPECT_EQ(entries[1].name, "GT");
+  EXPECT_EQ(frame->View().ShownIndex(), 0);
+  EXPECT_FALSE(page->isHidden());
+
+  page->findChild<QPushButton*>("1008")->click();
+  EXPECT_EQ(StatusAfterEvents(), "OK");
+  // The host identified the monitor's controller (65) and the page follows it: its 32-bit tab.
+  EXPECT_EQ(page->findChild<QTabWidget*>("1102")->count(), 2);
+  auto* grid = page->findChild<grid::CDLXGrid*>("1005");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->IsLoaded());
+  EXPECT_EQ(grid->GetCellText(1, 0), "0000");
+  uint8_t id0 = 0;
+  ASSERT_EQ(comm.ReadRegEx(0x0000, &id0), 0);
+  EXPECT_EQ(grid->GetCellText(1, 1), QString("%1").arg(id0, 2, 16, QChar('0')).toUpper());
+  EXPECT_TRUE(frame->close());
+}
+
+TEST(RegDeskExportsTest, TheEntryPointsNameTheRegisterTool) {
+  std::string reason;
+  auto bound = host::BindPlugInLibrary(kPlugIn, &reason);
+  ASSERT_TRUE(bound) << reason;
+  const host::PlugInExports& exports = bound->exports;
+  EXPECT_EQ(exports.getPIID(), 16);
+  ASSERT_NE(exports.getPlugInType, nullptr);
+  EXPECT_EQ(exports.getPlugInType(), 2);
+  std::array<wchar_t, 8> name{};
+  for (auto [size, expected] : {std::pair(8u, L"CtrlReg"), {4u, L"Ctr"}, {1u, L""}}) {
+    name.fill(L'#');
+    exports.getPIName(name.data(), size);
+    EXPECT_EQ(std::wstring(name.data()), expected) << size;
+  }
+  const int marker = 0;
+  auto* comm = reinterpret_cast<CLxComm*>(const_cast<int*>(&marker));
+  EXPECT_EQ(exports.setCommInterface(comm), comm);
+}
+
+}  // namespace
+}  // namespace vorlik::regdesk

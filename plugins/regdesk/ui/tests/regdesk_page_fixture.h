@@ -1,0 +1,83 @@
+// The register tool's main dialog and page on the offscreen platform, against the simulated
+// monitor of Comm.so, with a host window that records the messages it is sent and a
+// ScriptedPrompt that answers the page's questions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cd_lx_grid.h"
+#include "lx_comm.h"
+#include "regdesk_dialog.h"
+#include "register16_page.h"
+#include "temp_folder.h"
+#include "user_prompt.h"
+#include "window_messages.h"
+
+namespace vorlik::regdesk::testing {
+
+// The host's view as the plug-in sees it: every message it gets, in order.
+class RecordingHost : public QWidget {
+ public:
+  struct Received {
+    platform::UINT message;
+    platform::WPARAM wParam;
+  };
+  std::vector<Received> received;
+  // The result codes of the 1127 messages received so far, after the posted ones arrived.
+  std::vector<int32_t> Results();
+  int TabsChangedCount() const;
+  // Lets posted messages arrive, then forgets every message.
+  void Forget();
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
+// Comm.so, loaded once per process as the host loads it.
+CLxComm& SimComm();
+
+class RegDeskPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Tells the dialog, as the host does, that controller `icType` was identified.
+  void Identify(int icType);
+  // Plays chip `icType` from its reset state; `parameters` are more of the monitor's
+  // ("delay-us=50").
+  void Connect(int icType, const std::string& parameters = "");
+
+  Register16Page& Page() { return dialog->Page16(); }
+  grid::CDLXGrid& Grid() { return Page().Grid(); }
+  template <typename Widget>
+  Widget* Find(const char* id) {
+    auto* widget = dialog->findChild<Widget*>(id);
+    EXPECT_NE(widget, nullptr) << id;
+    return widget;
+  }
+  // The grid row and column of an address; the page must be listed.
+  std::pair<int, int> CellOf(uint16_t address);
+  QString CellText(uint16_t address);
+  // Clicks, edits and activates as the grid tells its owner.
+  void Notify(int32_t code, int row, int col);
+  void ClickCell(uint16_t address);
+  void EditCell(uint16_t address, const QString& text);
+  // The register as the device holds it now.
+  uint8_t DeviceValue(uint16_t address);
+  void DeviceWrite(uint16_t address, uint8_t value);
+
+  platform::testing::TempFolder folder;
+  platform::ScriptedPrompt prompt;
+  RecordingHost host;
+  // What the page's accesses go through; a test may put a failing device in front.
+  CLxComm* device = nullptr;
+  RegDeskDialog* dialog = nullptr;  // a child of host
+};
+
+}  // namespace vorlik::regdesk::testing
