@@ -123,7 +123,7 @@ TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
 TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
   ProgramRun run = RunProgram({"--screenshot"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(run.errors.contains("usage: vorlik")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("Usage: vorlik")) << run.errors.toStdString();
 }
 
 // Pressing a button that opens a question or a file dialog used to leave the program waiting
@@ -188,7 +188,7 @@ TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
       VORLIK_PROGRAM, {"--help"},
       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  EXPECT_TRUE(run.out.startsWith("usage: vorlik")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Usage: vorlik")) << run.out.toStdString();
   EXPECT_TRUE(run.out.contains("--screenshot")) << run.out.toStdString();
 }
 
