@@ -37,6 +37,9 @@ function(vorlik_add_module_library target folder)
     LIBRARY_OUTPUT_DIRECTORY ${VORLIK_BIN_DIR}/${folder}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # A library that calls the C library only through others would not name it, and a Debian
+  # package may not hold such a library.
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
   add_dependencies(vorlik_program_folder ${target})
 endfunction()
 
