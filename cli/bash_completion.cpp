@@ -40,7 +40,9 @@ struct Tables {
 };
 
 // Option groups are unnamed subcommands: their options belong to the command that holds them.
-bool IsOptionGroup(const CLI::App& sub) { return sub.get_name().empty(); }
+bool IsOptionGroup(const CLI::App& sub) {
+  return sub.get_name().empty();
+}
 
 void AddChoiceArm(const std::string& flag, const std::vector<std::string>& choices,
                   Tables& tables) {
@@ -91,7 +93,8 @@ std::string BashCompletion(const CLI::App& app) {
   Tables tables;
   Walk(app, "", tables);
   std::string paths;
-  for (const std::string& path : tables.paths) paths += (paths.empty() ? "\"" : "|\"") + path + "\"";
+  for (const std::string& path : tables.paths)
+    paths += (paths.empty() ? "\"" : "|\"") + path + "\"";
   std::ostringstream script;
   script << "# bash completion for vorlik-cli, made by `vorlik-cli completion bash`\n"
             "_vorlik_cli() {\n"

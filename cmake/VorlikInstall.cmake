@@ -97,3 +97,5 @@ add_dependencies(vorlik_program_folder ${VORLIK_PROGRAMS} vorlik_controller_data
 add_dependencies(vorlik_installed vorlik_program_folder vorlik_install_files)
 
 include(${PROJECT_SOURCE_DIR}/cmake/VorlikPackage.cmake)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging/tests ${CMAKE_BINARY_DIR}/packaging/tests)

@@ -32,11 +32,11 @@ class CompletionTest : public CliTest, public ::testing::WithParamInterface<Comp
 TEST_P(CompletionTest, OffersTheWordsOfTheCommandTree) {
   const CliRun made = Run("completion bash", (folder_ / "vorlik-cli.bash").string());
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  const std::string command = "cd '" + folder_.string() +
-                              "' && bash --norc -c 'source ./vorlik-cli.bash; COMP_WORDS=(" +
-                              GetParam().words + (std::string(GetParam().words).ends_with(' ') ? "\"\"" : "") +
-                              "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _vorlik_cli; "
-                              "echo \"${COMPREPLY[*]}\"' >offered 2>&1";
+  const std::string command =
+      "cd '" + folder_.string() + "' && bash --norc -c 'source ./vorlik-cli.bash; COMP_WORDS=(" +
+      GetParam().words + (std::string(GetParam().words).ends_with(' ') ? "\"\"" : "") +
+      "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _vorlik_cli; "
+      "echo \"${COMPREPLY[*]}\"' >offered 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder_ / "offered");
   EXPECT_EQ(ReadAll(folder_ / "offered"), std::string(GetParam().offered) + "\n");

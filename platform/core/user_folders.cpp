@@ -22,7 +22,9 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
-bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool Absolute(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
 
 std::string WithSlash(std::string folder) {
   if (folder.back() != '/') folder += '/';
@@ -77,8 +79,8 @@ std::optional<std::string> SeedFile(const std::string& from, const std::string& 
   std::optional<std::string> bytes = ReadWholeFile(from, &readError);
   if (!bytes) return "cannot read " + readError.text;
   const size_t slash = to.rfind('/');
-  const std::string seed = to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".seed." +
-                           std::to_string(getpid());
+  const std::string seed =
+      to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".seed." + std::to_string(getpid());
   std::string error;
   if (!ReplaceFileContents(seed, *bytes, &error)) return "cannot copy " + from + ": " + error;
   std::optional<std::string> problem;
@@ -119,8 +121,9 @@ std::vector<std::string> PrepareRunTimeFolders(const RunTimeFolders& folders,
                                                const std::string& programFolder) {
   if (folders.besideProgram) return {};
   if (folders.config.empty())
-    return {"no home folder is known (HOME is not set): settings, default command files and "
-            "temporary files are not kept"};
+    return {
+        "no home folder is known (HOME is not set): settings, default command files and "
+        "temporary files are not kept"};
   struct Purpose {
     const std::string& folder;
     const char* what;
@@ -166,9 +169,13 @@ const ProcessFolders& Prepared() {
 
 }  // namespace
 
-const RunTimeFolders& ProcessRunTimeFolders() { return Prepared().folders; }
+const RunTimeFolders& ProcessRunTimeFolders() {
+  return Prepared().folders;
+}
 
-const std::vector<std::string>& RunTimeFolderProblems() { return Prepared().problems; }
+const std::vector<std::string>& RunTimeFolderProblems() {
+  return Prepared().problems;
+}
 
 std::string ConfigFileToRead(const RunTimeFolders& folders, const std::string& programFolder,
                              const std::string& name) {

@@ -34,9 +34,9 @@ struct UserEnvironment {
 
 struct RunTimeFolders {
   bool besideProgram = false;  // the three folders are the program folder
-  std::string config;  // VorlikSetting.ini, Setting.ini, the user's TwoChipInfo.ini
-  std::string data;    // the user's default command files (DefaultGT/)
-  std::string cache;   // logs and temporary files (Tmp/)
+  std::string config;          // VorlikSetting.ini, Setting.ini, the user's TwoChipInfo.ini
+  std::string data;            // the user's default command files (DefaultGT/)
+  std::string cache;           // logs and temporary files (Tmp/)
   // Each ends in '/'. All three are empty when the program folder may not be written and no
   // absolute home folder is known: nothing can be kept then.
 };

@@ -14,11 +14,11 @@ namespace vorlik::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PrintTo;
-using testing::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::PrintTo;
+using testing::TempFolder;
 
 constexpr char kProgram[] = "/usr/lib/vorlik/";
 
@@ -138,7 +138,8 @@ TEST_F(PrepareTest, FirstStartMakesPrivateFoldersAndCopiesTheInstalledSettings) 
 
 TEST_F(PrepareTest, TheUsersSettingsAreNeverReplaced) {
   ASSERT_THAT(Prepare(), IsEmpty());
-  ASSERT_TRUE(ReplaceFileContents(folders.config + "VorlikSetting.ini", "[Vorlik]\r\nCommID=1\r\n"));
+  ASSERT_TRUE(
+      ReplaceFileContents(folders.config + "VorlikSetting.ini", "[Vorlik]\r\nCommID=1\r\n"));
   root.Write("program/VorlikSetting.ini", "[Vorlik]\r\nCommID=6\r\n");  // a newer package
   EXPECT_THAT(Prepare(), IsEmpty());
   EXPECT_EQ(UserSettings(), "[Vorlik]\r\nCommID=1\r\n");
