@@ -13,6 +13,9 @@ set(VORLIK_INSTALL_PROGRAM_FOLDER lib/vorlik)
 set(VORLIK_PROGRAMS vorlik vorlik-cli)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_BINARY_DIR}/install)
+# The programs run at build time to describe themselves; in a sanitizer build the leak check at
+# their exit is no part of what they print.
+set(describe ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
 
 # The folder is copied as the build left it; what a program run in the build folder wrote beside
 # itself (its settings, the user's default command files, temporary files, the leftovers of an
@@ -64,7 +67,7 @@ if(HELP2MAN_PROGRAM)
   foreach(program IN LISTS VORLIK_PROGRAMS)
     set(page ${generated}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${HELP2MAN_PROGRAM} --no-info --version-string=${PROJECT_VERSION}
+      COMMAND ${describe} ${HELP2MAN_PROGRAM} --no-info --version-string=${PROJECT_VERSION}
               --name=${summary_${program}} --include=${packaging}/man-files.h2m
               --output=${page} $<TARGET_FILE:${program}>
       COMMAND gzip -9nf ${page}
@@ -79,7 +82,7 @@ endif()
 
 set(completion ${generated}/vorlik-cli)
 add_custom_command(OUTPUT ${completion}
-  COMMAND vorlik-cli completion bash > ${completion}
+  COMMAND ${describe} $<TARGET_FILE:vorlik-cli> completion bash > ${completion}
   DEPENDS vorlik-cli
   VERBATIM)
 install(FILES ${completion} DESTINATION share/bash-completion/completions)
