@@ -173,6 +173,8 @@ TEST(Screenshot, DamagedLibrariesAreSkippedWithAMessage) {
   EXPECT_TRUE(run.errors.contains("Load comm dll file fail!")) << run.errors.toStdString();
 }
 
+// The window says it once, however often a choice is refused; the GT page, closed with the
+// window, says once more that its own choices are lost.
 TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
   ProgramFolder program;
   fs::create_directory(program.Path("VorlikSetting.ini"));
@@ -180,7 +182,8 @@ TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
   ProgramRun run =
       RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", "32814"});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  EXPECT_EQ(run.errors.count("Settings not saved"), 1) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count("vorlik: Settings not saved"), 1) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count("Settings not saved"), 2) << run.errors.toStdString();
 }
 
 TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
