@@ -8,9 +8,9 @@
 #include "comm_types.h"
 #include "host_settings.h"
 #include "program_folder.h"
-#include "user_folders.h"
 #include "result_messages.h"
 #include "scaler_registry.h"
+#include "user_folders.h"
 
 namespace vorlik::cli {
 
