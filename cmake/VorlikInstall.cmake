@@ -64,14 +64,27 @@ set(manPages "")
 if(HELP2MAN_PROGRAM)
   set(summary_vorlik "read, write, dump and check the registers of a monitor's display controller")
   set(summary_vorlik-cli "the Vorlik register and script tools on the command line")
+  # The command line's page also gives the help of each of its commands.
+  set(commands ${generated}/vorlik-cli-commands.h2m)
+  add_custom_command(OUTPUT ${commands}
+    COMMAND ${describe} ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vorlik-cli> -DOUTPUT=${commands}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CommandHelpPages.cmake
+    DEPENDS vorlik-cli ${PROJECT_SOURCE_DIR}/cmake/CommandHelpPages.cmake
+    VERBATIM)
+  set(includes_vorlik ${packaging}/man-files.h2m)
+  set(includes_vorlik-cli ${commands} ${packaging}/man-files.h2m)
   foreach(program IN LISTS VORLIK_PROGRAMS)
     set(page ${generated}/${program}.1)
+    set(includeOptions "")
+    foreach(include IN LISTS includes_${program})
+      list(APPEND includeOptions --include=${include})
+    endforeach()
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${describe} ${HELP2MAN_PROGRAM} --no-info --version-string=${PROJECT_VERSION}
-              --name=${summary_${program}} --include=${packaging}/man-files.h2m
-              --output=${page} $<TARGET_FILE:${program}>
+              --name=${summary_${program}} ${includeOptions} --output=${page}
+              $<TARGET_FILE:${program}>
       COMMAND gzip -9nf ${page}
-      DEPENDS ${program} ${packaging}/man-files.h2m
+      DEPENDS ${program} ${includes_${program}}
       VERBATIM)
     list(APPEND manPages ${page}.gz)
   endforeach()
