@@ -122,8 +122,8 @@ std::vector<std::string> PrepareRunTimeFolders(const RunTimeFolders& folders,
   if (folders.besideProgram) return {};
   if (folders.config.empty())
     return {
-        "no home folder is known (HOME is not set): settings, default command files and "
-        "temporary files are not kept"};
+        "no home folder is known (HOME is unset or not absolute): settings, default command "
+        "files and temporary files are not kept"};
   struct Purpose {
     const std::string& folder;
     const char* what;

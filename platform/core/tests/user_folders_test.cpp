@@ -174,8 +174,8 @@ TEST_F(PrepareTest, AnInstalledSettingsFileThatCannotBeReadIsNamed) {
 
 TEST(PrepareRunTimeFolders, WithoutAHomeSaysThatNothingIsKept) {
   EXPECT_THAT(PrepareRunTimeFolders({}, kProgram),
-              ElementsAre(HasSubstr("settings, default command files and temporary files are "
-                                    "not kept")));
+              ElementsAre("no home folder is known (HOME is unset or not absolute): settings, "
+                          "default command files and temporary files are not kept"));
 }
 
 TEST(PrepareRunTimeFolders, BesideTheProgramNothingIsMadeOrCopied) {
