@@ -179,12 +179,17 @@ TEST_F(InstallLayoutTest, AChoiceMadeInTheWindowIsKeptForTheNextStart) {
 
 TEST_F(InstallLayoutTest, AUserFolderThatCannotBeMadeIsNamedAndTheProgramStillRuns) {
   WriteAll(home_.Path("file"), "not a folder");
-  const ProgramRun run =
-      RunInstalled("vorlik-cli", "identify", "XDG_CONFIG_HOME='" + home_.Path("file") + "'");
+  const std::string environment = "XDG_CONFIG_HOME='" + home_.Path("file") + "'";
+  const std::string told = "cannot create the settings folder " + home_.Path("file") + "/vorlik/";
+  ProgramRun run = RunInstalled("vorlik-cli", "identify", environment);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "IC type 65: TLD3565\n");
-  EXPECT_THAT(run.err,
-              HasSubstr("cannot create the settings folder " + home_.Path("file") + "/vorlik/"));
+  EXPECT_THAT(run.err, HasSubstr("vorlik-cli: " + told));
+
+  run = RunInstalled("vorlik", "--screenshot '" + home_.Path("main.png") + "'", environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("vorlik: " + told));
+  EXPECT_TRUE(fs::exists(home_.Path("main.png")));
 }
 
 }  // namespace
