@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   EndStartup();
   QApplication::setApplicationName("Vorlik");
+  // The desktop entry the package installs: its name and icon stand for the window.
+  QGuiApplication::setDesktopFileName("vorlik");
   QApplication::setStyle("Fusion");
 
   QStringList qtArguments = QApplication::arguments();
