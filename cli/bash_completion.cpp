@@ -123,9 +123,10 @@ std::string BashCompletion(const CLI::App& app) {
 void AddCompletionCommand(CLI::App& app, int& exitCode) {
   auto* command = app.add_subcommand(
       "completion", "Print the completion script of a shell for vorlik-cli: completion bash");
+  // Kept alive by the callback: the option writes into it while the command line is parsed.
   auto shell = std::make_shared<std::string>();
   command->add_option("SHELL", *shell, "The shell")->required()->check(CLI::IsMember({"bash"}));
-  command->callback([&app, &exitCode] {
+  command->callback([&app, &exitCode, shell] {
     std::cout << BashCompletion(app);
     exitCode = 0;
   });
