@@ -10,6 +10,7 @@
 #include "program_folder.h"
 #include "result_messages.h"
 #include "scaler_registry.h"
+#include "user_folders.h"
 
 namespace vorlik::cli {
 
@@ -63,6 +64,9 @@ bool DeviceSession::Open(const GlobalOptions& options) {
     }
   }
 
+  // A user folder that could not be made or filled: the command runs, and says what it lacks.
+  for (const std::string& problem : platform::RunTimeFolderProblems())
+    std::cerr << "vorlik-cli: " << problem << '\n';
   std::string settings = host::HostSettingsPath();
   host::ReadSlaveSettings(settings, comm.selections);
   int commId = options.commName.empty() ? host::ReadCommId(settings)

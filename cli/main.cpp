@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "bash_completion.h"
 #include "commands.h"
 #include "comm_types.h"
 #include "number_argument.h"
@@ -110,6 +111,8 @@ int Run(int argc, char** argv) {
   cli::AddTableCommands(app, context);
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
+  // Last: it describes every command added before it.
+  cli::AddCompletionCommand(app, context.exitCode);
 
   try {
     app.parse(argc, argv);

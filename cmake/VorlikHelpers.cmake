@@ -4,6 +4,11 @@ include(GoogleTest)
 # and nothing else.
 add_custom_target(vorlik_tests)
 add_custom_target(vorlik_thread_tests)
+# What the program folder holds (every plug-in and library made by the helpers below, the
+# programs, the controller data), and all that `cmake --install` takes (cmake/VorlikInstall.cmake):
+# scripts/package builds these and nothing else.
+add_custom_target(vorlik_program_folder)
+add_custom_target(vorlik_installed)
 
 # vorlik_add_test(NAME SOURCES ... LIBS ... [THREADS]): one GoogleTest executable beside the other
 # tests. THREADS marks a program whose tests start threads: its tests get the label "threads",
@@ -32,6 +37,10 @@ function(vorlik_add_module_library target folder)
     LIBRARY_OUTPUT_DIRECTORY ${VORLIK_BIN_DIR}/${folder}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # A library that calls the C library only through others would not name it, and a Debian
+  # package may not hold such a library.
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
+  add_dependencies(vorlik_program_folder ${target})
 endfunction()
 
 # vorlik_add_plugin(TARGET SOURCES ...): a tool page the host finds in PlugIn/.

@@ -117,7 +117,7 @@ TEST_F(GtCliTest, BadArgumentsGiveStatusTwo) {
   }
   CliRun missing = Run("gt compile missing.gt");
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "vorlik-cli: cannot read missing.gt\n");
+  EXPECT_EQ(missing.err, "vorlik-cli: cannot read missing.gt: No such file or directory\n");
 }
 
 TEST_F(GtCliTest, TableRunPrintsTheBytesReadAndTheResult) {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "code_page.h"
-#include "program_paths.h"
+#include "user_folders.h"
 
 namespace vorlik::files {
 namespace {
@@ -20,14 +20,16 @@ CurrentPath& Current() {
 
 }  // namespace
 
-std::string SettingsPathIn(std::string_view programFolder) {
-  if (programFolder.empty()) return {};  // never a name the working folder would decide
-  std::string path = std::string(programFolder) + "Setting.ini";
+std::string SettingsPathIn(std::string_view folder) {
+  if (folder.empty()) return {};  // never a name the working folder would decide
+  std::string path = std::string(folder) + "Setting.ini";
   if (platform::Utf8ToWide(path).size() > kMaxSettingsPathCharacters) return {};
   return path;
 }
 
-void DefaultSettingsPath() { SetCurrentSettingsPath(SettingsPathIn(GetProgramFolder())); }
+void DefaultSettingsPath() {
+  SetCurrentSettingsPath(SettingsPathIn(platform::ProcessRunTimeFolders().config));
+}
 
 std::string CurrentSettingsPath() {
   std::lock_guard lock(Current().mutex);

@@ -1,11 +1,14 @@
 #include "host_settings.h"
 
 #include "profile.h"
-#include "program_folder.h"
+#include "user_folders.h"
 
 namespace vorlik::host {
 
-std::string HostSettingsPath() { return platform::ProgramFolder() + kHostSettingsFile; }
+std::string HostSettingsPath() {
+  const std::string& folder = platform::ProcessRunTimeFolders().config;
+  return folder.empty() ? std::string() : folder + kHostSettingsFile;
+}
 
 int ReadCommId(const std::string& path) {
   return static_cast<int>(platform::ReadProfileInt(kHostSection, "CommID", 1, path));

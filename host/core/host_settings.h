@@ -10,7 +10,8 @@ namespace vorlik::host {
 inline constexpr const char* kHostSettingsFile = "VorlikSetting.ini";
 inline constexpr const char* kHostSection = "Vorlik";
 
-// Program folder + "VorlikSetting.ini".
+// "VorlikSetting.ini" in the settings folder of this process (the program folder of a build, the
+// user's settings folder of an installed program); empty when no folder can keep settings.
 std::string HostSettingsPath();
 
 // The remembered comm type, 1 (AUX) when none is.

@@ -19,19 +19,21 @@ struct LaunchOptions {
 };
 
 inline constexpr const char* kLaunchUsage =
-    "usage: vorlik [--screenshot FILE.png] [--page N] [--press ID ...] [--help]";
-// What --help prints after the usage line.
+    "Usage: vorlik [--screenshot FILE.png] [--page N] [--press ID ...] [--help]";
+// What --help prints after the usage line: a blank line, then the description.
 inline constexpr const char* kLaunchHelp =
+    "\n"
     "Opens the main window on the monitor chosen in the toolbar (the built-in simulated one\n"
     "unless the communication library is told otherwise).\n"
-    "  --screenshot FILE.png  write a picture of the main window to FILE.png and exit; works\n"
-    "                         without a display; every question is answered Cancel and its\n"
-    "                         text written to stderr\n"
+    "  --screenshot FILE.png  write a picture of the main window to FILE.png, close the\n"
+    "                         window as a user does (the pages keep their settings) and\n"
+    "                         exit; works without a display; every question is answered\n"
+    "                         Cancel and its text written to stderr\n"
     "  --page N               show tool page N (from 0) first\n"
     "  --press ID             click the button or toolbar command with control ID ID on the\n"
     "                         window, in the order given\n"
     "  --help                 this text\n"
-    "Without a display, build/bin/vorlik-cli does the same work on the command line.\n";
+    "Without a display, vorlik-cli does the same work on the command line.\n";
 
 // Whether --help (or -h) is among the arguments, other than as an option's value. Asked before
 // anything else, so that it works without a display.

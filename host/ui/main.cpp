@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "console_prompt.h"
+#include "host_settings.h"
 #include "launch_options.h"
 #include "main_frame.h"
 #include "plugin_selection.h"
 #include "program_folder.h"
 #include "qt_user_prompt.h"
 #include "unattended_dialogs.h"
+#include "user_folders.h"
 #include "vorlik_comm.h"
 #include "vorlik_view.h"
 
@@ -49,7 +51,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   if (type == QtFatalMsg) {
     QString reason = heldPlatformMessages.empty() ? text : heldPlatformMessages.front().second;
     std::cerr << "vorlik: cannot open " << DisplayName() << " (" << reason.toStdString()
-              << "); build/bin/vorlik-cli works without a display.\n";
+              << "); vorlik-cli works without a display.\n";
     std::_Exit(1);
   }
   const bool platformMessage =
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
   if (!display) {
     if (!wantsScreenshot) {
       std::cerr << "vorlik: no display (DISPLAY and WAYLAND_DISPLAY are not set). "
-                   "build/bin/vorlik-cli works without one.\n";
+                   "vorlik-cli works without one.\n";
       return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   EndStartup();
   QApplication::setApplicationName("Vorlik");
+  // The desktop entry the package installs: its name and icon stand for the window.
+  QGuiApplication::setDesktopFileName("vorlik");
   QApplication::setStyle("Fusion");
 
   QStringList qtArguments = QApplication::arguments();
@@ -164,7 +168,11 @@ int main(int argc, char** argv) {
   std::optional<vorlik::platform::UnattendedDialogs> unattended;
   if (options->screenshot) unattended.emplace(std::cerr);
 
-  vorlik::host::CMainFrame frame(TheComm(), vorlik::platform::ProgramFolder(), prompt);
+  vorlik::host::CMainFrame frame(TheComm(), vorlik::platform::ProgramFolder(),
+                                 vorlik::host::HostSettingsPath(), prompt);
+  // A user folder that could not be made or filled: the program runs, and says what it lacks.
+  for (const std::string& problem : vorlik::platform::RunTimeFolderProblems())
+    frame.SettingsNotSaved(problem);
   // A picture is taken as the window looks on the smallest screen it is made for.
   if (options->screenshot) frame.SetScreenRoom(kScreenshotScreen);
   frame.View().OnInitialUpdate();
@@ -181,6 +189,11 @@ int main(int argc, char** argv) {
   }
   if (!Press(frame, options->presses)) return kBadArguments;
 
-  if (options->screenshot) return SaveScreenshot(frame, *options->screenshot);
+  if (options->screenshot) {
+    const int status = SaveScreenshot(frame, *options->screenshot);
+    // Closed as a user closes it, so the pages keep what was chosen for the next start.
+    frame.close();
+    return status;
+  }
   return QApplication::exec();
 }

@@ -30,10 +30,11 @@ constexpr int kPlugInBarWidth = 140;
 
 }  // namespace
 
-CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::UserPrompt& prompt)
+CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string settingsPath,
+                       platform::UserPrompt& prompt)
     : comm_(comm),
       programFolder_(std::move(programFolder)),
-      settingsPath_(programFolder_ + kHostSettingsFile),
+      settingsPath_(std::move(settingsPath)),
       prompt_(prompt),
       usbWatch_(ReadUsbDeviceTable(settingsPath_)),
       connection_(comm_, settingsPath_, *this, usbWatch_) {

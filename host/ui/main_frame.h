@@ -13,6 +13,7 @@
 #include "bus_settings.h"
 #include "connection.h"
 #include "host_notices.h"
+#include "host_settings.h"
 #include "plugin_loader.h"
 #include "plugin_selection.h"
 #include "udev_usb_watch.h"
@@ -30,9 +31,14 @@ class SettingToolBar;
 
 class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWindow {
  public:
-  // `programFolder` ends in '/': Comm.so, PlugIn/ and VorlikSetting.ini are found there.
-  // Messages for the user go to `prompt`.
-  CMainFrame(CVorlikComm& comm, std::string programFolder, platform::UserPrompt& prompt);
+  // `programFolder` ends in '/': Comm.so and PlugIn/ are found there. `settingsPath` is the
+  // settings file the window and its pages keep their choices in. Messages for the user go to
+  // `prompt`.
+  CMainFrame(CVorlikComm& comm, std::string programFolder, std::string settingsPath,
+             platform::UserPrompt& prompt);
+  // With the settings file beside the program, as in a build folder.
+  CMainFrame(CVorlikComm& comm, const std::string& programFolder, platform::UserPrompt& prompt)
+      : CMainFrame(comm, programFolder, programFolder + kHostSettingsFile, prompt) {}
   ~CMainFrame() override;
 
   // Shows a result code in the status bar: "OK", or its message and code.

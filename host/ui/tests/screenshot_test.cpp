@@ -124,7 +124,7 @@ TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
 TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
   ProgramRun run = RunProgram({"--screenshot"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(run.errors.contains("usage: vorlik")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("Usage: vorlik")) << run.errors.toStdString();
 }
 
 // Pressing a button that opens a question or a file dialog used to leave the program waiting
@@ -188,6 +188,8 @@ TEST(Screenshot, DamagedLibrariesAreSkippedWithAMessage) {
   EXPECT_TRUE(run.errors.contains("Load comm dll file fail!")) << run.errors.toStdString();
 }
 
+// The window says it once, however often a choice is refused; the GT page, closed with the
+// window, says once more that its own choices are lost.
 TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
   ProgramFolder program;
   fs::create_directory(program.Path("VorlikSetting.ini"));
@@ -195,7 +197,8 @@ TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
   ProgramRun run =
       RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", "32814"});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  EXPECT_EQ(run.errors.count("Settings not saved"), 1) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count("vorlik: Settings not saved"), 1) << run.errors.toStdString();
+  EXPECT_EQ(run.errors.count("Settings not saved"), 2) << run.errors.toStdString();
 }
 
 TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
@@ -203,7 +206,7 @@ TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
       VORLIK_PROGRAM, {"--help"},
       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-  EXPECT_TRUE(run.out.startsWith("usage: vorlik")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.startsWith("Usage: vorlik")) << run.out.toStdString();
   EXPECT_TRUE(run.out.contains("--screenshot")) << run.out.toStdString();
 }
 

@@ -1,6 +1,7 @@
 // Default command files: plain .bin scripts in DefaultGT/ of the program folder and DefaultGT/ of
-// the settings file's folder, offered by name. New files go to the settings folder, and a name
-// is looked up there first.
+// the user's folder (the settings file's folder beside the program, the user's data folder of an
+// installed program), offered by name. New files go to the user's folder, and a name is looked up
+// there first.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "list_editing.h"  // kDeleteQuestion, asked before a default file is deleted too
 #include "script_files.h"
+#include "user_folders.h"
 
 namespace vorlik::scriptor {
 
@@ -21,8 +23,13 @@ inline constexpr char kSaveFirstQuestion[] =
 
 struct DefaultFolders {
   std::string program;   // folder of the program, ending in '/'
-  std::string settings;  // folder of the settings file, ending in '/'
+  std::string settings;  // the user's folder, ending in '/'
 };
+
+// The folders of a page whose settings file is `settingsPath`, in a process whose run-time files
+// are kept in `runTime`.
+DefaultFolders DefaultFoldersFor(const std::string& programFolder, const std::string& settingsPath,
+                                 const platform::RunTimeFolders& runTime);
 
 // Names (without ".bin") of both folders, each once, sorted. Names are compared as the file
 // system compares them, case included: "TEST" and "test" are two files.
@@ -36,7 +43,7 @@ std::string DefaultFilePath(const DefaultFolders& folders, const std::string& na
 bool AcceptDefaultName(const std::string& name, const std::vector<std::string>& names,
                        platform::UserPrompt& prompt);
 
-// Writes the script as a plain .bin into the settings folder's DefaultGT/.
+// Writes the script as a plain .bin into the user's DefaultGT/.
 bool SaveToDefault(ScriptFiles& files, const DefaultFolders& folders, const std::string& name,
                    platform::UserPrompt& prompt);
 

@@ -21,4 +21,7 @@ PageSettings ReadPageSettings(const std::string& settingsPath);
 // Numbers as decimal text. False when the file could not be written.
 bool WritePageSettings(const PageSettings& settings, const std::string& settingsPath);
 
+// What the user is told when the page's settings could not be written as it closed.
+std::string PageSettingsNotSavedMessage(const std::string& settingsPath);
+
 }  // namespace vorlik::scriptor

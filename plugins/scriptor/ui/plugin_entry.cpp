@@ -4,7 +4,6 @@
 #include "code_page.h"
 #include "plugin_entry_helpers.h"
 #include "program_folder.h"
-#include "program_paths.h"
 #include "qt_user_prompt.h"
 #include "scriptor_page.h"
 #include "settings_path.h"
@@ -28,8 +27,8 @@ int Initinal(QWidget* parent) {
   if (page) return 0;
   static vorlik::platform::QtUserPrompt prompt(parent);
   std::string settings = files::CurrentSettingsPath();
-  vorlik::scriptor::DefaultFolders folders{vorlik::platform::ProgramFolder(),
-                                           files::GetFolderOfPath(settings)};
+  vorlik::scriptor::DefaultFolders folders = vorlik::scriptor::DefaultFoldersFor(
+      vorlik::platform::ProgramFolder(), settings, vorlik::platform::ProcessRunTimeFolders());
   page = new ScriptorPage(parent, [] { return comm; }, prompt, folders, settings);
   page->hide();
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "program_paths.h"
 
 namespace vorlik::scriptor {
 
@@ -22,6 +23,13 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
+
+DefaultFolders DefaultFoldersFor(const std::string& programFolder, const std::string& settingsPath,
+                                 const platform::RunTimeFolders& runTime) {
+  if (runTime.besideProgram || runTime.data.empty())
+    return {programFolder, files::GetFolderOfPath(settingsPath)};
+  return {programFolder, runTime.data};
+}
 
 std::vector<std::string> DefaultFileNames(const DefaultFolders& folders) {
   std::vector<std::string> names;

@@ -22,6 +22,10 @@ PageSettings ReadPageSettings(const std::string& settingsPath) {
   return settings;
 }
 
+std::string PageSettingsNotSavedMessage(const std::string& settingsPath) {
+  return "Settings not saved: cannot write " + settingsPath;
+}
+
 bool WritePageSettings(const PageSettings& settings, const std::string& settingsPath) {
   auto write = [&](const char* key, const std::string& value) {
     return platform::WriteProfileString(kSection, key, value.c_str(), settingsPath);

@@ -92,9 +92,11 @@ bool ScriptSession::ConfirmLeave(Leaving leaving) {
     return true;
   }
   Stop();
-  WritePageSettings({options_.delayTime, options_.delayRatio, document_.mode == EditMode::Command,
-                     files_.lastScript},
-                    settingsPath_);
+  // The page still closes; the user learns that the choices are lost.
+  if (!WritePageSettings({options_.delayTime, options_.delayRatio,
+                          document_.mode == EditMode::Command, files_.lastScript},
+                         settingsPath_))
+    prompt_.Message(PageSettingsNotSavedMessage(settingsPath_));
   return true;
 }
 

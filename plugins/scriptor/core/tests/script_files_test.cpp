@@ -433,5 +433,30 @@ TEST_F(ScriptFilesTest, DefaultFileNamesDifferInCase) {
   EXPECT_THAT(DefaultFileNames(folders), ElementsAre("test"));
 }
 
+// Beside the program the user's default files follow the settings file, as they always did; an
+// installed program keeps them with the user's data, never in the installed folder.
+TEST(DefaultFoldersFor, FollowTheFoldersOfTheRunTimeFiles) {
+  struct Case {
+    const char* name;
+    platform::RunTimeFolders runTime;
+    std::string settingsPath;
+    std::string expectedUserFolder;
+  };
+  const Case cases[] = {
+      {"BuildFolder", {true, "/b/", "/b/", "/b/"}, "/b/VorlikSetting.ini", "/b/"},
+      {"BuildFolderOtherSettings", {true, "/b/", "/b/", "/b/"}, "/s/VorlikSetting.ini", "/s/"},
+      {"Installed",
+       {false, "/h/.config/vorlik/", "/h/.local/share/vorlik/", "/h/.cache/vorlik/"},
+       "/h/.config/vorlik/VorlikSetting.ini",
+       "/h/.local/share/vorlik/"},
+      {"NothingKept", {}, "/s/Setting.ini", "/s/"},
+  };
+  for (const Case& c : cases) {
+    const DefaultFolders folders = DefaultFoldersFor("/usr/lib/vorlik/", c.settingsPath, c.runTime);
+    EXPECT_EQ(folders.program, "/usr/lib/vorlik/") << c.name;
+    EXPECT_EQ(folders.settings, c.expectedUserFolder) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorlik::scriptor

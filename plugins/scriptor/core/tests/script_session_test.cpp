@@ -142,6 +142,16 @@ TEST_F(ScriptSessionTest, NothingUnsavedLeavesWithoutAQuestionAndClosingWritesTh
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
 }
 
+// The page's choices used to be dropped in silence when the settings file refused them.
+TEST_F(ScriptSessionTest, ClosingTellsWhenTheSettingsCannotBeWritten) {
+  std::filesystem::create_directory(SettingsPath());  // a folder where the file should be
+  session.SwitchMode(EditMode::Command);
+  EXPECT_TRUE(session.ConfirmLeave(Leaving::Close));
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre(PageSettingsNotSavedMessage(SettingsPath())));
+  EXPECT_EQ(PageSettingsNotSavedMessage("/x/Setting.ini"),
+            "Settings not saved: cannot write /x/Setting.ini");
+}
+
 TEST_F(ScriptSessionTest, TheCommandModeSwitchTurnsTheTextIntoRows) {
   session.SetText("4, _AUTOINC, 0x10, 0x33,\r\n//READ(0x10)\r\n");
   session.SwitchMode(EditMode::Command);
