@@ -13,7 +13,7 @@ namespace vorlik::spreadsheet {
 namespace {
 
 // libxlsxwriter takes 0 as "no colour"; black has its own value.
-lxw_color_t Colour(uint32_t rgb) { return rgb == 0 ? LXW_COLOR_BLACK : rgb; }
+lxw_color_t Colour(uint32_t rgb) { return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb; }
 
 uint8_t Horizontal(int align) {
   switch (align) {
