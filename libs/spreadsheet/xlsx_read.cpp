@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -122,6 +123,14 @@ std::vector<CellStyle> StylesOf(const pugi::xml_document& styles) {
   return xfs;
 }
 
+// A file stores a column's width with the cell padding added (7-pixel digits, 5 pixels of
+// padding); the workbook keeps the width as it was set, so a save after an open keeps it too.
+float UserWidth(float stored) {
+  constexpr float kDigit = 7.0f, kPadding = 5.0f;
+  if (stored * kDigit <= kDigit + kPadding) return stored / ((kDigit + kPadding) / kDigit);
+  return std::round((stored * kDigit - kPadding) / kDigit * 100.0f) / 100.0f;
+}
+
 std::string SharedText(const pugi::xml_node& item) {
   std::string text = item.child("t").text().get();
   for (pugi::xml_node run : item.children("r")) text += run.child("t").text().get();
@@ -134,7 +143,7 @@ void ReadSheet(const pugi::xml_document& xml, const std::vector<std::string>& sh
   for (pugi::xml_node col : root.child("cols").children("col")) {
     const int first = col.attribute("min").as_int(), last = col.attribute("max").as_int();
     for (int c = first; c >= 1 && c <= last && c <= 16384; ++c)
-      sheet.columnWidths[c] = col.attribute("width").as_float();
+      sheet.columnWidths[c] = UserWidth(col.attribute("width").as_float());
   }
   for (pugi::xml_node row : root.child("sheetData").children("row")) {
     for (pugi::xml_node c : row.children("c")) {

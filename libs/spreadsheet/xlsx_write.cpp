@@ -12,6 +12,9 @@ namespace vorlik::spreadsheet {
 
 namespace {
 
+// The built-in number format "@" (text).
+constexpr uint8_t kTextFormatIndex = 49;
+
 // libxlsxwriter takes 0 as "no colour"; black has its own value.
 lxw_color_t Colour(uint32_t rgb) { return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb; }
 
@@ -51,7 +54,7 @@ lxw_format* FormatOf(lxw_workbook* book, const CellStyle& style,
   if (style.borders & kEdgeTop) format_set_top(format, LXW_BORDER_THIN);
   if (style.borders & kEdgeBottom) format_set_bottom(format, LXW_BORDER_THIN);
   if (style.borders & kEdgeRight) format_set_right(format, LXW_BORDER_THIN);
-  if (style.text) format_set_num_format(format, "@");
+  if (style.text) format_set_num_format_index(format, kTextFormatIndex);
   formats.emplace(style, format);
   return format;
 }

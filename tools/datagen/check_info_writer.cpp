@@ -186,6 +186,15 @@ bool InMapChecks(const RegisterSource& reg) {
          !(reg.access == Access::Plain && InDdrPages(reg.address));
 }
 
+// A paged stream port (type 5): Read All does not list it, so the default check has no value of
+// it to compare.
+bool OnStreamPort(const ControllerSource& c, const RegisterSource& reg) {
+  if (reg.access != Access::PagedPort) return false;
+  return std::ranges::any_of(c.ports, [&](const PortSource& port) {
+    return port.dataAddress == reg.address && port.type == 5;
+  });
+}
+
 }  // namespace
 
 std::string WriteDummyInfo(const ControllerSource& c) {
@@ -203,7 +212,8 @@ std::string WriteDummyInfo(const ControllerSource& c) {
 std::string WriteDefaultInfo(const ControllerSource& c) {
   std::vector<CheckRecord> records;
   for (const RegisterSource& reg : c.registers)
-    if (InMapChecks(reg)) AddRecords(reg, records, [](const ByteField&) { return true; });
+    if (InMapChecks(reg) && !OnStreamPort(c, reg))
+      AddRecords(reg, records, [](const ByteField&) { return true; });
   std::ranges::stable_sort(records, SortedByAddress);
   return WriteCheckRecords("DEFAULT", records);
 }
@@ -216,7 +226,7 @@ std::string WriteDdrInfo(const ControllerSource& c) {
     if (reg.address >= 0xAFFC) continue;
     // The PHY's training words are write-only and the check expects them to read 0; any other
     // write-only or read-only bits cannot show a pattern.
-    const bool training = (reg.address >> 8) == 0xA4 && reg.writeOnly != 0;
+    const bool training = reg.name.starts_with("DDR_TRAIN");
     AddRecords(reg, records, [training](const ByteField& f) {
       return f.access == FieldAccess::ReadWrite || (training && f.access == FieldAccess::WriteOnly);
     });

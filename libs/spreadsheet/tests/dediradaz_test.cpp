@@ -105,7 +105,7 @@ TEST_F(DediradazTest, TextsAndStylesReadBack) {
   EXPECT_TRUE(sheet.cells.at({2, 1}).textFormat);
   EXPECT_TRUE(sheet.cells.at({2, 1}).bordered);   // the left edge of the selection
   EXPECT_FALSE(sheet.cells.at({2, 2}).bordered);
-  EXPECT_EQ(sheet.widths.at(2), "30");
+  EXPECT_NEAR(std::stod(sheet.widths.at(2)), 30.71, 0.01);  // 30 and the padding
 }
 
 TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
@@ -113,6 +113,7 @@ TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
   ASSERT_EQ(lib.Call("SetCellsText", 3, 2, 3, 2, static_cast<const wchar_t* const*>(texts)), 0);
   ASSERT_EQ(lib.Call("SelectCells", 3, 2, 3, 2), 0);
   ASSERT_EQ(lib.Call("SetBackGroundColor", 0xC0FF), 0);
+  ASSERT_EQ(lib.Call("SetColsWidth", 2, 2, 30.0f), 0);
   ASSERT_EQ(lib.Call("SaveAsWorkbook", Path("book.xlsx").c_str()), 0);
   ASSERT_EQ(lib.Call("CloseWorkbook", 0), 0);
   ASSERT_EQ(lib.Call("OpenWorkbook", Path("book.xlsx").c_str()), 0);
@@ -124,6 +125,8 @@ TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
   ASSERT_EQ(sheets->size(), 2u);
   EXPECT_EQ((*sheets)[0].cells.at({3, 2}).text, "kept");
   EXPECT_EQ((*sheets)[0].cells.at({3, 2}).fill, "FFFFC000");
+  // The width as it was set, not grown by the padding once more.
+  EXPECT_NEAR(std::stod((*sheets)[0].widths.at(2)), 30.71, 0.01);
   EXPECT_EQ((*sheets)[1].name, "Second");
 }
 

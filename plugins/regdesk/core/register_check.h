@@ -99,8 +99,9 @@ int32_t RunDummyCheck(const CheckContext& context, const std::vector<CheckRecord
                       CheckOutcome& outcome);
 int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>& records,
                     CheckOutcome& outcome);
-// `selection`: one flag per page number, the pages the page-select window chose. `saved` comes
-// from PrepareDefaultCheck and gains what the capturing scripts read.
+// `selection`: one flag per page number, the pages the page-select window chose; records of the
+// other pages are passed over. `saved` comes from PrepareDefaultCheck and gains what the capturing
+// scripts read.
 int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckRecord>& records,
                         std::span<const uint8_t> selection, SavedRegisters& saved,
                         CheckOutcome& outcome);

@@ -77,7 +77,7 @@ TEST_F(CheckReportTest, DummyReportHasTheCheckAndManualSheets) {
   EXPECT_TRUE(body.textFormat);
   EXPECT_TRUE(body.bordered);
   EXPECT_EQ(body.fill, "");
-  EXPECT_EQ(check.widths.at(7), "30");
+  EXPECT_NEAR(std::stod(check.widths.at(7)), 30.71, 0.01);  // 30 and the padding
   EXPECT_EQ((*sheets)[2].Row(2, 7),
             (std::vector<std::string>{"0x0001", "0", "", "", ips[1].ipTextB, "", "Manually check"}));
 }
@@ -107,7 +107,9 @@ TEST_F(CheckReportTest, ASecondReportKeepsTheFirstAsBackup) {
   // A third keeps both earlier ones: the older backup gets a counter.
   ASSERT_EQ(WriteCheckReport(request, CheckKind::kDummy, second, prompt, progress), 0);
   names.clear();
-  for (const auto& sheet : *PeekWorkbook(request.path)) names.push_back(sheet.name);
+  const auto third = PeekWorkbook(request.path);
+  ASSERT_TRUE(third);
+  for (const auto& sheet : *third) names.push_back(sheet.name);
   EXPECT_EQ(names[1], "DummyCheck_Backup");
   EXPECT_EQ(std::ranges::count(names, std::string("DummyCheck_Backup1")), 1);
 }
@@ -127,7 +129,7 @@ TEST_F(CheckReportTest, ReserveReportHasTwoSheetsOfFourColumns) {
             (std::vector<std::string>{"0x1200[7:4]", ips[2].ipTextB, ips[2].ipTextC, ""}));
   EXPECT_EQ((*sheets)[2].Row(1, 4), header);  // no entries: the header alone
   EXPECT_EQ((*sheets)[2].LastRow(), 1);
-  EXPECT_EQ((*sheets)[1].widths.at(4), "30");
+  EXPECT_NEAR(std::stod((*sheets)[1].widths.at(4)), 30.71, 0.01);
 }
 
 TEST_F(CheckReportTest, FailuresLeaveTheFolderAndAnyOldFileAsTheyWere) {

@@ -74,6 +74,14 @@ std::set<Finding> Planted(const datagen::ControllerSource& c, FaultKind kind) {
   return planted;
 }
 
+// The entries as a failure message lists them.
+std::string Describe(const std::vector<CheckEntry>& entries) {
+  std::string text;
+  for (const CheckEntry& e : entries)
+    text += e.key + " [" + e.bits + "] expected " + e.expected + " read " + e.read + "\n";
+  return text;
+}
+
 std::set<Finding> Found(const std::vector<CheckEntry>& entries) {
   std::set<Finding> found;
   for (const CheckEntry& e : entries) found.insert({e.key, e.bits});
@@ -154,7 +162,7 @@ TEST_P(PlantedFaultsTest, DefaultCheckFindsExactlyTheWrongResets) {
   EXPECT_EQ(FinishDefaultCheck(access, state, restoreBus), 0);
   const std::set<Finding> planted = Planted(source, FaultKind::WrongReset);
   ASSERT_FALSE(planted.empty());
-  EXPECT_EQ(Found(outcome.results), planted);
+  EXPECT_EQ(Found(outcome.results), planted) << Describe(outcome.results);
   EXPECT_EQ(outcome.differences, static_cast<int>(planted.size()));
   for (const CheckEntry& e : outcome.results) EXPECT_NE(e.expected, e.read) << e.key;
 }
@@ -171,7 +179,7 @@ TEST_P(PlantedFaultsTest, ReserveCheckFindsExactlyTheLeakyReservedBits) {
   const std::set<Finding> planted = Planted(source, FaultKind::LeakyReserved);
   ASSERT_FALSE(planted.empty());
   EXPECT_EQ(Found(outcome.writes), planted);
-  EXPECT_TRUE(outcome.results.empty()) << outcome.results.front().key;
+  EXPECT_TRUE(outcome.results.empty()) << Describe(outcome.results);
   EXPECT_TRUE(prompt.MessageTexts().empty());
 }
 
@@ -184,8 +192,7 @@ TEST_P(PlantedFaultsTest, DdrCheckFindsNothingInAHealthyWindow) {
   const RegisterAccess access(*info, {}, comm);
   CheckOutcome outcome;
   ASSERT_EQ(RunDdrCheck(Context(access, folder), records, outcome), 0);
-  EXPECT_TRUE(outcome.results.empty()) << outcome.results.front().key << " "
-                                       << outcome.results.front().bits;
+  EXPECT_TRUE(outcome.results.empty()) << Describe(outcome.results);
   // The PLL and error-correction registers and the window's own group are left to a person.
   EXPECT_EQ(std::ranges::count(outcome.manual, std::string(kStatusPllDdr), &CheckEntry::status), 8);
   EXPECT_EQ(std::ranges::count(outcome.manual, std::string(kStatusDcEcCtrl), &CheckEntry::status), 4);
@@ -283,7 +290,7 @@ TEST_F(SmallFileTest, ACancelledCheckStopsAndIsNotComplete) {
 }
 
 TEST_F(SmallFileTest, DefaultCheckStatusesAndDifferences) {
-  Manual(kDefaultManualFile, "0X0013, 7 : 0\r\n");  // compared without case
+  Manual(kDefaultManualFile, "0x001a, 7 : 0\r\n");  // compared without case
   const PortInfo& lut = info->ports.at(0x0241);
   uint32_t reservedIndex = 0;
   while (reservedIndex < lut.types.size() && lut.types[reservedIndex] != 0) ++reservedIndex;
@@ -294,7 +301,7 @@ TEST_F(SmallFileTest, DefaultCheckStatusesAndDifferences) {
       Record(0x0010, 1, 3, 7, 0, 0x00),  // holds its reset value
       Record(0x0011, 1, 3, 7, 4, 0x0F),  // differs: reads 0
       Record(0x0012, 1, 2, 7, 0, 0x33),  // write-only: "W", not compared
-      Record(0x0013, 1, 3, 7, 0, 0x44),  // manual
+      Record(0x001A, 1, 3, 7, 0, 0x44),  // manual
       Record(0x0240, 1, 3, 7, 0, 0x00),  // the LUT's index register: "Port Addr"
       missing,
   };
@@ -309,7 +316,7 @@ TEST_F(SmallFileTest, DefaultCheckStatusesAndDifferences) {
   EXPECT_EQ(FinishDefaultCheck(access, state, restoreBus), 0);
   EXPECT_TRUE(restoreBus);  // the debug mode was Xdata
   EXPECT_EQ(comm.GetDebugMode(), 3);
-  ASSERT_EQ(outcome.results.size(), 2u);
+  ASSERT_EQ(outcome.results.size(), 2u) << Describe(outcome.results);
   EXPECT_EQ(outcome.results[0], (CheckEntry{"0x0011", "7 : 4", "''b1111", "''b0000", "", 3}));
   EXPECT_EQ(outcome.results[1].key, CheckKey(missing, CheckKind::kDefault));
   EXPECT_EQ(outcome.results[1].read, "");

@@ -127,6 +127,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
   outcome = {};
   std::map<std::string, uint8_t> values;
   std::vector<uint8_t> image(kImageSize);
+  std::vector<bool> pageRead(kPageCount, false);
   const std::span<uint8_t, kImageSize> imageSpan(image.data(), kImageSize);
   {
     std::vector<uint16_t> pages;
@@ -146,6 +147,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
       if (int32_t result = ReadAll(access, one, imageSpan, {silent, context.progress.control}, text))
         return result;
       TakeValues(text, values);
+      pageRead[number] = true;
     }
   }
   for (const auto& [address, value] : saved) image[address] = value;
@@ -156,6 +158,8 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
                           static_cast<int>(records.size()));
   for (const CheckRecord& r : records) {
     if (!comparing.Step()) return kResultUserCancel;
+    // A page the user did not choose was not read: its registers have nothing to compare.
+    if (!pageRead[PageOf(r.address)]) continue;
     const std::string key = CheckKey(r, CheckKind::kDefault);
     const std::string bits = BitsText(r.msb, r.lsb);
     const std::string expected =
