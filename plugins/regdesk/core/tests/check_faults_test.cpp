@@ -103,8 +103,8 @@ TEST_F(CheckFaultsTest, TheDdrCheckOpensItsWindowAndTestsUnderTheFieldMasks) {
   // Pattern 0x00 at 0xA0B0 writes the fixed bits.
   EXPECT_EQ(Count(CallText("WriteRegBitEx", {0xA0B0, 0x00, 0x2A})), 1u);
   EXPECT_EQ(Count(CallText("WriteRegBitEx", {0xA010, 0xF0, 0x0F})), 1u);
-  // The read-only register fails; the training word reads 0 as expected... and the device kept
-  // what was written, so it fails too.
+  // The read-only register fails, and so does the training word: it must read 0, and this
+  // device keeps what is written.
   std::vector<std::string> failed;
   for (const CheckEntry& e : outcome.results) failed.push_back(e.key + " " + e.bits);
   EXPECT_EQ(failed, (std::vector<std::string>{"0xA011 7 : 4", "0xA480 7 : 0"}));
