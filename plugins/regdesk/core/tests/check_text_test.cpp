@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "check_window_rules.h"
 #include "reg_info_file.h"
 #include "register_check.h"
 
@@ -181,6 +182,34 @@ TEST(InfoFile, MessagesOfTheCheckWindow) {
   const std::string folder = ::testing::TempDir();
   EXPECT_EQ(ValidateInfoFile(CheckKind::kDummy, folder + "none.bin", detail), InfoFileStatus::kMissing);
   EXPECT_EQ(ValidateInfoFile(CheckKind::kDummy, folder, detail), InfoFileStatus::kMissing);  // a folder
+}
+
+TEST(CheckWindowRules, ColumnsCountsAndChoices) {
+  EXPECT_EQ(CheckGridColumns(CheckKind::kDummy), (std::vector<std::string_view>{"Addr", "Valid bits"}));
+  EXPECT_EQ(CheckGridColumns(CheckKind::kDefault).size(), 5u);
+  const CheckEntry entry{"0x0010", "3 : 0", "0x05", "0x04", "", 0};
+  EXPECT_EQ(CheckGridRow(CheckKind::kDefault, entry),
+            (std::vector<std::string>{"0x0010", "3 : 0", "0x04", "0x05", ""}));
+  EXPECT_EQ(CheckGridRow(CheckKind::kDdr, entry), (std::vector<std::string>{"0x0010", "3 : 0"}));
+  struct Case {
+    CheckKind kind;
+    bool errors, differences;
+  } cases[] = {{CheckKind::kDummy, true, false},
+               {CheckKind::kDefault, false, true},
+               {CheckKind::kDdr, true, false},
+               {CheckKind::kReserve, false, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShowsErrorCount(c.kind), c.errors);
+    EXPECT_EQ(ShowsDifferentCount(c.kind), c.differences);
+  }
+  CheckChoice choice{CheckKind::kDummy, "/data/DummyRegInfo.bin"};
+  EXPECT_FALSE(ChooseCheck(choice, CheckKind::kDummy));
+  EXPECT_EQ(choice.path, "/data/DummyRegInfo.bin");
+  EXPECT_TRUE(ChooseCheck(choice, CheckKind::kReserve));
+  EXPECT_EQ(choice.path, "");
+  EXPECT_EQ(CheckKindOf(2), CheckKind::kDdr);
+  EXPECT_EQ(CheckKindOf(7), CheckKind::kDefault);
+  EXPECT_EQ(CheckKindOf(-1), CheckKind::kDefault);
 }
 
 }  // namespace
