@@ -3,6 +3,7 @@
 // information files.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,16 @@ TEST_F(CliTest, DdrCheckPassesOnAHealthyWindow) {
   const CliRun run = Run("--chip 65 reg check ddr");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Error count: 0"));
+}
+
+// Where LibreOffice is installed, it must take the report as it is; nothing here needs it.
+TEST_F(CliTest, LibreOfficeConvertsAReportWhenInstalled) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LibreOffice";
+  ASSERT_EQ(Run("--chip 65 reg check dummy -o r.xlsx").exitCode, 1);
+  const std::string convert = "cd '" + folder_.string() +
+                              "' && soffice --headless --convert-to csv r.xlsx >/dev/null 2>&1";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "r.csv"));
 }
 
 TEST_F(CliTest, DamagedInformationFilesAreRefused) {
