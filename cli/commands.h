@@ -34,6 +34,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
 void AddRegCheckCommand(CLI::App& reg, CommandContext& context);
 // reg page, added to the reg command group by AddRegCommands.
 void AddRegPageCommand(CLI::App& reg, CommandContext& context);
+// report show.
+void AddReportCommands(CLI::App& app, CommandContext& context);
 // dump show.
 void AddDumpCommands(CLI::App& app, CommandContext& context);
 

@@ -105,6 +105,7 @@ int Run(int argc, char** argv) {
   cli::AddRegDumpCommand(*app.get_subcommand("reg"), context);
   cli::AddRegCheckCommand(*app.get_subcommand("reg"), context);
   cli::AddDumpCommands(app, context);
+  cli::AddReportCommands(app, context);
   cli::AddSimCommands(app, context);
   cli::AddGtCommands(app, context);
   cli::AddScriptorCommands(*app.get_subcommand("gt"), context);

@@ -48,6 +48,20 @@ TEST_F(CliTest, DummyCheckPrintsTheStuckBitsAndWritesTheReport) {
   EXPECT_EQ((*sheets)[1].cells.at({1, 6}).text, "已确认");
   EXPECT_EQ((*sheets)[1].cells.at({2, 1}).text, lines[0].substr(0, 6));
   EXPECT_GT((*sheets)[2].LastRow(), 1);
+
+  // The same report as text, through the command line's own reader.
+  const CliRun shown = Run("report show r.xlsx --sheet DummyCheck");
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  const std::vector<std::string> rows = Lines(shown.out);
+  ASSERT_EQ(rows.size(), lines.size() + 1);
+  EXPECT_EQ(rows[0], "[DummyCheck]");
+  EXPECT_EQ(rows[1], "Addr\tBits\tWrite\tRead\tPIC\t已确认\tComments");
+  EXPECT_EQ(rows[2].substr(0, rows[2].find('\t')), lines[0].substr(0, 6));
+  EXPECT_EQ(Run("report show r.xlsx --sheet Nothing").exitCode, 1);
+  Write("plain.xlsx", "plain text");
+  const CliRun plain = Run("report show plain.xlsx");
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_THAT(plain.err, HasSubstr("not a workbook"));
 }
 
 TEST_F(CliTest, DefaultAndReserveChecksFindTheirFaults) {
