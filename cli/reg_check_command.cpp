@@ -78,19 +78,22 @@ int32_t RunCheck(DeviceSession& session, const regdesk::ScalerInfo& info, const 
   const regdesk::CheckContext context{access, {console, control}, prompt, folder};
   int32_t result = regdesk::kResultNotRun;
   if (kind == CheckKind::kDefault) {
+    // The debug mode is put back whatever happened after it was changed.
     regdesk::DefaultCheckState state;
-    if (int32_t prepared = regdesk::PrepareDefaultCheck(access, state)) {
+    const int32_t prepared = regdesk::PrepareDefaultCheck(access, state);
+    if (prepared == 0) {
+      const std::vector<uint8_t> selection = PageSelection(info, args.pages);
+      regdesk::RunOperation(session.comm, console, [&] {
+        return regdesk::RunDefaultCheck(context, records, selection, state.saved, outcome);
+      }, result);
+    } else {
       console.PostResult(prepared);
-      return prepared;
     }
-    const std::vector<uint8_t> selection = PageSelection(info, args.pages);
-    regdesk::RunOperation(session.comm, console, [&] {
-      return regdesk::RunDefaultCheck(context, records, selection, state.saved, outcome);
-    }, result);
     bool restoreBus = false;
     const int32_t restored = regdesk::FinishDefaultCheck(access, state, restoreBus);
     if (restored) console.PostResult(restored);
     if (restoreBus) session.RestoreBusSettings();
+    if (prepared) return prepared;
     return result ? result : restored;
   }
   if (int32_t prepared = regdesk::PrepareGatedControllers(access, nullptr)) {

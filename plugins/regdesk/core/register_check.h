@@ -117,8 +117,9 @@ struct DefaultCheckState {
   SavedRegisters saved;
 };
 int32_t PrepareDefaultCheck(const RegisterAccess& access, DefaultCheckState& state);
-// The result of restoring the debug mode; `restoreBusSettings` tells the caller to restore the
-// host's bus settings (message 1135) when that went well.
+// Called after every PrepareDefaultCheck, a failed one included. The result of restoring the
+// debug mode; `restoreBusSettings` tells the caller to restore the host's bus settings (message
+// 1135) when that went well.
 int32_t FinishDefaultCheck(const RegisterAccess& access, const DefaultCheckState& state,
                            bool& restoreBusSettings);
 

@@ -72,6 +72,38 @@ TEST_F(CheckFaultsTest, ADeviceErrorEndsTheReserveCheckWithoutItsDeferredTest) {
   EXPECT_EQ(Count(CallText("WriteRegEx", {0x0004, 0xFF})), 0u);  // no deferred write test
 }
 
+// Cancels the operation at its third read, inside a range.
+class CancellingDevice : public testing::RegisterDevice {
+ public:
+  explicit CancellingDevice(OperationControl& control) : control_(control) {}
+  int32_t ReadRegEx(uint32_t address, uint8_t* value) override {
+    if (++reads_ == 3) control_.Cancel();
+    return RegisterDevice::ReadRegEx(address, value);
+  }
+
+ private:
+  OperationControl& control_;
+  int reads_ = 0;
+};
+
+TEST_F(CheckFaultsTest, ACancelInsideAReserveRangeStopsItAndStillEndsTheCheck) {
+  CancellingDevice cancelling(control);
+  const RegisterAccess cancellingAccess(info, {}, cancelling, cancelling);
+  ReserveRecord range;
+  range.type = 1;
+  range.range = 1;
+  range.address = 0x1000;
+  range.lastAddress = 0x1090;
+  ASSERT_EQ(RunReserveCheck({cancellingAccess, {progress, control}, prompt, "/nonexistent/"}, {range},
+                            outcome),
+            kResultUserCancel);
+  EXPECT_TRUE(outcome.complete);  // the report may still be written
+  EXPECT_LT(std::ranges::count_if(cancelling.calls, [](const std::string& call) {
+              return call.starts_with("ReadRegEx(0x10");
+            }),
+            6);
+}
+
 TEST_F(CheckFaultsTest, ADeviceErrorEndsTheDefaultChecksReading) {
   device.readResults[0x0000] = {kDeviceError};  // the Read All of page 0 fails
   std::vector<uint8_t> selection(kPageCount, 1);

@@ -95,6 +95,9 @@ class ReserveWalker {
   void Read(const std::string& key, uint32_t ip) { outcome_.results.push_back({key, "", "", "", "", ip}); }
   void Write(const std::string& key, uint32_t ip) { outcome_.writes.push_back({key, "", "", "", "", ip}); }
 
+  // Ranges can be long: a cancel is honoured inside them too.
+  bool Cancelled() const { return context_.progress.control.CancelRequested(); }
+
   // A new port or block: its commands run when the record before was another type or address.
   bool Continues(const ReserveRecord& r) const {
     return previous_ && previous_->type == r.type && previous_->address == r.address;
@@ -104,6 +107,7 @@ class ReserveWalker {
     const bool rereads = info_.scalerId == 42 || info_.scalerId == 45;
     for (uint32_t a = r.address; a <= r.lastAddress && a <= 0xFFFF; ++a) {
       if ((a & 0xFF) == 0x9F) break;
+      if (Cancelled()) return kResultUserCancel;
       uint8_t value = 0;
       if (rereads && (PageOf(a) == 0xA6 || PageOf(a) == 0xA7) && a % 4 == 0)
         if (int32_t result = comm_.ReadRegEx(a, &value)) return result;
@@ -175,9 +179,11 @@ class ReserveWalker {
       return Indexed(*port, select(r.sub1), WithBits(Format("0x%04X_%02X", r.address, r.sub1), r.lsb, r.msb),
                      FieldMask(r.msb, r.lsb), false, r.ip);
     const uint32_t last = std::min(r.lastSub, FieldReach(port->andMask, port->moveLeftBit));
-    for (uint32_t i = r.sub1; i <= last; ++i)
+    for (uint32_t i = r.sub1; i <= last; ++i) {
+      if (Cancelled()) return kResultUserCancel;
       if (int32_t result = Indexed(*port, select(i), Format("0x%04X_%02X", r.address, i), 0xFF, true, r.ip))
         return result;
+    }
     return 0;
   }
 
@@ -199,6 +205,7 @@ class ReserveWalker {
       queue_.push_back({static_cast<uint16_t>(r.address), r.sub1, mask, r.ip});
     if (!r.range) return 0;
     for (uint32_t i = r.sub1 + 1; i <= r.lastSub; ++i, ++commandCursor_) {
+      if (Cancelled()) return kResultUserCancel;
       if (int32_t result = comm_.ReadRegEx(port.dataAddress, &value)) return result;
       if (value != 0)
         Read(Format("0x%04X_%02X", r.address, i), r.ip);
@@ -233,10 +240,12 @@ class ReserveWalker {
     for (uint32_t page = firstPage; page <= lastPage; ++page) {
       const uint32_t first = page == firstPage ? r.sub1 & 0xFF : 0;
       const uint32_t last = page == lastPage ? std::min(reach, r.lastSub & 0xFF) : reach;
-      for (uint32_t i = first; i <= last; ++i)
+      for (uint32_t i = first; i <= last; ++i) {
+        if (Cancelled()) return kResultUserCancel;
         if (int32_t result = Indexed(*port, select(page, i),
                                      Format("0x%04X_%02X%02X", r.address, page, i), 0xFF, true, r.ip))
           return result;
+      }
     }
     return 0;
   }
@@ -285,8 +294,10 @@ class ReserveWalker {
     if (!r.range) return OsdWhole(r.sub1, r.ip);
     if ((r.sub1 >> 8) > FieldReach(osd.andM, osd.moveM) || (r.sub1 & 0xFF) > FieldReach(osd.andL, osd.moveL))
       return 0;
-    for (uint32_t entry = r.sub1; entry <= r.lastSub && entry <= 0xFFFF; ++entry)
+    for (uint32_t entry = r.sub1; entry <= r.lastSub && entry <= 0xFFFF; ++entry) {
+      if (Cancelled()) return kResultUserCancel;
       if (int32_t result = OsdWhole(entry, r.ip)) return result;
+    }
     return 0;
   }
 
@@ -311,6 +322,7 @@ class ReserveWalker {
     const uint16_t base = static_cast<uint16_t>(r.address);
     const uint32_t last = (r.lastSub << 4) | (r.lastSub2 & 0x0F);
     for (uint32_t a = (r.sub1 << 4) | (r.sub2 & 0x0F); a <= last && a <= 0xFFFFFF; ++a) {
+      if (Cancelled()) return kResultUserCancel;
       const std::string key = Format("0x%04X_%05X", base, a);
       uint8_t value = 0;
       if (int32_t result = access_.WindowRead(a, base, value)) return result;
@@ -351,7 +363,12 @@ int32_t RunReserveCheck(const CheckContext& context, const std::vector<ReserveRe
       result = kResultUserCancel;
       break;
     }
-    if (int32_t failure = walker.Record(r)) return failure;
+    const int32_t failure = walker.Record(r);
+    if (failure == kResultUserCancel) {
+      result = failure;
+      break;
+    }
+    if (failure) return failure;
   }
   walker.Deferred();
   outcome.complete = true;
