@@ -90,6 +90,19 @@ TEST_F(CheckReportTest, DefaultReportHeadsColumnThreeDefault) {
   EXPECT_EQ((*sheets)[1].Row(1, 3), (std::vector<std::string>{"Addr", "Bits", "Default"}));
 }
 
+TEST_F(CheckReportTest, AReportWithoutEntriesHasItsHeadersAndTheManualSheet) {
+  ASSERT_EQ(WriteCheckReport(request, CheckKind::kDdr, CheckOutcome{}, prompt, progress), 0);
+  const auto sheets = PeekWorkbook(request.path);
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->size(), 3u);
+  EXPECT_EQ((*sheets)[1].name, "DDRCheck");
+  EXPECT_EQ((*sheets)[2].name, "Manually");
+  for (size_t k : {1u, 2u}) {
+    EXPECT_EQ((*sheets)[k].LastRow(), 1);
+    EXPECT_EQ((*sheets)[k].cells.at({1, 7}).text, "Comments");
+  }
+}
+
 TEST_F(CheckReportTest, ASecondReportKeepsTheFirstAsBackup) {
   ASSERT_EQ(WriteCheckReport(request, CheckKind::kDummy, Outcome(), prompt, progress), 0);
   CheckOutcome second;
