@@ -40,6 +40,8 @@ TEST(CheckText, BitsMasksAndFieldValues) {
       {0x01, 0, 0, "0", "1", 0x01},             // one bit at bit 0 is binary too
       {0x00, 5, 5, "5", "0", 0x20},
       {0x06, 2, 1, "2 : 1", "''b11", 0x06},
+      {0xFF, 9, 6, "9 : 6", "''b0011", 0xC0},  // a damaged record: bits beyond the byte read 0
+      {0xFF, 40, 40, "40", "0", 0x00},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BitsText(c.msb, c.lsb), c.bits);

@@ -42,7 +42,8 @@ std::string FieldValueText(uint8_t byteValue, uint8_t msb, uint8_t lsb) {
     return text;
   }
   std::string bits;
-  for (int bit = msb; bit >= lsb && bit >= 0; --bit) bits += (masked >> bit) & 1 ? '1' : '0';
+  // Bits beyond the byte (a damaged record) read 0.
+  for (int bit = msb; bit >= lsb && bit >= 0; --bit) bits += bit < 8 && ((masked >> bit) & 1) ? '1' : '0';
   return msb == lsb ? bits : "''b" + bits;
 }
 

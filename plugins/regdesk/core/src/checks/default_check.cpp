@@ -62,6 +62,12 @@ std::string_view PortStatus(const ScalerInfo& info, uint32_t address) {
   }
 }
 
+// The record's default value at its field's place in the byte; a field beyond the byte (a
+// damaged record) has none.
+uint8_t DefaultInPlace(const CheckRecord& r) {
+  return r.lsb < 8 ? static_cast<uint8_t>(r.defaultValue << r.lsb) : 0;
+}
+
 // The "KEY=VV" lines of a Read All text; keys already held keep their value.
 void TakeValues(const std::string& text, std::map<std::string, uint8_t>& values) {
   for (size_t start = 0; start < text.size();) {
@@ -163,7 +169,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
     const std::string key = CheckKey(r, CheckKind::kDefault);
     const std::string bits = BitsText(r.msb, r.lsb);
     const std::string expected =
-        FieldValueText(static_cast<uint8_t>(r.defaultValue << r.lsb), r.msb, r.lsb);
+        FieldValueText(DefaultInPlace(r), r.msb, r.lsb);
     std::string_view status = r.type < 1 || r.type > 6 ? kStatusUnsupported : std::string_view();
     uint8_t value = 0;
     if (r.type == 1) {
@@ -191,7 +197,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
       value = found->second;
     }
     const uint8_t mask = FieldMask(r.msb, r.lsb);
-    if ((static_cast<uint8_t>(r.defaultValue << r.lsb) & mask) == (value & mask)) continue;
+    if ((DefaultInPlace(r) & mask) == (value & mask)) continue;
     ++outcome.differences;
     outcome.results.push_back(
         {key, bits, expected, FieldValueText(value, r.msb, r.lsb), "", r.reference});

@@ -1,6 +1,7 @@
 // Reserve register check (operation 9): reserved bits that read as 1 (ReserveErrorR) and reserved
 // bits that can be written to 1 (ReserveErrorW), over plain registers, ports, paged ports, OSD
 // entries and window registers, singly or as ranges.
+#include <algorithm>
 #include <cstdio>
 
 #include "check_steps.h"
@@ -43,7 +44,7 @@ bool OnlyCounted(uint32_t address) {
 
 // The largest number a select field can hold: ((NOT and) AND 0xFF) >> shift.
 uint32_t FieldReach(uint8_t andMask, uint8_t shift) {
-  return (static_cast<uint8_t>(~andMask) & 0xFFu) >> shift;
+  return shift < 8 ? (static_cast<uint8_t>(~andMask) & 0xFFu) >> shift : 0;
 }
 
 // An entry waiting for the deferred write test of a command-selected port.
@@ -204,7 +205,9 @@ class ReserveWalker {
     else
       queue_.push_back({static_cast<uint16_t>(r.address), r.sub1, mask, r.ip});
     if (!r.range) return 0;
-    for (uint32_t i = r.sub1 + 1; i <= r.lastSub; ++i, ++commandCursor_) {
+    // The deferred write test knows 256 indexes; a range beyond them is cut there.
+    const uint32_t last = std::min<uint32_t>(r.lastSub, kDeferredCount - 1);
+    for (uint32_t i = r.sub1 + 1; i <= last; ++i, ++commandCursor_) {
       if (Cancelled()) return kResultUserCancel;
       if (int32_t result = comm_.ReadRegEx(port.dataAddress, &value)) return result;
       if (value != 0)
