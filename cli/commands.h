@@ -30,8 +30,12 @@ void AddDbCommands(CLI::App& app, CommandContext& context);
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
 // reg dump, added to the reg command group.
 void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
+// reg check, added to the reg command group.
+void AddRegCheckCommand(CLI::App& reg, CommandContext& context);
 // reg page, added to the reg command group by AddRegCommands.
 void AddRegPageCommand(CLI::App& reg, CommandContext& context);
+// report show.
+void AddReportCommands(CLI::App& app, CommandContext& context);
 // dump show.
 void AddDumpCommands(CLI::App& app, CommandContext& context);
 

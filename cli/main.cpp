@@ -104,7 +104,9 @@ int Run(int argc, char** argv) {
   cli::AddIdentifyCommand(app, context);
   cli::AddRegCommands(app, context);
   cli::AddRegDumpCommand(*app.get_subcommand("reg"), context);
+  cli::AddRegCheckCommand(*app.get_subcommand("reg"), context);
   cli::AddDumpCommands(app, context);
+  cli::AddReportCommands(app, context);
   cli::AddSimCommands(app, context);
   cli::AddGtCommands(app, context);
   cli::AddScriptorCommands(*app.get_subcommand("gt"), context);

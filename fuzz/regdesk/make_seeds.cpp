@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
       WriteSeed(root / "ip_db_fuzzer", stem + "_v" + std::to_string(version) + ".bin",
                 WriteIpDb(c, version));
     }
+    WriteSeed(root / "reg_info_fuzzer", stem + "_dummy.bin", WriteDummyInfo(c));
+    WriteSeed(root / "reg_info_fuzzer", stem + "_reserve.bin", WriteReserveInfo(c));
     // The register reader's input: a key (kind 2, the first port's data register) and the file.
     const std::string key = {2, 0x41, 0x02, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0};
     for (uint32_t version : {2u, 3u, 4u, 5u}) {

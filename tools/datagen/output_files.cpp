@@ -26,6 +26,16 @@ std::vector<OutputFile> ControllerFiles(const ControllerSource& c) {
         {ProgramFolder, folder + "32BitDB.bin", WriteRegisterDb(c, AddressSpace::Wide32, 5)});
   files.push_back({ProgramFolder, folder + "IPDB.bin", WriteIpDb(c, 4)});
   files.push_back({ProgramFolder, folder + "CombineFieldDB.bin", WriteCombineFieldDb(c)});
+  files.push_back({ProgramFolder, folder + kDummyInfoFile, WriteDummyInfo(c)});
+  files.push_back({ProgramFolder, folder + kDefaultInfoFile, WriteDefaultInfo(c)});
+  files.push_back({ProgramFolder, folder + kDdrInfoFile, WriteDdrInfo(c)});
+  files.push_back({ProgramFolder, folder + kReserveInfoFile, WriteReserveInfo(c)});
+  files.push_back({ProgramFolder, folder + "RegCheck/DummyCheckManually.TXT",
+                   WriteManualList(c, ManualList::Dummy)});
+  files.push_back({ProgramFolder, folder + "RegCheck/DefaultCheckManually.TXT",
+                   WriteManualList(c, ManualList::Default)});
+  files.push_back({ProgramFolder, folder + "RegCheck/DDRCheckManually.TXT",
+                   WriteManualList(c, ManualList::Ddr)});
   if (!HasLayoutCopies(c.scalerId)) return files;
 
   const std::string tests = std::to_string(c.scalerId) + "/";

@@ -12,9 +12,16 @@ namespace vorlik::datagen {
 enum class OutputRoot {
   Embedded,       // built in: READALLDATA_<n>.txt, READALLDATA_32BIT_<n>.bin (the register tool),
                   // CHIPMODEL_<scaler ID>.bin (the simulated monitor in Comm.so)
-  ProgramFolder,  // installed beside the program: <scaler name>/DB.bin ...
+  ProgramFolder,  // installed beside the program: <scaler name>/DB.bin ..., the register
+                  // information files and <scaler name>/RegCheck/*CheckManually.TXT
   TestData,       // for the tests only: the older database layouts
 };
+
+// The register information files installed in each controller's folder.
+inline constexpr char kDummyInfoFile[] = "DummyRegInfo.bin";
+inline constexpr char kDefaultInfoFile[] = "DefaultRegInfo.bin";
+inline constexpr char kDdrInfoFile[] = "DDRRegInfo.bin";
+inline constexpr char kReserveInfoFile[] = "ReserveRegInfo.bin";
 
 struct OutputFile {
   OutputRoot root;

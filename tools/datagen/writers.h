@@ -23,6 +23,17 @@ std::string WriteRegisterDb(const ControllerSource& controller, AddressSpace spa
 std::string WriteIpDb(const ControllerSource& controller, uint32_t version);
 std::string WriteCombineFieldDb(const ControllerSource& controller);
 
+// The register information files of the dummy, default, DDR and reserve checks: a 16-byte header
+// (an 8-byte tag, the record count, the record size), then 40-byte check records or 56-byte
+// reserve records, sorted by address.
+std::string WriteDummyInfo(const ControllerSource& controller);
+std::string WriteDefaultInfo(const ControllerSource& controller);
+std::string WriteDdrInfo(const ControllerSource& controller);
+std::string WriteReserveInfo(const ControllerSource& controller);
+// The lists of "RegCheck/": "KEY, BITS" lines of the registers a check leaves to a person.
+enum class ManualList { Dummy, Default, Ddr };
+std::string WriteManualList(const ControllerSource& controller, ManualList list);
+
 // The simulated monitor's model of the controller: the device as it is, deliberate faults
 // included, where the databases describe it as it should be.
 commlib::sim::ChipModel ChipModelOf(const ControllerSource& controller);

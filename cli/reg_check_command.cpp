@@ -1,0 +1,179 @@
+// reg check: the register checks of the check window on the command line, over the same core
+// operations and reports.
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "check_report.h"
+#include "commands.h"
+#include "console_operation.h"
+#include "console_prompt.h"
+#include "list_arguments.h"
+#include "program_folder.h"
+#include "register_check.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+using regdesk::CheckKind;
+
+struct CheckArguments {
+  std::string kind, info, report, pages;
+};
+
+const std::map<std::string, CheckKind> kKinds = {{"dummy", CheckKind::kDummy},
+                                                 {"default", CheckKind::kDefault},
+                                                 {"ddr", CheckKind::kDdr},
+                                                 {"reserve", CheckKind::kReserve}};
+
+std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const std::string& pages) {
+  const auto ranges = pages.empty() ? std::nullopt : ParsePageList(pages);
+  std::vector<uint8_t> selection(regdesk::kPageCount, 0);
+  for (const auto& [number, page] : info.pages)
+    selection[number] = !ranges || std::ranges::any_of(*ranges, [&](const PageRange& r) {
+      return r.first <= number && number <= r.last;
+    });
+  return selection;
+}
+
+// The failing registers as the check window's grid lists them, then the totals.
+void PrintOutcome(CheckKind kind, const regdesk::CheckOutcome& outcome) {
+  if (kind == CheckKind::kReserve) {
+    for (const auto& e : outcome.results) std::cout << regdesk::kReserveReadSheet << '\t' << e.key << '\n';
+    for (const auto& e : outcome.writes) std::cout << regdesk::kReserveWriteSheet << '\t' << e.key << '\n';
+    std::cout << "Total count: " << outcome.total << ", " << regdesk::kReserveReadSheet << ": "
+              << outcome.results.size() << ", " << regdesk::kReserveWriteSheet << ": "
+              << outcome.writes.size() << '\n';
+    return;
+  }
+  for (const auto& e : outcome.results)
+    std::cout << e.key << '\t' << e.bits << '\t' << e.expected << '\t' << e.read << '\n';
+  std::cout << "Total count: " << outcome.total << ", "
+            << (kind == CheckKind::kDefault ? "Different count: " : "Error count: ")
+            << (kind == CheckKind::kDefault ? outcome.differences : outcome.errors)
+            << ", Manually: " << outcome.manual.size() << '\n';
+}
+
+int32_t RunCheck(DeviceSession& session, const regdesk::ScalerInfo& info, const CheckArguments& args,
+                 CheckKind kind, const std::string& folder, regdesk::CheckOutcome& outcome) {
+  std::string detail;
+  regdesk::InfoFileStatus status;
+  std::vector<regdesk::CheckRecord> records;
+  std::vector<regdesk::ReserveRecord> reserveRecords;
+  const std::string path = args.info.empty() ? regdesk::BuiltInInfoFile(folder, kind) : args.info;
+  status = kind == CheckKind::kReserve ? regdesk::LoadReserveRecords(path, reserveRecords, detail)
+                                       : regdesk::LoadCheckRecords(path, records, detail);
+  if (status != regdesk::InfoFileStatus::kOk) {
+    std::cerr << regdesk::InfoFileMessage(kind, status, detail) << " (" << path << ")\n";
+    return regdesk::kResultNotRun;
+  }
+  host::ConsolePrompt prompt(std::cerr);
+  ConsoleOperation console(kind == CheckKind::kDdr ? "DDR Check" : "Check");
+  regdesk::OperationControl control;
+  InterruptCancels interrupts(control);
+  const regdesk::RegisterAccess access(info, {}, session.comm);
+  const regdesk::CheckContext context{access, {console, control}, prompt, folder};
+  int32_t result = regdesk::kResultNotRun;
+  if (kind == CheckKind::kDefault) {
+    // The debug mode is put back whatever happened after it was changed.
+    regdesk::DefaultCheckState state;
+    const int32_t prepared = regdesk::PrepareDefaultCheck(access, state);
+    if (prepared == 0) {
+      const std::vector<uint8_t> selection = PageSelection(info, args.pages);
+      regdesk::RunOperation(session.comm, console, [&] {
+        return regdesk::RunDefaultCheck(context, records, selection, state.saved, outcome);
+      }, result);
+    } else {
+      console.PostResult(prepared);
+    }
+    bool restoreBus = false;
+    const int32_t restored = regdesk::FinishDefaultCheck(access, state, restoreBus);
+    if (restored) console.PostResult(restored);
+    if (restoreBus) session.RestoreBusSettings();
+    if (prepared) return prepared;
+    return result ? result : restored;
+  }
+  if (int32_t prepared = regdesk::PrepareGatedControllers(access, nullptr)) {
+    console.PostResult(prepared);
+    return prepared;
+  }
+  return regdesk::RunOperation(session.comm, console, [&] {
+    switch (kind) {
+      case CheckKind::kDummy: return regdesk::RunDummyCheck(context, records, outcome);
+      case CheckKind::kDdr: return regdesk::RunDdrCheck(context, records, outcome);
+      default: return regdesk::RunReserveCheck(context, reserveRecords, outcome);
+    }
+  }, result);
+}
+
+int Check(const GlobalOptions& options, const CheckArguments& args) {
+  const CheckKind kind = kKinds.at(args.kind);
+  if (!args.report.empty())
+    if (auto problem = OutputPathProblem(args.report)) {
+      std::cerr << "vorlik-cli: " << *problem << '\n';
+      return 2;
+    }
+  DeviceSession session;
+  if (!session.OpenStopped(options)) return 1;
+  const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
+  if (!info) return 1;
+  const std::string folder = platform::ProgramFolder() + info->scalerName + "/";
+  regdesk::CheckOutcome outcome;
+  const int32_t result = RunCheck(session, *info, args, kind, folder, outcome);
+  if (result == regdesk::kResultNotRun) return 1;
+  if (outcome.complete) PrintOutcome(kind, outcome);
+  bool reported = true;
+  if (!args.report.empty() && outcome.complete) {
+    host::ConsolePrompt prompt(std::cerr);
+    ConsoleOperation saving("Sav...");
+    const int32_t written = regdesk::WriteCheckReport(
+        {args.report, platform::ProgramFolder(), folder}, kind, outcome, prompt, saving);
+    reported = DeviceSession::Check(written);
+  }
+  const bool found = !outcome.results.empty() || !outcome.writes.empty();
+  return result == 0 && reported && !found ? 0 : 1;
+}
+
+}  // namespace
+
+void AddRegCheckCommand(CLI::App& reg, CommandContext& context) {
+  auto args = std::make_shared<CheckArguments>();
+  auto* check = reg.add_subcommand(
+      "check",
+      "Register check of the connected controller against a register information file: dummy "
+      "(every tested field takes 0xFF and 0x00 and must read them back), default (after a soft "
+      "reset every field holds its reset value), ddr (the DDR controller's register window), "
+      "reserve (reserved bits read 0 and cannot be written to 1). Prints one line per failing "
+      "register, tab-separated: key, bits, expected and read value (reserve: the list, "
+      "ReserveErrorR or ReserveErrorW, and the key), then the line \"Total count: N, Error "
+      "count: N, Manually: N\" (default: \"Different count\"; reserve: the two list sizes). "
+      "Registers the check leaves to a person (read-only, write-only, listed in the "
+      "controller's RegCheck/*CheckManually.TXT) go to the report's \"Manually\" sheet. The "
+      "exit status is 1 when the check finds anything, fails on the device or is cancelled "
+      "(Ctrl-C), or when the report cannot be written");
+  check->add_option("KIND", args->kind, "dummy, default, ddr or reserve")
+      ->required()
+      ->check(CLI::IsMember({"dummy", "default", "ddr", "reserve"}));
+  check->add_option("--info", args->info,
+                    "Register information file; default: the controller's own "
+                    "(<program folder>/<model>/DummyRegInfo.bin, DefaultRegInfo.bin, "
+                    "DDRRegInfo.bin or ReserveRegInfo.bin)");
+  check->add_option("-o,--report", args->report,
+                    "Workbook (.xlsx) to write the report to through DLL/DEDiradAZ.so; the sheets "
+                    "it holds stay, one of the same name renamed with \"_Backup\"");
+  check->add_option("--pages", args->pages,
+                    "Pages the default check reads: numbers and FIRST-LAST ranges, e.g. "
+                    "0x00-0x9F; default every page")
+      ->check(CLI::Validator(
+          [](std::string& list) -> std::string {
+            return ParsePageList(list) ? std::string()
+                                       : "'" + list + "' is not a list of pages such as 0x10-0x1F";
+          },
+          "LIST"));
+  check->callback([args, &context] { context.exitCode = Check(context.options, *args); });
+}
+
+}  // namespace vorlik::cli

@@ -1,0 +1,150 @@
+// DEDiradAZ.so through its exports, as a caller loads it: the results callers rely on, texts and
+// styles read back from the written file by a reader of the test's own, workbooks opened with
+// their sheets, and saves that fail without touching what was there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dynamic_library.h"
+#include "xlsx_peek.h"
+
+namespace vorlik::spreadsheet {
+namespace {
+
+using testing::PeekWorkbook;
+
+class Library {
+ public:
+  Library() : library_(std::string(VORLIK_BIN_DIR) + "DLL/DEDiradAZ.so") {}
+  bool Loaded() const { return library_.IsOpen(); }
+
+  template <typename... Arguments>
+  int Call(const char* name, Arguments... arguments) {
+    auto function = library_.As<int (*)(Arguments...)>(name);
+    EXPECT_NE(function, nullptr) << name;
+    return function ? function(arguments...) : -1;
+  }
+
+ private:
+  platform::DynamicLibrary library_;
+};
+
+class DediradazTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(lib.Loaded());
+    folder = ::testing::TempDir() + "dediradaz_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(lib.Call("StartExcel"), 0);
+    ASSERT_EQ(lib.Call("NewWorkbook"), 0);
+  }
+  void TearDown() override { lib.Call("ExitExcel"); }
+
+  std::wstring Path(const char* name) const {
+    const std::string path = folder + name;
+    return std::wstring(path.begin(), path.end());
+  }
+  std::string Narrow(const char* name) const { return folder + name; }
+
+  Library lib;
+  std::string folder;
+};
+
+TEST_F(DediradazTest, ResultsTheCallersRelyOn) {
+  struct Case {
+    const char* what;
+    int result;
+    int expected;
+  } cases[] = {
+      {"a sheet that is not there", lib.Call("SelectWorksheetByName", L"Nothing"), 8},
+      {"the new workbook's sheet", lib.Call("SelectWorksheetByName", L"sheet1"), 0},
+      {"count", lib.Call("GetWorksheetCount"), 1},
+      {"insert at the end", lib.Call("InsertWorksheet", 2), 0},
+      {"insert beyond the end", lib.Call("InsertWorksheet", 4), 3},
+      {"name too long", lib.Call("SetWorksheetName", 2, L"abcdefghijklmnopqrstuvwxyz012345"), 3},
+      {"name with a bracket", lib.Call("SetWorksheetName", 2, L"a[b"), 3},
+      {"empty name", lib.Call("SetWorksheetName", 2, L""), 3},
+      {"name another sheet has", lib.Call("SetWorksheetName", 2, L"SHEET1"), 3},
+      {"a good name", lib.Call("SetWorksheetName", 2, L"已确认 sheet"), 0},
+      {"cells from row 0", lib.Call("SelectCells", 0, 1, 2, 2), 3},
+      {"save without a path", lib.Call("SaveWorkbook"), 6},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+  wchar_t name[8] = {};
+  ASSERT_EQ(lib.Call("GetWorksheetName", 2, static_cast<wchar_t*>(name), 4), 0);
+  EXPECT_EQ(std::wstring(name), L"已确认");  // cut to the buffer
+  lib.Call("ExitExcel");
+  EXPECT_EQ(lib.Call("NewWorkbook"), 1);  // not started
+}
+
+TEST_F(DediradazTest, TextsAndStylesReadBack) {
+  const wchar_t* texts[] = {L"A1", L"A2", L"B1", L"B2"};  // column after column
+  ASSERT_EQ(lib.Call("SetCellsText", 1, 1, 2, 2, static_cast<const wchar_t* const*>(texts)), 0);
+  ASSERT_EQ(lib.Call("SelectCells", 1, 1, 1, 2), 0);
+  ASSERT_EQ(lib.Call("SetBackGroundColor", 0xC0FF), 0);
+  ASSERT_EQ(lib.Call("SetFontSize", 12.0f), 0);
+  ASSERT_EQ(lib.Call("SelectCells", 1, 1, 3, 2), 0);
+  ASSERT_EQ(lib.Call("SetFontName", L"微软雅黑"), 0);
+  ASSERT_EQ(lib.Call("SetCellFormat", L"@"), 0);
+  ASSERT_EQ(lib.Call("SetBorderLine", 7, 1, 0, 2), 0);
+  ASSERT_EQ(lib.Call("SetColsWidth", 2, 2, 30.0f), 0);
+  ASSERT_EQ(lib.Call("SaveAsWorkbook", Path("book.xlsx").c_str()), 0);
+  const auto sheets = PeekWorkbook(Narrow("book.xlsx"));
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->size(), 1u);
+  const auto& sheet = sheets->front();
+  EXPECT_EQ(sheet.Row(1, 2), (std::vector<std::string>{"A1", "B1"}));
+  EXPECT_EQ(sheet.Row(2, 2), (std::vector<std::string>{"A2", "B2"}));
+  EXPECT_EQ(sheet.cells.at({1, 2}).fill, "FFFFC000");
+  EXPECT_EQ(sheet.cells.at({1, 2}).fontSize, "12");
+  EXPECT_EQ(sheet.cells.at({2, 2}).fill, "");
+  EXPECT_EQ(sheet.cells.at({3, 2}).fontName, "微软雅黑");  // styled, without text
+  EXPECT_TRUE(sheet.cells.at({2, 1}).textFormat);
+  EXPECT_TRUE(sheet.cells.at({2, 1}).bordered);   // the left edge of the selection
+  EXPECT_FALSE(sheet.cells.at({2, 2}).bordered);
+  EXPECT_NEAR(std::stod(sheet.widths.at(2)), 30.71, 0.01);  // 30 and the padding
+}
+
+TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
+  const wchar_t* texts[] = {L"kept"};
+  ASSERT_EQ(lib.Call("SetCellsText", 3, 2, 3, 2, static_cast<const wchar_t* const*>(texts)), 0);
+  ASSERT_EQ(lib.Call("SelectCells", 3, 2, 3, 2), 0);
+  ASSERT_EQ(lib.Call("SetBackGroundColor", 0xC0FF), 0);
+  ASSERT_EQ(lib.Call("SetColsWidth", 2, 2, 30.0f), 0);
+  ASSERT_EQ(lib.Call("SaveAsWorkbook", Path("book.xlsx").c_str()), 0);
+  ASSERT_EQ(lib.Call("CloseWorkbook", 0), 0);
+  ASSERT_EQ(lib.Call("OpenWorkbook", Path("book.xlsx").c_str()), 0);
+  ASSERT_EQ(lib.Call("InsertWorksheet", 2), 0);
+  ASSERT_EQ(lib.Call("SetWorksheetName", 2, L"Second"), 0);
+  ASSERT_EQ(lib.Call("SaveWorkbook"), 0);
+  const auto sheets = PeekWorkbook(Narrow("book.xlsx"));
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->size(), 2u);
+  EXPECT_EQ((*sheets)[0].cells.at({3, 2}).text, "kept");
+  EXPECT_EQ((*sheets)[0].cells.at({3, 2}).fill, "FFFFC000");
+  // The width as it was set, not grown by the padding once more.
+  EXPECT_NEAR(std::stod((*sheets)[0].widths.at(2)), 30.71, 0.01);
+  EXPECT_EQ((*sheets)[1].name, "Second");
+}
+
+TEST_F(DediradazTest, FailedOpensAndSavesLeaveFilesAsTheyWere) {
+  std::ofstream(Narrow("text.xlsx")) << "plain text";
+  EXPECT_EQ(lib.Call("OpenWorkbook", Path("text.xlsx").c_str()), 4);
+  EXPECT_EQ(lib.Call("OpenWorkbook", Path("none.xlsx").c_str()), 4);
+  // The target is a folder: the save fails and leaves it, with no temporary file beside it.
+  std::filesystem::create_directories(Narrow("folder.xlsx"));
+  EXPECT_EQ(lib.Call("SaveAsWorkbook", Path("folder.xlsx").c_str()), 5);
+  EXPECT_TRUE(std::filesystem::is_directory(Narrow("folder.xlsx")));
+  EXPECT_EQ(lib.Call("SaveAsWorkbook", Path("missing/book.xlsx").c_str()), 5);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 2u);
+  std::ifstream in(Narrow("text.xlsx"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "plain text");
+}
+
+}  // namespace
+}  // namespace vorlik::spreadsheet

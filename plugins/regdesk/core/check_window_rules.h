@@ -1,0 +1,45 @@
+// The check window's rules that need no widget: its grid's columns per check, which count labels
+// it shows, and what choosing another check clears.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reg_info_file.h"
+#include "register_check.h"
+
+namespace vorlik::regdesk {
+
+// The file chooser's filter.
+inline constexpr char kInfoFileFilter[] = ".bin |*.bin||";
+
+// The grid's header row: "Addr", "Valid bits" (dummy, DDR, reserve) or "Addr", "Bits", "Read",
+// "Default", "PIC" (default check).
+std::vector<std::string_view> CheckGridColumns(CheckKind kind);
+// The grid row of a result entry, in the columns above.
+std::vector<std::string> CheckGridRow(CheckKind kind, const CheckEntry& entry);
+
+// "Error count:" shows for the dummy and DDR checks, "Different count:" for the default and
+// reserve checks.
+constexpr bool ShowsErrorCount(CheckKind kind) {
+  return kind == CheckKind::kDummy || kind == CheckKind::kDdr;
+}
+constexpr bool ShowsDifferentCount(CheckKind kind) { return !ShowsErrorCount(kind); }
+
+// The window's choice: the check and its information file (settings "enumRegCheckType" and
+// "strDummyInfoOrDefaultRegPath").
+struct CheckChoice {
+  CheckKind kind = CheckKind::kDefault;
+  std::string path;
+};
+
+// Choosing another check clears the file (a file of one check does not suit another); true when
+// the choice changed, so the window clears its path edit and count labels.
+bool ChooseCheck(CheckChoice& choice, CheckKind kind);
+
+// The check kind a stored "enumRegCheckType" stands for; the default check for a value out of
+// range.
+CheckKind CheckKindOf(int storedValue);
+
+}  // namespace vorlik::regdesk
