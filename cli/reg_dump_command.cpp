@@ -1,10 +1,6 @@
 // reg dump: the register window's Read All on the command line, over the same core operation, so
 // its text and dump files are those the compare window and write-back read.
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +8,7 @@
 
 #include "batch_reads.h"
 #include "commands.h"
+#include "console_operation.h"
 #include "console_prompt.h"
 #include "dump_file.h"
 #include "list_arguments.h"
@@ -48,85 +45,6 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpAr
   for (const auto& [id, page] : info.pages32)
     selection.push_back(Lists(ranges, id) && regdesk::ReadsPage32(page, args.readReserve));
   return selection;
-}
-
-// The progress line "Read All Progress 42%", rewritten in place on a terminal, and the result's
-// status text on stderr after it.
-class ConsoleOperation : public regdesk::ProgressSink, public regdesk::ResultSink {
- public:
-  explicit ConsoleOperation(std::string_view title)
-      : title_(title), showProgress_(isatty(STDERR_FILENO) == 1) {}
-
-  void SetRange(int maximum) override { maximum_ = maximum; }
-  void SetPosition(int position) override {
-    if (!showProgress_) return;
-    std::cerr << '\r' << title_ << ' ' << regdesk::PercentageLabel(position, maximum_)
-              << std::flush;
-    lineOpen_ = true;
-  }
-  void PostResult(int32_t code) override {
-    if (lineOpen_) std::cerr << '\n';
-    lineOpen_ = false;
-    DeviceSession::Check(code);
-  }
-
- private:
-  std::string_view title_;
-  bool showProgress_;
-  bool lineOpen_ = false;
-  int maximum_ = 0;
-};
-
-// Ctrl-C confirms the cancel at once: a terminal has no quit question to ask.
-std::atomic<regdesk::OperationControl*> interrupted{nullptr};
-static_assert(std::atomic<regdesk::OperationControl*>::is_always_lock_free);
-
-void CancelOnInterrupt(int) {
-  if (auto* control = interrupted.load()) control->Cancel();
-}
-
-class InterruptCancels {
- public:
-  explicit InterruptCancels(regdesk::OperationControl& control) {
-    interrupted = &control;
-    struct sigaction action = {};
-    action.sa_handler = CancelOnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptCancels() {
-    sigaction(SIGINT, &previous_, nullptr);
-    interrupted = nullptr;
-  }
-  InterruptCancels(const InterruptCancels&) = delete;
-  InterruptCancels& operator=(const InterruptCancels&) = delete;
-
- private:
-  struct sigaction previous_ = {};
-};
-
-int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpArguments& args,
-                    std::span<const uint8_t> selection, std::string& text) {
-  const auto code =
-      args.map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
-  ConsoleOperation console(regdesk::OperationTitle(code));
-  regdesk::OperationControl control;
-  InterruptCancels interrupts(control);
-  const regdesk::RegisterAccess access(info, {.readReserve = args.readReserve}, comm);
-  const regdesk::BatchProgress progress{console, control};
-  int32_t result = regdesk::kResultNotRun;
-  return regdesk::RunOperation(
-      comm, console,
-      [&] {
-        if (args.map32) {
-          std::vector<uint8_t> image32;
-          return regdesk::ReadAll32(access, selection, image32, progress, text);
-        }
-        std::vector<uint8_t> image(regdesk::kImageSize);
-        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
-                                progress, text);
-      },
-      result);
 }
 
 // Where the text of a Read All that did not finish goes: beside the dump file, never over it, so an
@@ -172,7 +90,8 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
     return 2;
   }
   std::string text;
-  const int32_t result = ReadAllText(session.comm, *info, args, selection, text);
+  const int32_t result =
+      ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text);
   return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
 }
 

@@ -93,17 +93,34 @@ int32_t WriteBackupValue(const RegisterAccess& access, bool map32, const Compare
 // How one row of a write of all differences ended.
 struct WriteOutcome {
   std::string key;
+  std::string from, to;  // the value the row had, and the backup value written
   int32_t result = 0;
 };
 
-// Operations 2 and 14: the differing rows with a backup value, in row order, each written and
-// verified and its result posted. A success makes the row's current value the backup's and calls
-// `written` with it. The first failure stops the run, so that no register is skipped unseen: the
-// outcomes list what was written and which write failed. Returns 0, the failing write's result or
-// kResultUserCancel.
+// Operations 2 and 14: the differing rows with a backup value, each written and verified and
+// its result posted: first the ports', OSD and USB entries' rows, then the plain registers', so
+// that index and address registers the entries' accesses move end at their backup values. A
+// success makes the row's current value the backup's and calls `written` with it. A register
+// that does not read back what was written is listed and the run goes on; a device error stops
+// it, so that nothing after it is taken for written. The outcomes list every write. Returns 0,
+// the device error, the first read-back failure (kResultNotWritable) or kResultUserCancel.
 int32_t WriteDifferences(const RegisterAccess& access, bool map32, std::vector<CompareRow>& rows,
                          BatchProgress progress, ResultSink& results,
                          std::vector<WriteOutcome>& outcomes,
                          const std::function<void(const CompareRow&)>& written = {});
+
+// Reads every plain register of the rows again as Read All reads it, into the row's current
+// value. A Read All, and every access to a port or an entry, moves index and address registers
+// after their values were read; this says what the device holds now. 32-bit rows are left alone:
+// their reads move nothing.
+int32_t RefreshPlainRows(const RegisterAccess& access, std::vector<CompareRow>& rows);
+
+// A restore of the device from the rows of a compare with the device just read: the differences
+// written (WriteDifferences), then the plain registers read again and those that the accesses
+// moved written back too, so that the device ends holding every backup value. The outcomes of
+// both passes are appended in order.
+int32_t RestoreDevice(const RegisterAccess& access, bool map32, std::vector<CompareRow>& rows,
+                      BatchProgress progress, ResultSink& results,
+                      std::vector<WriteOutcome>& outcomes);
 
 }  // namespace vorlik::regdesk

@@ -296,31 +296,49 @@ TEST(DumpValue, BackupTextsWithAndWithoutPrefix) {
   for (const Case& c : cases) EXPECT_EQ(DumpValue(c.text, c.limit), c.value) << c.text;
 }
 
-TEST(WriteDifferences, WritesEveryDifferenceVerifiedAndStopsAtTheFirstFailure) {
+TEST(WriteDifferences, ReadBackFailuresAreListedAndADeviceErrorStopsTheRun) {
   Fixture f;
   const std::string dump = f.Dump();
   const std::string backup =
       Replaced(Replaced(Replaced(dump, "0x0000=12", "0x0000=0x1F"), "0x0100=34", "0x0100=35"),
                "0xFF00=99", "0xFF00=98");
   ASSERT_EQ(f.Compare(dump, backup), 0);
-  std::vector<CompareRow> rows = f.result.rows;
-  f.device.readOnly = {0x0100};
-  f.device.calls.clear();
+  RegisterAccess access(f.info, {}, f.device, f.device);
   Results results;
   std::vector<WriteOutcome> outcomes;
-  RegisterAccess access(f.info, {}, f.device, f.device);
-  EXPECT_EQ(WriteDifferences(access, false, rows, {f.progress, f.control}, results, outcomes),
-            kResultNotWritable);
-  ASSERT_EQ(outcomes.size(), 2u);
-  EXPECT_EQ(outcomes[0].key, "0x0000");
-  EXPECT_EQ(outcomes[0].result, 0);
-  EXPECT_EQ(outcomes[1].key, "0x0100");
-  EXPECT_EQ(outcomes[1].result, kResultNotWritable);
-  EXPECT_THAT(results.posted, ElementsAre(0, kResultNotWritable));
-  EXPECT_EQ(f.device.registers[0x0000], 0x1F);
-  // The MCU register after the failure is not written.
-  EXPECT_THAT(f.device.calls, ::testing::Not(::testing::Contains(HasSubstr("WriteMcuReg"))));
-  EXPECT_EQ(rows.front().current, "0x1F");
+  {
+    std::vector<CompareRow> rows = f.result.rows;
+    f.device.readOnly = {0x0100};
+    EXPECT_EQ(WriteDifferences(access, false, rows, {f.progress, f.control}, results, outcomes),
+              kResultNotWritable);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].key, "0x0000");
+    EXPECT_EQ(outcomes[0].result, 0);
+    EXPECT_EQ(outcomes[1].key, "0x0100");
+    EXPECT_EQ(outcomes[1].result, kResultNotWritable);
+    EXPECT_EQ(outcomes[1].from, "34");
+    EXPECT_EQ(outcomes[1].to, "35");
+    EXPECT_EQ(outcomes[2].key, "0xFF00");
+    EXPECT_EQ(outcomes[2].result, 0);
+    EXPECT_THAT(results.posted, ElementsAre(0, kResultNotWritable, 0));
+    EXPECT_EQ(f.device.registers[0x0000], 0x1F);
+    EXPECT_EQ(f.device.mcu[0x00], 0x98);
+    // A failed row keeps its current value.
+    EXPECT_EQ(rows[0].current, "0x1F");
+    EXPECT_EQ(std::find_if(rows.begin(), rows.end(), [](auto& r) { return r.key == "0x0100"; })
+                  ->current,
+              "34");
+  }
+  {
+    std::vector<CompareRow> rows = f.result.rows;
+    f.device.readOnly.clear();
+    f.device.calls.clear();
+    f.device.readResults[0x0000] = {0x5555};  // the read-back of the first write fails
+    EXPECT_EQ(WriteDifferences(access, false, rows, {f.progress, f.control}, results, outcomes),
+              0x5555);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_THAT(f.device.calls, ::testing::Not(::testing::Contains(HasSubstr("0x100"))));
+  }
 }
 
 TEST(WriteDifferences, ThirtyTwoBitWordsAreWrittenWholeAndReadBack) {

@@ -12,6 +12,7 @@
 #include "batch_reads.h"
 #include "builtin_descriptions.h"
 #include "builtin_scalers.h"
+#include "controller_source.h"
 #include "dump_compare.h"
 #include "dump_keys.h"
 #include "scaler_registry.h"
@@ -44,6 +45,33 @@ std::vector<std::string> Keys(const std::string& text) {
        start = text.find("\r\n0x", start + 2))
     keys.push_back(text.substr(start + 2, text.find('=', start) - start - 2));
   return keys;
+}
+
+// Whether the generated controller's register at a plain key's address has bits that ignore
+// writes: such a register cannot be written back when a read moved it.
+bool HasReadOnlyBits(int32_t scalerId, const std::string& key) {
+  const uint32_t address = std::stoul(key.substr(2), nullptr, 16);
+  for (const datagen::RegisterSource& reg : datagen::BuildController(scalerId).registers) {
+    const uint32_t last = std::max(reg.address, reg.addressTo);
+    if (address < reg.address || address > last) continue;
+    const uint32_t shift = 8 * (address - reg.address);
+    if (((reg.readOnly | reg.reserved) >> shift) & 0xFF || reg.fault.kind != datagen::FaultKind::None)
+      return true;
+  }
+  return false;
+}
+
+// The "KEY=VALUE" lines of a dump text without those of `keys`.
+std::string Without(const std::string& text, const std::vector<std::string>& keys) {
+  std::string kept;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find("\r\n", start) + 2, text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end;
+    const std::string key = line.substr(0, line.find('='));
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) kept += line;
+  }
+  return kept;
 }
 
 class DumpWalkTest : public ::testing::TestWithParam<int32_t> {
@@ -110,57 +138,77 @@ TEST_P(DumpWalkTest, EveryThirtyTwoBitPageListsItsOwnOffsetsFirstToLast) {
   EXPECT_EQ(Keys(Dump32()), expected);
 }
 
-TEST(DumpWalk, Page1005OfController55ListsRegistersC0ToFC) {
+// Pages of controller 55 that start above offset 0 list their registers up to the page's end,
+// never offsets below their first.
+TEST(DumpWalk, PagesOfController55StartingAbove0ListTheirLastRegisters) {
   platform::ScriptedPrompt prompt;
   const auto info = ScalerRegistry(BuiltInResources()).ReadBuiltIn(55, prompt);
   ASSERT_TRUE(info);
-  ASSERT_TRUE(info->pages32.contains(0x1005));
-  const std::vector<uint32_t> addresses = DumpPage32Addresses(info->pages32.at(0x1005));
-  ASSERT_FALSE(addresses.empty());
-  EXPECT_EQ(addresses.front(), 0x100500u + info->pages32.at(0x1005).first);
-  EXPECT_EQ(addresses.back(), 0x1005FCu);
-  EXPECT_THAT(addresses, ::testing::Contains(0x1005C0u));
-  EXPECT_THAT(addresses, ::testing::Not(::testing::Contains(0x100500u)));
+  int late = 0;
+  for (const auto& [id, page] : info->pages32) {
+    if (page.first == 0) continue;
+    ++late;
+    const std::vector<uint32_t> addresses = DumpPage32Addresses(page);
+    ASSERT_EQ(addresses.size(), (page.last - page.first) / 4 + 1) << id;
+    EXPECT_EQ(addresses.front(), id * 256 + page.first) << id;
+    EXPECT_EQ(addresses.back(), id * 256 + page.last) << id;
+  }
+  EXPECT_GT(late, 0) << "controller 55 has no 32-bit page starting above offset 0";
 }
 
-TEST_P(DumpWalkTest, ChangedRegistersAreTheDifferencesAndTheWriteBackRestoresThem) {
+// A Read All, and every access to a port or an entry, moves index and address registers; the
+// changed keys are differences, and the only other differences are such plain registers. The
+// restore writes them all back: the next dump is the backup again.
+TEST_P(DumpWalkTest, ChangedRegistersAreDifferencesAndARestoreBringsTheBackupBack) {
   const std::string backup = Dump();
   const std::vector<std::string> keys = Keys(backup);
-  // One key of each form the controller has: the first plain register of a middle page, the
-  // first port, entry key.
+  // One key of each form the controller has, from its middle pages when it can.
   std::vector<std::string> changed;
   for (size_t length : {6u, 9u, 11u, 13u}) {
-    auto key = std::find_if(keys.begin() + keys.size() / 3, keys.end(),
-                            [&](const std::string& k) { return k.size() == length; });
-    if (key == keys.end()) key = std::find_if(keys.begin(), keys.end(), [&](const auto& k) {
-      return k.size() == length;
-    });
+    auto hasLength = [&](const std::string& k) { return k.size() == length; };
+    auto key = std::find_if(keys.begin() + keys.size() / 3, keys.end(), hasLength);
+    if (key == keys.end()) key = std::find_if(keys.begin(), keys.end(), hasLength);
     if (key != keys.end()) changed.push_back(*key);
   }
-  ASSERT_FALSE(changed.empty());
   const RegisterAccess access(*info, {}, comm, noWait);
-  std::vector<std::string> differing;
+  std::vector<std::string> written;
   for (const std::string& key : changed) {
     uint8_t old = 0, readBack = 0;
     ASSERT_EQ(access.ReadByKey(*ParseRegisterKey(key), old), 0) << key;
     if (access.WriteByKey(key, static_cast<uint8_t>(old ^ 0x01), 0, readBack) == 0)
-      differing.push_back(key);
+      written.push_back(key);
   }
-  ASSERT_FALSE(differing.empty());
+  ASSERT_FALSE(written.empty());
   CompareResult result;
   ASSERT_EQ(CompareDumps(*info, false, DumpEntries(Dump()), DumpEntries(backup), prompt,
                          {progress, control}, result),
             0);
-  std::vector<std::string> found;
-  for (const CompareRow* row : ShownRows(result.rows, true)) found.push_back(row->key);
-  std::sort(found.begin(), found.end());
-  std::sort(differing.begin(), differing.end());
-  EXPECT_EQ(found, differing);
+  std::vector<std::string> differing;
+  for (const CompareRow* row : ShownRows(result.rows, true)) {
+    differing.push_back(row->key);
+    const bool changedKey = std::find(written.begin(), written.end(), row->key) != written.end();
+    EXPECT_TRUE(changedKey || row->key.size() == 6) << row->key;
+  }
+  for (const std::string& key : written)
+    EXPECT_THAT(differing, ::testing::Contains(key));
   std::vector<WriteOutcome> outcomes;
-  ASSERT_EQ(WriteDifferences(access, false, result.rows, {progress, control}, progress, outcomes),
-            0);
-  EXPECT_EQ(outcomes.size(), differing.size());
-  EXPECT_EQ(Dump(), backup);
+  const int32_t restored =
+      RestoreDevice(access, false, result.rows, {progress, control}, progress, outcomes);
+  EXPECT_TRUE(restored == 0 || restored == kResultNotWritable) << restored;
+  EXPECT_GE(outcomes.size(), differing.size());
+  // Only registers with bits that ignore writes may fail to take their backup value.
+  std::vector<std::string> failed;
+  for (const WriteOutcome& outcome : outcomes) {
+    if (outcome.result == 0) continue;
+    failed.push_back(outcome.key);
+    EXPECT_EQ(outcome.key.size(), 6u) << outcome.key;
+    EXPECT_TRUE(HasReadOnlyBits(GetParam(), outcome.key)) << outcome.key;
+  }
+  EXPECT_EQ(restored != 0, !failed.empty());
+  const std::string after = Dump();
+  EXPECT_EQ(Keys(after), keys);
+  EXPECT_TRUE(Without(after, failed) == Without(backup, failed))
+      << "the dump after the restore differs from the backup";
 }
 
 std::vector<int32_t> BuiltInIds() {

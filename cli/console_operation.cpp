@@ -1,0 +1,76 @@
+#include "console_operation.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <vector>
+
+#include "batch_reads.h"
+#include "device_session.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+std::atomic<regdesk::OperationControl*> interrupted{nullptr};
+static_assert(std::atomic<regdesk::OperationControl*>::is_always_lock_free);
+
+void CancelOnInterrupt(int) {
+  if (auto* control = interrupted.load()) control->Cancel();
+}
+
+}  // namespace
+
+ConsoleOperation::ConsoleOperation(std::string_view title)
+    : title_(title), showProgress_(isatty(STDERR_FILENO) == 1) {}
+
+void ConsoleOperation::SetPosition(int position) {
+  if (!showProgress_) return;
+  std::cerr << '\r' << title_ << ' ' << regdesk::PercentageLabel(position, maximum_) << std::flush;
+  lineOpen_ = true;
+}
+
+void ConsoleOperation::PostResult(int32_t code) {
+  if (lineOpen_) std::cerr << '\n';
+  lineOpen_ = false;
+  DeviceSession::Check(code);
+}
+
+InterruptCancels::InterruptCancels(regdesk::OperationControl& control) {
+  interrupted = &control;
+  struct sigaction action = {};
+  action.sa_handler = CancelOnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previous_);
+}
+
+InterruptCancels::~InterruptCancels() {
+  sigaction(SIGINT, &previous_, nullptr);
+  interrupted = nullptr;
+}
+
+int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
+                    std::span<const uint8_t> selection, std::string& text) {
+  const auto code = map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
+  ConsoleOperation console(regdesk::OperationTitle(code));
+  regdesk::OperationControl control;
+  InterruptCancels interrupts(control);
+  const regdesk::RegisterAccess access(info, {.readReserve = readReserve}, comm);
+  const regdesk::BatchProgress progress{console, control};
+  int32_t result = regdesk::kResultNotRun;
+  return regdesk::RunOperation(
+      comm, console,
+      [&] {
+        if (map32) {
+          std::vector<uint8_t> image32;
+          return regdesk::ReadAll32(access, selection, image32, progress, text);
+        }
+        std::vector<uint8_t> image(regdesk::kImageSize);
+        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
+                                progress, text);
+      },
+      result);
+}
+
+}  // namespace vorlik::cli

@@ -1,0 +1,53 @@
+// A long register operation on the command line: its progress line on stderr (when that is a
+// terminal), its result's status text, and Ctrl-C as the cancel.
+#pragma once
+
+#include <signal.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "batch_operation.h"
+#include "lx_comm.h"
+#include "scaler_info.h"
+
+namespace vorlik::cli {
+
+// The progress line "Read All Progress 42%", rewritten in place on a terminal, and the status
+// text of every failed result on stderr after it.
+class ConsoleOperation : public regdesk::ProgressSink, public regdesk::ResultSink {
+ public:
+  explicit ConsoleOperation(std::string_view title);
+
+  void SetRange(int maximum) override { maximum_ = maximum; }
+  void SetPosition(int position) override;
+  void PostResult(int32_t code) override;
+
+ private:
+  std::string_view title_;
+  bool showProgress_;
+  bool lineOpen_ = false;
+  int maximum_ = 0;
+};
+
+// While it lives, Ctrl-C confirms the cancel of `control` at once: a terminal has no quit
+// question to ask.
+class InterruptCancels {
+ public:
+  explicit InterruptCancels(regdesk::OperationControl& control);
+  ~InterruptCancels();
+  InterruptCancels(const InterruptCancels&) = delete;
+  InterruptCancels& operator=(const InterruptCancels&) = delete;
+
+ private:
+  struct sigaction previous_ = {};
+};
+
+// Read All of the 16-bit map, or of the 32-bit map with `map32`, of the pages `selection` flags,
+// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure.
+int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
+                    std::span<const uint8_t> selection, std::string& text);
+
+}  // namespace vorlik::cli
