@@ -1,14 +1,20 @@
 // vorlik-cli dump compare and dump restore end to end on the simulated monitor: registers changed
-// after a dump are exactly the differences, and a restore brings back a device whose next dump is
-// byte for byte the first.
+// after a dump are differences, and a restore brings back a device whose next dump is byte for
+// byte the first.
+//
+// Reaching a port or an OSD entry moves its index and address registers, which are dumped too:
+// a Read All leaves them at its last entry, a register write at the written one. So the first
+// dump of each test follows a dump that brings the fresh simulated monitor to that state, and
+// besides the changed keys only such plain registers may differ.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_test_fixture.h"
-#include "lx_aes_encrypt_comm.h"
+#include "controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {
@@ -45,9 +51,20 @@ class DumpCompareTest : public CliTest {
     }
     return keys;
   }
+
+  // The changed keys are differences; any other is a plain register's.
+  static void ExpectChangedKeys(const std::string& report) {
+    const std::vector<std::string> keys = ReportKeys(report);
+    for (const std::string& key : kChangedKeys) EXPECT_THAT(keys, ::testing::Contains(key));
+    for (const std::string& key : keys)
+      EXPECT_TRUE(key.size() == 6 || std::find(kChangedKeys.begin(), kChangedKeys.end(), key) !=
+                                         kChangedKeys.end())
+          << key;
+  }
 };
 
 TEST_F(DumpCompareTest, ChangedRegistersAreListedAndRestoredFromTheirDifferences) {
+  ASSERT_EQ(Run("reg dump").exitCode, 0);
   ASSERT_EQ(Run("reg dump -o a.txt").exitCode, 0);
   ChangeRegisters();
   ASSERT_EQ(Run("reg dump -o b.txt").exitCode, 0);
@@ -55,52 +72,71 @@ TEST_F(DumpCompareTest, ChangedRegistersAreListedAndRestoredFromTheirDifferences
   CliRun compare = Run("dump compare b.txt a.txt");
   EXPECT_EQ(compare.exitCode, 1) << compare.err;
   EXPECT_THAT(compare.out, StartsWith("Addr           Read           Target         Status"));
-  EXPECT_THAT(compare.out, HasSubstr(", Diff count: 3\r\n"));
-  std::vector<std::string> keys = ReportKeys(compare.out);
-  std::sort(keys.begin(), keys.end());
-  std::vector<std::string> expected = kChangedKeys;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(keys, expected);
+  ExpectChangedKeys(compare.out);
 
   CliRun restore = Run("dump restore a.txt --from b.txt --yes");
   ASSERT_EQ(restore.exitCode, 0) << restore.err;
-  EXPECT_EQ(std::count(restore.out.begin(), restore.out.end(), '\n'), 3) << restore.out;
-  EXPECT_THAT(restore.out, HasSubstr("OK"));
+  EXPECT_EQ(std::count(restore.out.begin(), restore.out.end(), '\n'),
+            static_cast<long>(ReportKeys(compare.out).size()))
+      << restore.out;
   ASSERT_EQ(Run("reg dump -o c.txt").exitCode, 0);
   EXPECT_EQ(ReadAll(folder_ / "c.txt"), ReadAll(folder_ / "a.txt"));
-  EXPECT_EQ(Run("dump compare c.txt a.txt").exitCode, 0);
+  CliRun same = Run("dump compare c.txt a.txt");
+  EXPECT_EQ(same.exitCode, 0) << same.out;
+  EXPECT_THAT(same.out, HasSubstr(", Diff count: 0\r\n"));
 }
 
-TEST_F(DumpCompareTest, ALiveRestoreReadsTheDeviceAndProvesItEqualsTheBackup) {
+TEST_F(DumpCompareTest, ALiveRestoreLeavesTheDeviceHoldingTheBackup) {
+  ASSERT_EQ(Run("reg dump").exitCode, 0);
   ASSERT_EQ(Run("reg dump -o a.txt --encrypt").exitCode, 0);
   ChangeRegisters();
   CliRun device = Run("dump compare --device a.txt --encrypt");
   EXPECT_EQ(device.exitCode, 1) << device.err;
-  EXPECT_THAT(device.out, HasSubstr(", Diff count: 3\r\n"));
+  ExpectChangedKeys(device.out);
 
   CliRun restore = Run("dump restore a.txt --encrypt");
   ASSERT_EQ(restore.exitCode, 0) << restore.err;
+  for (const std::string& key : kChangedKeys) EXPECT_THAT(restore.out, HasSubstr(key));
+  ASSERT_EQ(Run("reg dump -o c.txt --encrypt").exitCode, 0);
+  EXPECT_EQ(ReadAll(folder_ / "c.txt"), ReadAll(folder_ / "a.txt"));
   CliRun again = Run("dump compare --device a.txt --encrypt --all");
   EXPECT_EQ(again.exitCode, 0) << again.err;
   EXPECT_THAT(again.out, HasSubstr(", Diff count: 0\r\n"));
   EXPECT_THAT(again.out, HasSubstr("OK"));
-  ASSERT_EQ(Run("reg dump -o c.txt --encrypt").exitCode, 0);
-  EXPECT_EQ(ReadAll(folder_ / "c.txt"), ReadAll(folder_ / "a.txt"));
+}
+
+// A register of controller 55 that keeps every bit written, at offset 0xC0 or above of a 32-bit
+// page that starts above offset 0: one that a listing from offset 0 would leave out.
+std::string LateWritableWord() {
+  const datagen::ControllerSource c = datagen::BuildController(55);
+  for (const datagen::RegisterSource& reg : c.registers32) {
+    const auto page = std::find_if(c.pages32.begin(), c.pages32.end(),
+                                   [&](const auto& p) { return p.pageId == reg.address >> 8; });
+    if (page != c.pages32.end() && page->first > 0 && (reg.address & 0xFF) >= 0xC0 &&
+        (reg.readOnly | reg.writeOnly | reg.reserved) == 0 &&
+        reg.fault.kind == datagen::FaultKind::None) {
+      char key[16];
+      std::snprintf(key, sizeof key, "0x%08X", reg.address);
+      return key;
+    }
+  }
+  ADD_FAILURE() << "no such register";
+  return "0x00000000";
 }
 
 TEST_F(DumpCompareTest, ThirtyTwoBitDumpsRestoreToo) {
-  const std::string chip = "--chip 55 ";
+  const std::string chip = "--chip 55 ", key = LateWritableWord();
   ASSERT_EQ(Run(chip + "reg dump --32bit -o a.txt").exitCode, 0);
-  // Page 0x1005 starts at offset 0x40; its last registers are in the dump.
-  EXPECT_THAT(ReadAll(folder_ / "a.txt"), HasSubstr("0x001005C4="));
-  CliRun read = Run(chip + "reg read 0x001005C4");
+  EXPECT_THAT(ReadAll(folder_ / "a.txt"), HasSubstr(key + "="));
+  CliRun read = Run(chip + "reg read " + key);
   ASSERT_EQ(read.exitCode, 0) << read.err;
   char value[16];
-  std::snprintf(value, sizeof value, "0x%08lX", std::stoul(read.out, nullptr, 16) ^ 0x6);
-  ASSERT_EQ(Run(chip + "reg write 0x001005C4 " + value + " --mask 0xFFFFFFF9").exitCode, 0);
+  std::snprintf(value, sizeof value, "0x%08lX", std::stoul(read.out, nullptr, 16) ^ 0xA5A5F00F);
+  ASSERT_EQ(Run(chip + "reg write " + key + " " + value).exitCode, 0);
   CliRun differ = Run(chip + "dump compare --device a.txt --32bit");
   EXPECT_EQ(differ.exitCode, 1) << differ.err;
-  EXPECT_THAT(differ.out, HasSubstr("0x001005C4"));
+  EXPECT_THAT(differ.out, HasSubstr(key));
+  EXPECT_THAT(differ.out, HasSubstr(", Diff count: 1\r\n"));
   CliRun restore = Run(chip + "dump restore a.txt --32bit");
   ASSERT_EQ(restore.exitCode, 0) << restore.err;
   ASSERT_EQ(Run(chip + "reg dump --32bit -o b.txt").exitCode, 0);
@@ -108,6 +144,7 @@ TEST_F(DumpCompareTest, ThirtyTwoBitDumpsRestoreToo) {
 }
 
 TEST_F(DumpCompareTest, BadFilesExitWithTwoAndSayWhy) {
+  ASSERT_EQ(Run("reg dump --pages 0x00-0x02").exitCode, 0);
   ASSERT_EQ(Run("reg dump --pages 0x00-0x02 -o a.txt").exitCode, 0);
   ASSERT_EQ(Run("reg dump --pages 0x00-0x02 -o e.bin --encrypt").exitCode, 0);
   const std::string dump = ReadAll(folder_ / "a.txt");
