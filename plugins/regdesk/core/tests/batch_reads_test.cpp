@@ -229,5 +229,17 @@ TEST(ReadRange32, ReadsOnlyRegistersOfBothPages) {
   EXPECT_EQ(f.bar.events.front(), "range 4");
 }
 
+// A page whose registers start at offset 0x40: its type codes count from there, and the words
+// before its first register are none of its registers.
+TEST(ReadRange32, TypeCodesCountFromThePagesFirstRegister) {
+  Fixture f;
+  f.info.pages32[0x1005] = {0x1005, "Late", 0x40, 0x48, 0, {1, 0, 1}};
+  RegisterAccess access(f.info, {}, f.device, f.device);
+  std::vector<uint32_t> words;
+  ASSERT_EQ(ReadRange32(access, 0x10053C, 0x10054C, words, {f.bar, f.control}), 0);
+  EXPECT_THAT(f.device.calls,
+              ElementsAre("Read32BitRegEx(0x100540)", "Read32BitRegEx(0x100548)"));
+}
+
 }  // namespace
 }  // namespace vorlik::regdesk
