@@ -1,5 +1,5 @@
-// dump compare and dump restore: the compare window and its write-back on the command line, over
-// the same core session, against a dump file or the live device.
+// dump compare, dump restore and dump decrypt: the compare window, its write-back and its Load and
+// Save on the command line, over the same core, against a dump file or the live device.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +15,7 @@
 #include "console_prompt.h"
 #include "dump_file.h"
 #include "dump_keys.h"
+#include "dump_view.h"
 #include "input_file.h"
 #include "lx_aes_encrypt_comm.h"
 #include "scaler_registry.h"
@@ -337,6 +338,21 @@ int Restore(const GlobalOptions& options, const CompareArguments& args) {
   return restored && result.unknownBackupKeys.empty() && result.backupOnlyKeys.empty() ? 0 : 1;
 }
 
+// The window's Load of an encrypted dump and Save as plain text.
+int Decrypt(const std::string& input, const std::string& output) {
+  CommandPrompt prompt(false);
+  Decryption decryption(true);
+  if (!CheckInputFile(input) || !decryption.Bind()) return 1;
+  const std::optional<regdesk::DumpView> view =
+      regdesk::LoadDumpView(input, decryption.Get(), prompt);
+  if (!view) return 1;
+  if (!view->text.starts_with("[ReadAll]")) {
+    std::cerr << "vorlik-cli: " << input << " does not decrypt to a Read All dump\n";
+    return 1;
+  }
+  return regdesk::SaveDumpView(*view, output, prompt) ? 0 : 1;
+}
+
 }  // namespace
 
 void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
@@ -368,13 +384,15 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
   auto restoreArgs = std::make_shared<CompareArguments>();
   auto* restore = dump.add_subcommand(
       "restore",
-      "Write dump BACKUP back into the connected device: the device is read (or, with --from, "
-      "taken to hold dump CURRENT), compared with BACKUP, and every register that differs is "
-      "written and read back. Prints one line per register written: \"KEY OLD BACKUP OK\" or "
-      "\"... Error\" (with the failure's status text on stderr); the first failing write stops "
-      "the restore. Without --from the device is then read again and must equal BACKUP. Exit "
-      "status 0 when the device holds the backup's values, 1 when a write failed or a register "
-      "could not be restored, 2 for bad arguments");
+      "Write dump BACKUP back into the connected device: the device is read for the backup's "
+      "registers (or, with --from, taken to hold dump CURRENT), compared with BACKUP, and every "
+      "register that differs is written and read back, ports, OSD and USB entries first. Without "
+      "--from the plain registers are then read again, those that the accesses moved are written "
+      "back too, and every one must hold its backup value. Prints one line per register written: "
+      "\"KEY OLD BACKUP OK\", or \"... Error\" for one that did not read back what was written "
+      "(its status text on stderr; the restore goes on). A device error stops the restore and "
+      "says how far it got. Exit status 0 when the device holds the backup's values, 1 when a "
+      "write failed, a register could not be restored or a file cannot be used");
   restore->add_option("BACKUP", restoreArgs->files, "The dump to restore")->required()->expected(1);
   restore->add_option("--from", restoreArgs->from,
                       "Dump CURRENT stands for the device: only the registers where it differs "
@@ -386,6 +404,19 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
                     "Answer OK to the question whether to restore a dump of another scaler ID");
   restore->callback(
       [restoreArgs, &context] { context.exitCode = Restore(context.options, *restoreArgs); });
+
+  auto files = std::make_shared<std::pair<std::string, std::string>>();
+  auto* decrypt = dump.add_subcommand(
+      "decrypt",
+      "Decrypt the encrypted dump IN through AESEncrypt/AESEncrypt.so and save it as the plain "
+      "dump file OUT (the text and a terminating zero byte), as the Compare window's Load and "
+      "Save do; a plain IN is saved as it is. Exit status 1 when IN is no dump or OUT cannot be "
+      "written");
+  decrypt->add_option("IN", files->first, "Encrypted dump file")->required();
+  decrypt->add_option("-o,--output", files->second, "Plain dump file to write (replaced whole)")
+      ->required();
+  decrypt->callback(
+      [files, &context] { context.exitCode = Decrypt(files->first, files->second); });
 }
 
 }  // namespace vorlik::cli

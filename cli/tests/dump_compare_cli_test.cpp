@@ -173,5 +173,20 @@ TEST_F(DumpCompareTest, BadFilesExitWithTwoAndSayWhy) {
   EXPECT_EQ(yes.exitCode, 1) << yes.err;
 }
 
+TEST_F(DumpCompareTest, DecryptSavesTheDumpAsPlainText) {
+  ASSERT_EQ(Run("reg dump --pages 0x00-0x02").exitCode, 0);
+  ASSERT_EQ(Run("reg dump --pages 0x00-0x02 -o a.txt").exitCode, 0);
+  ASSERT_EQ(Run("reg dump --pages 0x00-0x02 -o e.bin --encrypt").exitCode, 0);
+  ASSERT_NE(ReadAll(folder_ / "e.bin"), ReadAll(folder_ / "a.txt"));
+  CliRun decrypt = Run("dump decrypt e.bin -o d.txt");
+  ASSERT_EQ(decrypt.exitCode, 0) << decrypt.err;
+  EXPECT_EQ(ReadAll(folder_ / "d.txt"), ReadAll(folder_ / "a.txt"));
+  Write("junk.bin", std::string(64, '\x5A'));
+  CliRun junk = Run("dump decrypt junk.bin -o j.txt");
+  EXPECT_EQ(junk.exitCode, 1);
+  EXPECT_THAT(junk.err, HasSubstr("does not decrypt to a Read All dump"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "j.txt"));
+}
+
 }  // namespace
 }  // namespace vorlik::cli::testing
