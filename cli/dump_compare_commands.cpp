@@ -1,7 +1,6 @@
 // dump compare, dump restore and dump decrypt: the compare window, its write-back and its Load and
 // Save on the command line, over the same core, against a dump file or the live device.
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -52,21 +51,6 @@ class CommandPrompt : public host::ConsolePrompt {
   bool yes_;
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string RowLine(std::string_view key, std::string_view current, std::string_view backup,
-                    std::string_view status) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%-15.40s%-15.40s%-15.40s%-15.40s\r\n", std::string(key).c_str(),
-                std::string(current).c_str(), std::string(backup).c_str(),
-                std::string(status).c_str());
-  return line;
-}
-
 // The encryption library, bound only when --encrypt asks for it.
 class Decryption {
  public:
@@ -115,14 +99,13 @@ struct LiveSelection {
 
 LiveSelection SelectFor(const regdesk::ScalerInfo& info, bool map32,
                         const regdesk::DumpEntries& backup) {
-  std::unordered_set<std::string> keys;
-  for (const std::string& key : backup.Keys()) keys.insert(Lower(key));
+  auto inBackup = [&](const std::string& key) { return !backup.Value(key).empty(); };
   LiveSelection live;
   if (map32) {
     for (const auto& [id, page] : info.pages32) {
       const auto addresses = regdesk::DumpPage32Addresses(page);
       live.pages.push_back(std::any_of(addresses.begin(), addresses.end(), [&](uint32_t a) {
-        return keys.contains(Lower(regdesk::DumpKey32(a)));
+        return inBackup(regdesk::DumpKey32(a));
       }));
     }
     return live;
@@ -133,12 +116,12 @@ LiveSelection SelectFor(const regdesk::ScalerInfo& info, bool map32,
     std::unordered_set<std::string> plain;
     if (page->reserved == 0)
       for (const auto& block : regdesk::DumpPageBlocks(info, *page, false, usbPlain))
-        for (const auto& key : block.keys) plain.insert(Lower(key.text));
+        for (const auto& key : block.keys) plain.insert(key.text);
     for (const auto& block : regdesk::DumpPageBlocks(info, *page, true, usbAll))
       for (const auto& key : block.keys) {
-        if (!keys.contains(Lower(key.text))) continue;
+        if (!inBackup(key.text)) continue;
         live.pages[page->page] = 1;
-        live.readReserve = live.readReserve || !plain.contains(Lower(key.text));
+        live.readReserve = live.readReserve || !plain.contains(key.text);
       }
   }
   return live;
@@ -178,9 +161,9 @@ std::optional<int> CompareAndReport(regdesk::CompareSession& compare, CommandPro
   if (!all) {
     std::cout << r.report << "\r\n";
   } else {
-    std::cout << RowLine("Addr", "Read", "Target", "Status");
+    std::cout << regdesk::CompareReportLine("Addr", "Read", "Target", "Status");
     for (const auto& row : r.rows)
-      std::cout << RowLine(row.key, row.current, row.backup, row.Differs() ? "Error" : "OK");
+      std::cout << regdesk::CompareReportLine(row.key, row.current, row.backup, row.Differs() ? "Error" : "OK");
     std::cout << r.report.substr(r.report.rfind("\r\n") + 2) << "\r\n";
   }
   WarnKeys("the current dump", r.unknownCurrentKeys, "are no registers of this controller");
@@ -270,7 +253,7 @@ int Compare(const GlobalOptions& options, const CompareArguments& args) {
 
 void PrintOutcomes(const std::vector<regdesk::WriteOutcome>& outcomes, int32_t result) {
   for (const auto& outcome : outcomes)
-    std::cout << RowLine(outcome.key, outcome.from, outcome.to,
+    std::cout << regdesk::CompareReportLine(outcome.key, outcome.from, outcome.to,
                          outcome.result == 0 ? "OK" : "Error");
   if (result == regdesk::kResultUserCancel) DeviceSession::Check(result);
   if (result == 0) return;

@@ -65,6 +65,10 @@ struct CompareResult {
   std::vector<std::string> backupOnlyKeys;
 };
 
+// One line of the compare report: "%-15s%-15s%-15s%-15s\r\n".
+std::string CompareReportLine(std::string_view key, std::string_view current,
+                              std::string_view backup, std::string_view status);
+
 // Where a compare shows its difference count after each page.
 using DifferenceCount = std::function<void(int)>;
 

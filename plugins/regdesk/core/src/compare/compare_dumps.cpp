@@ -14,14 +14,6 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-std::string ReportLine(std::string_view a, std::string_view b, std::string_view c,
-                       std::string_view d) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%-15.60s%-15.60s%-15.60s%-15.60s\r\n", std::string(a).c_str(),
-                std::string(b).c_str(), std::string(c).c_str(), std::string(d).c_str());
-  return line;
-}
-
 std::string Folded(std::string_view key) {
   std::string folded(key);
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,7 +71,7 @@ class CompareWalk {
       return false;
     if (current != backup) {
       ++result_.differences;
-      result_.report += ReportLine(key, current, backup, "Error");
+      result_.report += CompareReportLine(key, current, backup, "Error");
     }
     result_.rows.push_back({key, std::move(current), std::move(backup)});
     return true;
@@ -122,7 +114,7 @@ int32_t CompareDumps(const ScalerInfo& info, bool map32, const DumpEntries& curr
   const Side currentSide{kCurrentFileIllegal, current};
   const Side backupSide{kBackupFileIllegal, backup};
   if (!FilesAgree(info, currentSide, backupSide, prompt)) return kResultNotRun;
-  result.report = ReportLine("Addr", "Read", "Target", "Status");
+  result.report = CompareReportLine("Addr", "Read", "Target", "Status");
   CompareWalk walk(map32, currentSide, backupSide, prompt, result);
   auto pageDone = [&] {
     if (showCount) showCount(result.differences);
@@ -155,6 +147,16 @@ int32_t CompareDumps(const ScalerInfo& info, bool map32, const DumpEntries& curr
   result.unknownCurrentKeys = walk.Unknown(currentSide);
   result.unknownBackupKeys = walk.Unknown(backupSide);
   return 0;
+}
+
+std::string CompareReportLine(std::string_view key, std::string_view current,
+                              std::string_view backup, std::string_view status) {
+  std::string line;
+  for (std::string_view column : {key, current, backup, status}) {
+    line += column;
+    if (column.size() < 15) line.append(15 - column.size(), ' ');
+  }
+  return line + "\r\n";
 }
 
 std::vector<const CompareRow*> ShownRows(const std::vector<CompareRow>& rows,
