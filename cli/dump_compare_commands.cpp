@@ -1,6 +1,7 @@
 // dump compare, dump restore and dump decrypt: the compare window, its write-back and its Load and
 // Save on the command line, over the same core, against a dump file or the live device.
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -251,6 +252,17 @@ int Compare(const GlobalOptions& options, const CompareArguments& args) {
   return args.device ? CompareDevice(options, args) : CompareFiles(args);
 }
 
+// A write operation in the worker frame of every long operation (the device released around it
+// for the buses that need it). Each write's failure has been shown already; the operation's own
+// result is not shown again.
+int32_t RunWrites(CLxComm& comm, const std::function<int32_t()>& writes) {
+  struct Shown : regdesk::ResultSink {
+    void PostResult(int32_t) override {}
+  } shown;
+  int32_t result = regdesk::kResultNotRun;
+  return regdesk::RunOperation(comm, shown, writes, result);
+}
+
 void PrintOutcomes(const std::vector<regdesk::WriteOutcome>& outcomes, int32_t result) {
   for (const auto& outcome : outcomes)
     std::cout << regdesk::CompareReportLine(outcome.key, outcome.from, outcome.to,
@@ -276,7 +288,10 @@ bool RestoreLive(DeviceCompare& device, const CompareArguments& args,
   std::vector<regdesk::WriteOutcome> outcomes;
   int32_t result = device.session.comm.ScalerStop();
   if (!DeviceSession::Check(result)) return false;
-  result = regdesk::RestoreDevice(access, args.map32, rows, {console, control}, console, outcomes);
+  result = RunWrites(device.session.comm, [&] {
+    return regdesk::RestoreDevice(access, args.map32, rows, {console, control}, console,
+                                  outcomes);
+  });
   PrintOutcomes(outcomes, result);
   if (result != 0 || !DeviceSession::Check(regdesk::RefreshPlainRows(access, rows))) return false;
   std::vector<std::string> left;
@@ -293,7 +308,9 @@ bool RestoreFromFile(DeviceCompare& device, regdesk::CompareSession& compare) {
   regdesk::OperationControl control;
   InterruptCancels interrupts(control);
   std::vector<regdesk::WriteOutcome> outcomes;
-  const int32_t result = compare.WriteAll(access, {console, control}, console, outcomes);
+  const int32_t result = RunWrites(device.session.comm, [&] {
+    return compare.WriteAll(access, {console, control}, console, outcomes);
+  });
   PrintOutcomes(outcomes, result);
   return result == 0;
 }
