@@ -333,6 +333,10 @@ int Restore(const GlobalOptions& options, const CompareArguments& args) {
   WarnKeys("the backup", result.unknownBackupKeys, "are no registers of this controller");
   WarnKeys("the backup", result.backupOnlyKeys,
            "are missing from the current dump and are not written");
+  std::vector<std::string> notInBackup;
+  for (const regdesk::CompareRow& row : result.rows)
+    if (row.backup.empty()) notInBackup.push_back(row.key);
+  WarnKeys("the current dump", notInBackup, "are not in the backup and are left as they are");
   const bool restored =
       live ? RestoreLive(device, args, result.rows) : RestoreFromFile(device, compare);
   return restored && result.unknownBackupKeys.empty() && result.backupOnlyKeys.empty() ? 0 : 1;
