@@ -83,10 +83,10 @@ std::optional<std::string> DumpText(const std::string& path, Decryption& decrypt
   return text;
 }
 
-void WarnKeys(std::string_view file, const std::vector<std::string>& keys, std::string_view why) {
+// "vorlik-cli: WHAT (N): KEY ..." for keys that were left out, the first eight of them.
+void WarnKeys(std::string_view what, const std::vector<std::string>& keys) {
   if (keys.empty()) return;
-  std::cerr << "vorlik-cli: " << keys.size() << " key" << (keys.size() == 1 ? "" : "s") << " of "
-            << file << ' ' << why << ':';
+  std::cerr << "vorlik-cli: " << what << " (" << keys.size() << "):";
   for (size_t i = 0; i < keys.size() && i < 8; ++i) std::cerr << ' ' << keys[i];
   std::cerr << (keys.size() > 8 ? " ...\n" : "\n");
 }
@@ -167,9 +167,10 @@ std::optional<int> CompareAndReport(regdesk::CompareSession& compare, CommandPro
       std::cout << regdesk::CompareReportLine(row.key, row.current, row.backup, row.Differs() ? "Error" : "OK");
     std::cout << r.report.substr(r.report.rfind("\r\n") + 2) << "\r\n";
   }
-  WarnKeys("the current dump", r.unknownCurrentKeys, "are no registers of this controller");
-  WarnKeys("the backup", r.unknownBackupKeys, "are no registers of this controller");
-  WarnKeys("the backup", r.backupOnlyKeys, "are missing from the current dump");
+  WarnKeys("keys of the current dump that are no registers of this controller",
+           r.unknownCurrentKeys);
+  WarnKeys("keys of the backup that are no registers of this controller", r.unknownBackupKeys);
+  WarnKeys("keys of the backup that the current dump lacks, not compared", r.backupOnlyKeys);
   return r.differences;
 }
 
@@ -297,7 +298,7 @@ bool RestoreLive(DeviceCompare& device, const CompareArguments& args,
   std::vector<std::string> left;
   for (const regdesk::CompareRow& row : rows)
     if (row.Differs() && !row.backup.empty()) left.push_back(row.key);
-  WarnKeys("the backup", left, "still differ on the device");
+  WarnKeys("registers that still differ from the backup", left);
   return left.empty();
 }
 
@@ -330,13 +331,14 @@ int Restore(const GlobalOptions& options, const CompareArguments& args) {
   regdesk::OperationControl control;
   if (compare.Compare(prompt, {console, control}, decryption.Get()) != 0) return 1;
   const regdesk::CompareResult& result = compare.Result();
-  WarnKeys("the backup", result.unknownBackupKeys, "are no registers of this controller");
-  WarnKeys("the backup", result.backupOnlyKeys,
-           "are missing from the current dump and are not written");
+  WarnKeys("keys of the backup that are no registers of this controller, not written",
+           result.unknownBackupKeys);
+  WarnKeys("keys of the backup that the current dump lacks, not written",
+           result.backupOnlyKeys);
   std::vector<std::string> notInBackup;
   for (const regdesk::CompareRow& row : result.rows)
     if (row.backup.empty()) notInBackup.push_back(row.key);
-  WarnKeys("the current dump", notInBackup, "are not in the backup and are left as they are");
+  WarnKeys("registers that the backup lacks, left as they are", notInBackup);
   const bool restored =
       live ? RestoreLive(device, args, result.rows) : RestoreFromFile(device, compare);
   return restored && result.unknownBackupKeys.empty() && result.backupOnlyKeys.empty() ? 0 : 1;
