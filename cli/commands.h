@@ -38,6 +38,8 @@ void AddRegPageCommand(CLI::App& reg, CommandContext& context);
 void AddReportCommands(CLI::App& app, CommandContext& context);
 // dump show.
 void AddDumpCommands(CLI::App& app, CommandContext& context);
+// dump compare and dump restore, added to the dump command group by AddDumpCommands.
+void AddDumpCompareCommands(CLI::App& dump, CommandContext& context);
 
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.

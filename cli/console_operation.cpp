@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <iostream>
+#include <vector>
 
+#include "batch_reads.h"
 #include "device_session.h"
 
 namespace vorlik::cli {
@@ -46,6 +48,29 @@ InterruptCancels::InterruptCancels(regdesk::OperationControl& control) {
 InterruptCancels::~InterruptCancels() {
   sigaction(SIGINT, &previous_, nullptr);
   interrupted = nullptr;
+}
+
+int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
+                    std::span<const uint8_t> selection, std::string& text) {
+  const auto code = map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
+  ConsoleOperation console(regdesk::OperationTitle(code));
+  regdesk::OperationControl control;
+  InterruptCancels interrupts(control);
+  const regdesk::RegisterAccess access(info, {.readReserve = readReserve}, comm);
+  const regdesk::BatchProgress progress{console, control};
+  int32_t result = regdesk::kResultNotRun;
+  return regdesk::RunOperation(
+      comm, console,
+      [&] {
+        if (map32) {
+          std::vector<uint8_t> image32;
+          return regdesk::ReadAll32(access, selection, image32, progress, text);
+        }
+        std::vector<uint8_t> image(regdesk::kImageSize);
+        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
+                                progress, text);
+      },
+      result);
 }
 
 }  // namespace vorlik::cli

@@ -1,18 +1,22 @@
-// How a long register operation shows itself on a terminal: a progress line on stderr rewritten in
-// place, the result's status text after it, and Ctrl-C as the confirmed cancel.
+// A long register operation on the command line: its progress line on stderr (when that is a
+// terminal), its result's status text, and Ctrl-C as the cancel.
 #pragma once
 
 #include <signal.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "batch_operation.h"
+#include "lx_comm.h"
+#include "scaler_info.h"
 
 namespace vorlik::cli {
 
-// The progress line "Read All Progress 42%", rewritten in place on a terminal, and the result's
-// status text on stderr after it.
+// The progress line "Read All Progress 42%", rewritten in place on a terminal, and the status
+// text of every failed result on stderr after it.
 class ConsoleOperation : public regdesk::ProgressSink, public regdesk::ResultSink {
  public:
   explicit ConsoleOperation(std::string_view title);
@@ -28,8 +32,8 @@ class ConsoleOperation : public regdesk::ProgressSink, public regdesk::ResultSin
   int maximum_ = 0;
 };
 
-// While it lives, Ctrl-C confirms the cancel of `control` at once: a terminal has no quit question
-// to ask.
+// While it lives, Ctrl-C confirms the cancel of `control` at once: a terminal has no quit
+// question to ask.
 class InterruptCancels {
  public:
   explicit InterruptCancels(regdesk::OperationControl& control);
@@ -40,5 +44,10 @@ class InterruptCancels {
  private:
   struct sigaction previous_ = {};
 };
+
+// Read All of the 16-bit map, or of the 32-bit map with `map32`, of the pages `selection` flags,
+// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure.
+int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
+                    std::span<const uint8_t> selection, std::string& text);
 
 }  // namespace vorlik::cli

@@ -60,6 +60,7 @@ void AddDumpCommands(CLI::App& app, CommandContext& context) {
                  "The file may be encrypted: decrypt it through AESEncrypt/AESEncrypt.so (a plain "
                  "file is shown as it is)");
   show->callback([args, &context] { context.exitCode = Show(*args); });
+  AddDumpCompareCommands(*dump, context);
 }
 
 }  // namespace vorlik::cli

@@ -48,29 +48,6 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpAr
   return selection;
 }
 
-int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, const DumpArguments& args,
-                    std::span<const uint8_t> selection, std::string& text) {
-  const auto code =
-      args.map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
-  ConsoleOperation console(regdesk::OperationTitle(code));
-  regdesk::OperationControl control;
-  InterruptCancels interrupts(control);
-  const regdesk::RegisterAccess access(info, {.readReserve = args.readReserve}, comm);
-  const regdesk::BatchProgress progress{console, control};
-  int32_t result = regdesk::kResultNotRun;
-  return regdesk::RunOperation(
-      comm, console,
-      [&] {
-        if (args.map32) {
-          std::vector<uint8_t> image32;
-          return regdesk::ReadAll32(access, selection, image32, progress, text);
-        }
-        std::vector<uint8_t> image(regdesk::kImageSize);
-        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
-                                progress, text);
-      },
-      result);
-}
 
 // Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
 // Read All goes to the partial file, which the message names.
@@ -111,7 +88,8 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
     return 2;
   }
   std::string text;
-  const int32_t result = ReadAllText(session.comm, *info, args, selection, text);
+  const int32_t result =
+      ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text);
   return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
 }
 

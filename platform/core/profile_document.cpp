@@ -43,19 +43,19 @@ void Classify(std::string_view content, ProfileLine& line) {
   }
 }
 
+bool SameName(std::string_view fileName, const std::wstring& foldedName) {
+  return FoldProfileName(LocaleToUtf8(fileName)) == foldedName;
+}
+
+}  // namespace
+
 // Names compare as lower-case wide text, so that case folding works beyond ASCII.
-std::wstring FoldCase(std::string_view utf8) {
+std::wstring FoldProfileName(std::string_view utf8) {
   UseEnvironmentLocale();
   std::wstring wide = Utf8ToWide(utf8);
   for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
   return wide;
 }
-
-bool SameName(std::string_view fileName, const std::wstring& foldedName) {
-  return FoldCase(LocaleToUtf8(fileName)) == foldedName;
-}
-
-}  // namespace
 
 ProfileDocument::ProfileDocument(std::string_view text) {
   size_t pos = 0;
@@ -77,7 +77,7 @@ ProfileDocument::ProfileDocument(std::string_view text) {
 }
 
 size_t ProfileDocument::FindSection(std::string_view section) const {
-  std::wstring folded = FoldCase(section);
+  std::wstring folded = FoldProfileName(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind == ProfileLineKind::Header && SameName(lines_[i].name, folded)) return i;
   }
@@ -91,7 +91,7 @@ size_t ProfileDocument::SectionEnd(size_t header) const {
 }
 
 size_t ProfileDocument::FindKey(size_t header, std::string_view key) const {
-  std::wstring folded = FoldCase(key);
+  std::wstring folded = FoldProfileName(key);
   for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
     const ProfileLine& line = lines_[i];
     if (line.kind == ProfileLineKind::Entry && line.value && SameName(line.name, folded)) return i;

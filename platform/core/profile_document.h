@@ -40,6 +40,9 @@ class ProfileDocument {
   std::vector<ProfileLine> lines_;
 };
 
+// A section or key name (UTF-8) in the form names are matched in.
+std::wstring FoldProfileName(std::string_view utf8);
+
 // The caller's names lose leading and trailing spaces (only spaces).
 std::string_view TrimSpaces(std::string_view name);
 

@@ -229,5 +229,38 @@ TEST(ReadRange32, ReadsOnlyRegistersOfBothPages) {
   EXPECT_EQ(f.bar.events.front(), "range 4");
 }
 
+// Page 0x1005 with registers at offsets 64 to 252: the dump lists exactly those, 0x1005C0 to
+// 0x1005FC included, each with the word at its own offset.
+TEST(ReadAll32, APageListsItsOwnOffsetsFirstToLast) {
+  Fixture f;
+  f.info.pages32[0x1005] = {0x1005, "Late", 64, 252, 0, std::vector<uint32_t>(48, 1)};
+  for (uint32_t offset = 0; offset < 256; offset += 4) f.device.words[0x100500 + offset] = offset;
+  std::vector<uint8_t> image32;
+  RegisterAccess access(f.info, {}, f.device, f.device);
+  const uint8_t selected[] = {1};
+  ASSERT_EQ(ReadAll32(access, selected, image32, {f.bar, f.control}, f.text), 0);
+  std::string expected = "[ReadAll]\r\nScalerID=30\r\n";
+  for (uint32_t offset = 64; offset <= 252; offset += 4) {
+    char line[32];
+    std::snprintf(line, sizeof line, "0x%08X=%08X\r\n", 0x100500 + offset, offset);
+    expected += line;
+  }
+  EXPECT_EQ(f.text, expected);
+  EXPECT_THAT(f.text, HasSubstr("0x001005C0=000000C0\r\n"));
+  EXPECT_THAT(f.text, Not(HasSubstr("0x00100500=")));
+}
+
+// A page whose registers start at offset 0x40: its type codes count from there, and the words
+// before its first register are none of its registers.
+TEST(ReadRange32, TypeCodesCountFromThePagesFirstRegister) {
+  Fixture f;
+  f.info.pages32[0x1005] = {0x1005, "Late", 0x40, 0x48, 0, {1, 0, 1}};
+  RegisterAccess access(f.info, {}, f.device, f.device);
+  std::vector<uint32_t> words;
+  ASSERT_EQ(ReadRange32(access, 0x10053C, 0x10054C, words, {f.bar, f.control}), 0);
+  EXPECT_THAT(f.device.calls,
+              ElementsAre("Read32BitRegEx(0x100540)", "Read32BitRegEx(0x100548)"));
+}
+
 }  // namespace
 }  // namespace vorlik::regdesk

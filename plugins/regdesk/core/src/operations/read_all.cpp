@@ -1,17 +1,17 @@
-// Operation 1: Read All of the 16-bit map, and the text it produces.
+// Operations 1 and 12: Read All of the 16-bit and of the 32-bit map, and the text they produce.
+// Which keys a dump lists, and in which order, is dump_keys.h's; this file only reads and formats.
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "batch_reads.h"
-#include "comm_ids.h"
+#include "dump_keys.h"
 #include "page_read.h"
 
 namespace vorlik::regdesk {
 
 namespace {
-
-using comm::kMcuPage;
 
 void AppendLine(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendLine(std::string& text, const char* format, ...) {
@@ -28,107 +28,39 @@ bool Selected(std::span<const uint8_t> selection, size_t position) {
   return position < selection.size() && selection[position] != 0;
 }
 
-// One run's writer: formats the page image and the blocks behind the page's data registers.
-class ReadAllWriter {
- public:
-  ReadAllWriter(const RegisterAccess& access, std::span<uint8_t, kImageSize> image,
-                std::string& text)
-      : access_(access), info_(access.Info()), readReserve_(access.Options().readReserve),
-        image_(image), text_(text) {}
-
-  int32_t Page(const PageInfo& page) {
-    if (page.page == kMcuPage) {
-      if (int32_t result = ReadPagePart(access_, kMcuPage, 0, 0x100, image_, nullptr)) return result;
-      for (uint32_t o = 0; o <= 0xFF; ++o)
-        AppendLine(text_, "0x%04X=%02X", (kMcuPage << 8) | o, image_[(kMcuPage << 8) | o]);
-      return 0;
-    }
-    if (int32_t result = ReadPagePart(access_, page.page, 0, 0x100, image_, nullptr)) return result;
-    for (uint32_t o = page.start; o <= page.end && o <= kLastOffset; ++o) {
-      const size_t code = o - page.start;
-      const int32_t type = code < page.types.size() ? page.types[code] : kTypeReserved;
-      const uint16_t address = static_cast<uint16_t>((page.page << 8) | o);
-      int32_t result = 0;
-      switch (type) {
-        case kTypeRegister:
-        case kTypeReserved:
-          if (IsListed(page.types, code, readReserve_))
-            AppendLine(text_, "0x%04X=%02X", address, image_[address]);
-          break;
-        case kTypePortData:
-        case kTypePagedData: result = Port(address); break;
-        case kTypeOsdData: result = Osd(); break;
-        case kTypeUsbData: result = Usb(); break;
-        default: break;
-      }
-      if (result) return result;
-    }
-    return 0;
-  }
-
- private:
-  int32_t Port(uint16_t address) {
-    auto found = info_.ports.find(address);
-    if (found == info_.ports.end()) return 0;
-    const PortInfo& port = found->second;
-    std::vector<uint8_t> values;
-    if (port.portType == kPortIndexed || port.portType == kPortCommand) {
-      int32_t result = port.portType == kPortIndexed ? access_.ReadIndexedPort(port, values)
-                                                     : access_.ReadCommandPort(port, values);
-      if (result) return result;
-      for (size_t i = 0; i < values.size(); ++i)
-        if (IsListed(port.types, i, readReserve_))
-          AppendLine(text_, "0x%04X_%02X=%02X", address, static_cast<unsigned>(i), values[i]);
-      return 0;
-    }
-    if (port.portType != kPortPaged) return 0;
-    for (const auto& [pageIndex, page] : port.portPages) {
-      if (int32_t result = access_.ReadPortPage(port, pageIndex, values)) return result;
-      for (size_t i = 0; i < values.size(); ++i)
-        if (IsListed(page.types, i, readReserve_))
-          AppendLine(text_, "0x%04X_%02X%02X=%02X", address, pageIndex, static_cast<unsigned>(i),
-                     values[i]);
-    }
-    return 0;
-  }
-
-  int32_t Osd() {
-    const OsdInfo& osd = info_.osd;
-    if (int32_t result = access_.RunCommands(osd.cmd)) return result;
-    for (const auto& [entry, codes] : osd.entries) {
+// Reads what one block names and appends its "KEY=VV" lines.
+int32_t WriteBlock(const RegisterAccess& access, const DumpBlock& block,
+                   std::span<uint8_t, kImageSize> image, std::string& text) {
+  using Source = DumpBlock::Source;
+  std::vector<uint8_t> values;
+  int32_t result = 0;
+  switch (block.source) {
+    case Source::kPage: return ReadPagePart(access, block.page, 0, 0x100, image, nullptr);
+    case Source::kImage:
+      values.assign(image.begin() + block.page * 0x100, image.begin() + (block.page + 1) * 0x100);
+      break;
+    case Source::kIndexedPort: result = access.ReadIndexedPort(*block.port, values); break;
+    case Source::kCommandPort: result = access.ReadCommandPort(*block.port, values); break;
+    case Source::kPortPage: result = access.ReadPortPage(*block.port, block.number, values); break;
+    case Source::kOsdCommands: return access.RunCommands(access.Info().osd.cmd);
+    case Source::kOsdEntry: {
       std::array<uint8_t, 3> bytes{};
-      if (int32_t result = access_.ReadOsdEntry(entry, bytes)) return result;
-      for (size_t k = 0; k < bytes.size(); ++k)
-        if (IsListed(codes, k, readReserve_))
-          AppendLine(text_, "0x%04X_%04X_%X=%02X", osd.address, entry, static_cast<unsigned>(k),
-                     bytes[k]);
+      result = access.ReadOsdEntry(block.number, bytes);
+      values.assign(bytes.begin(), bytes.end());
+      break;
     }
-    return 0;
-  }
-
-  // The USB block has several data registers, possibly on several pages; it is listed once.
-  int32_t Usb() {
-    if (usbDone_) return 0;
-    usbDone_ = true;
-    const UsbInfo& usb = info_.usb;
-    for (const auto& [entry, codes] : usb.entries) {
+    case Source::kUsbEntry: {
       std::array<uint8_t, 4> bytes{};
-      if (int32_t result = access_.ReadUsbEntry(entry, bytes)) return result;
-      for (size_t k = 0; k < bytes.size(); ++k)
-        if (IsListed(codes, k, readReserve_))
-          AppendLine(text_, "0x%04X_%04X_%X=%02X", usb.dataAddr[0], entry,
-                     static_cast<unsigned>(k), bytes[k]);
+      result = access.ReadUsbEntry(block.number, bytes);
+      values.assign(bytes.begin(), bytes.end());
+      break;
     }
-    return 0;
   }
-
-  const RegisterAccess& access_;
-  const ScalerInfo& info_;
-  const bool readReserve_;
-  std::span<uint8_t, kImageSize> image_;
-  std::string& text_;
-  bool usbDone_ = false;
-};
+  if (result) return result;
+  for (const DumpKey& key : block.keys)
+    AppendLine(text, "%s=%02X", key.text.c_str(), key.slot < values.size() ? values[key.slot] : 0);
+  return 0;
+}
 
 }  // namespace
 
@@ -142,15 +74,14 @@ std::string ReadAllHeader(int32_t scalerId) {
 int32_t ReadAll(const RegisterAccess& access, std::span<const uint8_t> selection,
                 std::span<uint8_t, kImageSize> image, BatchProgress progress, std::string& text) {
   const bool readReserve = access.Options().readReserve;
-  std::vector<const PageInfo*> pages;
-  for (const auto& [number, page] : access.Info().pages)
-    if (Selected(selection, number) && (readReserve || page.reserved == 0)) pages.push_back(&page);
+  const std::vector<const PageInfo*> pages = DumpPages(access.Info(), selection, readReserve);
   text = ReadAllHeader(access.Info().scalerId);
   ProgressSteps steps(progress.sink, progress.control, static_cast<int>(pages.size()));
-  ReadAllWriter writer(access, image, text);
+  bool usbListed = false;
   for (const PageInfo* page : pages) {
     if (!steps.Step()) return kResultUserCancel;
-    if (int32_t result = writer.Page(*page)) return result;
+    for (const DumpBlock& block : DumpPageBlocks(access.Info(), *page, readReserve, usbListed))
+      if (int32_t result = WriteBlock(access, block, image, text)) return result;
   }
   steps.Finish();
   return 0;
@@ -176,9 +107,8 @@ int32_t ReadAll32(const RegisterAccess& access, std::span<const uint8_t> selecti
             access.Comm().Read32BitRegsEx(pageId * 256, kPage32Bytes / 4, pageWords, 1))
       return result;
     std::memcpy(bytes, pageWords, kPage32Bytes);
-    const uint32_t count = page.last >= page.first ? (page.last - page.first) / 4 + 1 : 0;
-    for (uint32_t i = 0; i < count && i < kPage32Bytes / 4; ++i)
-      AppendLine(text, "0x%08X=%08X", pageId * 256 + 4 * i, pageWords[i]);
+    for (uint32_t address : DumpPage32Addresses(page))
+      AppendLine(text, "%s=%08X", DumpKey32(address).c_str(), pageWords[(address & 0xFF) / 4]);
   }
   steps.Finish();
   return 0;

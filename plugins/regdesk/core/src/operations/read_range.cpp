@@ -26,21 +26,25 @@ int32_t ReadRange32(const RegisterAccess& access, uint32_t first, uint32_t last,
   const int total = static_cast<int>(firstWords + lastWords);
   words.assign(total, 0);
   ProgressSteps steps(progress.sink, progress.control, total);
-  // One part: `count` words from `address`, whose codes start at `code` of the page's types.
-  auto readPart = [&](uint32_t address, uint32_t code, uint32_t count, uint32_t into) -> int32_t {
-    auto page = access.Info().pages32.find(address >> 8);
-    if (page == access.Info().pages32.end()) return 0;
-    const auto& types = page->second.types;
+  // One part: `count` words from `address`. A word's type code is that of its offset counted
+  // from the page's first register; offsets before the first or past the last have none.
+  auto readPart = [&](uint32_t address, uint32_t count, uint32_t into) -> int32_t {
+    auto found = access.Info().pages32.find(address >> 8);
+    if (found == access.Info().pages32.end()) return 0;
+    const Page32Info& page = found->second;
     for (uint32_t i = 0; i < count; ++i) {
       if (!steps.Step()) return kResultUserCancel;
-      if (code + i >= types.size() || types[code + i] == 0) continue;
+      const uint32_t offset = (address & 0xFF) + 4 * i;
+      if (offset < page.first || offset > page.last) continue;
+      const uint32_t code = (offset - page.first) / 4;
+      if (code >= page.types.size() || page.types[code] == 0) continue;
       if (int32_t result = access.Comm().Read32BitRegEx(address + 4 * i, &words[into + i]))
         return result;
     }
     return 0;
   };
-  int32_t result = readPart(first, (first & 0xFF) / 4, firstWords, 0);
-  if (result == 0 && lastWords > 0) result = readPart(last & ~0xFFu, 0, lastWords, firstWords);
+  int32_t result = readPart(first, firstWords, 0);
+  if (result == 0 && lastWords > 0) result = readPart(last & ~0xFFu, lastWords, firstWords);
   if (result == 0) steps.Finish();
   return result;
 }
