@@ -17,7 +17,7 @@ struct CompletionCase {
 };
 
 const CompletionCase kCases[] = {
-    {"Commands", "vorlik-cli re", "result reg"},
+    {"Commands", "vorlik-cli re", "result reg report"},
     {"CommandsOfAGroup", "vorlik-cli reg d", "dump"},
     {"OptionsOfACommand", "vorlik-cli reg dump --p", "--pages"},
     {"OptionsOfAnOptionGroup", "vorlik-cli chip show --", "--help --table32 --page --id --file"},

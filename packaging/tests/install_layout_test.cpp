@@ -165,7 +165,7 @@ TEST_F(InstallLayoutTest, AChoiceMadeInTheWindowIsKeptForTheNextStart) {
   const std::string environment = "XDG_CONFIG_HOME='" + config + "'";
   // "Cmd" on the GT page: command mode, kept by the page when the window closes.
   ProgramRun run =
-      RunInstalled("vorlik", "--screenshot '" + home_.Path("first.png") + "' --page 0 --press 6029",
+      RunInstalled("vorlik", "--screenshot '" + home_.Path("first.png") + "' --page 1 --press 6029",
                    environment);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(ReadAll(config + "/vorlik/VorlikSetting.ini"), HasSubstr("bCmdType=1"));

@@ -195,7 +195,7 @@ TEST(Screenshot, SettingsThatCannotBeSavedAreReportedOnce) {
   fs::create_directory(program.Path("VorlikSetting.ini"));
   const QString picture = QString::fromStdString(program.Path("main.png"));
   ProgramRun run =
-      RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press", "32814"});
+      RunProgram(program.Program(), {"--screenshot", picture, "--page", "1", "--press", "32814"});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_EQ(run.errors.count("vorlik: Settings not saved"), 1) << run.errors.toStdString();
   EXPECT_EQ(run.errors.count("Settings not saved"), 2) << run.errors.toStdString();
