@@ -22,18 +22,18 @@ using IsSimulatedConnectionFunction = int32_t (*)();
 // One transfer on the bus, as the library's traffic record keeps it.
 struct CommTransfer {
   static constexpr uint32_t kKeptBytes = 32;  // of each direction; the lengths are whole
-  uint64_t sequence;       // 1 for the first transfer of the process, then one more each
+  uint64_t sequence;          // 1 for the first transfer of the process, then one more each
   int64_t startMicroseconds;  // wall clock, since 1970
   uint32_t durationNanoseconds;
-  int32_t result;          // the transport's result code
-  uint8_t slave;           // 8-bit bus form
-  uint8_t reads;           // 1: a write-then-read (a repeated start, then `in`)
+  int32_t result;  // the transport's result code
+  uint8_t slave;   // 8-bit bus form
+  uint8_t reads;   // 1: a write-then-read (a repeated start, then `in`)
   uint16_t reserved;
-  uint32_t outLength;      // bytes written after the address
-  uint32_t inLength;       // bytes read
+  uint32_t outLength;  // bytes written after the address
+  uint32_t inLength;   // bytes read
   uint8_t out[kKeptBytes];
   uint8_t in[kKeptBytes];
-  char transport[16];      // the transport's name, zero-terminated
+  char transport[16];  // the transport's name, zero-terminated
 };
 
 // Copies the kept transfers whose sequence is above `after`, oldest first, at most `capacity`;

@@ -15,10 +15,10 @@ TEST(BusTimingTest, TransferClocksCountEveryConditionAndByte) {
     uint64_t out, in, clocks;
   };
   for (const Case& c : {
-           Case{false, 0, 0, 1 + 9 + 1},                   // start, address, stop
-           Case{false, 3, 0, 1 + 9 * 4 + 1},               // and three bytes
-           Case{true, 0, 2, 1 + 9 * 3 + 1},                // a read at the current position
-           Case{true, 5, 2, 1 + 9 * 6 + 1 + 9 * 3 + 1},    // frame, repeated start, answer
+           Case{false, 0, 0, 1 + 9 + 1},                 // start, address, stop
+           Case{false, 3, 0, 1 + 9 * 4 + 1},             // and three bytes
+           Case{true, 0, 2, 1 + 9 * 3 + 1},              // a read at the current position
+           Case{true, 5, 2, 1 + 9 * 6 + 1 + 9 * 3 + 1},  // frame, repeated start, answer
        })
     EXPECT_EQ(TransferClocks(c.reads, c.out, c.in), c.clocks) << c.out << "/" << c.in;
 }

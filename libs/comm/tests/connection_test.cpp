@@ -21,9 +21,9 @@ TEST_F(CommLibraryTest, SlaveAddressesAndDebugModeReachTheBus) {
     int32_t result;
     int chip;
   };
-  for (const Case& c : {Case{3, 0x6A, 0x94, 0, 65}, Case{3, 0x6E, 0x94, 0, 45},
-                        Case{3, 0x70, 0x94, kNoAck, 0}, Case{2, 0x6E, 0x94, 0, 65},
-                        Case{2, 0x6A, 0x98, 0, 45}, Case{2, 0x6A, 0x50, kNoAck, 0}}) {
+  for (const Case& c :
+       {Case{3, 0x6A, 0x94, 0, 65}, Case{3, 0x6E, 0x94, 0, 45}, Case{3, 0x70, 0x94, kNoAck, 0},
+        Case{2, 0x6E, 0x94, 0, 65}, Case{2, 0x6A, 0x98, 0, 45}, Case{2, 0x6A, 0x50, kNoAck, 0}}) {
     ASSERT_EQ(comm.SetDebugMode(c.mode), 0);
     ASSERT_EQ(comm.SetDebugSlave(c.debugSlave), 0);
     ASSERT_EQ(comm.SetIspSlave(c.ispSlave), 0);
@@ -90,8 +90,8 @@ TEST(CommLibraryStartTest, EachCommTypeUsesItsOwnConnection) {
   const ClientRun fresh = RunClient({"comm", "4", "connection"}, {{"VORLIK_SIM_STATE", "none"}});
   EXPECT_EQ(fresh.output, "Simulated monitor (sim:65) [simulated]\n");
   // A comm type whose connection cannot be opened fails its device operations.
-  const ClientRun broken = RunClient({"--settings", settings, "comm", "5", "read", "0"},
-                                     {{"VORLIK_SIM_STATE", "none"}});
+  const ClientRun broken =
+      RunClient({"--settings", settings, "comm", "5", "read", "0"}, {{"VORLIK_SIM_STATE", "none"}});
   EXPECT_EQ(broken.status, 1);
 }
 

@@ -63,34 +63,64 @@ TEST_F(ProtocolTest, EachOperationIsOneFrameWithItsStatusAnswered) {
     uint32_t answerLength;  // status and data
   };
   const Case cases[] = {
-      {"ReadRegisters Wide", [&] { return protocol_->ReadRegisters(RegisterSpace::Wide, 0x1234, {&byte, 1}, true); },
-       {0x11, 0x12, 0x34, 0x00, 0x00}, 2},
-      {"ReadRegisters Paged fixed", [&] { return protocol_->ReadRegisters(RegisterSpace::Paged, 0x9F, block, false); },
-       {0x20, 0x9F, 0x00, 0x02}, 4},
-      {"ReadRegisters Mcu", [&] { return protocol_->ReadRegisters(RegisterSpace::Mcu, 0xEE, {&byte, 1}, true); },
-       {0x12, 0xEE, 0x00, 0x00}, 2},
-      {"WriteRegisters Wide", [&] { return protocol_->WriteRegisters(RegisterSpace::Wide, 0x0100, written, true); },
-       {0x31, 0x01, 0x00, 0x12, 0x34}, 1},
-      {"WriteRegisters Mcu fixed", [&] { return protocol_->WriteRegisters(RegisterSpace::Mcu, 0x20, written, false); },
-       {0x42, 0x20, 0x12, 0x34}, 1},
-      {"WriteRegisterBits", [&] { return protocol_->WriteRegisterBits(RegisterSpace::Wide, 0x000A, 0xBF, 0x40); },
-       {0x51, 0x00, 0x0A, 0xBF, 0x40}, 1},
-      {"WritePortBits", [&] { return protocol_->WritePortBits(RegisterSpace::Paged, 0x40, 0x41, 0xF0, 0x05); },
-       {0x60, 0x40, 0x41, 0xF0, 0x05}, 1},
-      {"Read32", [&] { return protocol_->Read32(0x10000000, {&word, 1}, true); },
-       {0x13, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00}, 5},
-      {"Write32", [&] { return protocol_->Write32(0x10000000, words, false); },
-       {0x43, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04}, 1},
-      {"Write32Bits", [&] { return protocol_->Write32Bits(0x10000004, 0xFFFF0000, 0x00001234); },
-       {0x53, 0x10, 0x00, 0x00, 0x04, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34}, 1},
+      {"ReadRegisters Wide",
+       [&] {
+         return protocol_->ReadRegisters(RegisterSpace::Wide, 0x1234, {&byte, 1}, true);
+       },
+       {0x11, 0x12, 0x34, 0x00, 0x00},
+       2},
+      {"ReadRegisters Paged fixed",
+       [&] { return protocol_->ReadRegisters(RegisterSpace::Paged, 0x9F, block, false); },
+       {0x20, 0x9F, 0x00, 0x02},
+       4},
+      {"ReadRegisters Mcu",
+       [&] {
+         return protocol_->ReadRegisters(RegisterSpace::Mcu, 0xEE, {&byte, 1}, true);
+       },
+       {0x12, 0xEE, 0x00, 0x00},
+       2},
+      {"WriteRegisters Wide",
+       [&] { return protocol_->WriteRegisters(RegisterSpace::Wide, 0x0100, written, true); },
+       {0x31, 0x01, 0x00, 0x12, 0x34},
+       1},
+      {"WriteRegisters Mcu fixed",
+       [&] { return protocol_->WriteRegisters(RegisterSpace::Mcu, 0x20, written, false); },
+       {0x42, 0x20, 0x12, 0x34},
+       1},
+      {"WriteRegisterBits",
+       [&] { return protocol_->WriteRegisterBits(RegisterSpace::Wide, 0x000A, 0xBF, 0x40); },
+       {0x51, 0x00, 0x0A, 0xBF, 0x40},
+       1},
+      {"WritePortBits",
+       [&] { return protocol_->WritePortBits(RegisterSpace::Paged, 0x40, 0x41, 0xF0, 0x05); },
+       {0x60, 0x40, 0x41, 0xF0, 0x05},
+       1},
+      {"Read32",
+       [&] {
+         return protocol_->Read32(0x10000000, {&word, 1}, true);
+       },
+       {0x13, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00},
+       5},
+      {"Write32",
+       [&] { return protocol_->Write32(0x10000000, words, false); },
+       {0x43, 0x10, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04},
+       1},
+      {"Write32Bits",
+       [&] { return protocol_->Write32Bits(0x10000004, 0xFFFF0000, 0x00001234); },
+       {0x53, 0x10, 0x00, 0x00, 0x04, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34},
+       1},
       {"ScalerStop", [&] { return protocol_->ScalerStop(); }, {0x01}, 1},
       {"ScalerRun", [&] { return protocol_->ScalerRun(); }, {0x02}, 1},
       {"ResetFirmware", [&] { return protocol_->ResetFirmware(); }, {0x03}, 1},
       {"I2cMasterInitial", [&] { return protocol_->I2cMasterInitial(0); }, {0x05, 0x00}, 1},
-      {"I2cWrite master", [&] { return protocol_->I2cWrite(I2cPath::ControllerMaster, 0xA0, written); },
-       {0x06, 0xA0, 0x12, 0x34}, 1},
-      {"I2cRead master", [&] { return protocol_->I2cRead(I2cPath::ControllerMaster, 0xA0, sub, block); },
-       {0x07, 0xA0, 0x00, 0x02, 0x10}, 4},
+      {"I2cWrite master",
+       [&] { return protocol_->I2cWrite(I2cPath::ControllerMaster, 0xA0, written); },
+       {0x06, 0xA0, 0x12, 0x34},
+       1},
+      {"I2cRead master",
+       [&] { return protocol_->I2cRead(I2cPath::ControllerMaster, 0xA0, sub, block); },
+       {0x07, 0xA0, 0x00, 0x02, 0x10},
+       4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.operation(), kOk) << c.name;
@@ -110,11 +140,10 @@ TEST_F(ProtocolTest, TheDebugModeAndTheSlaveAddressesChooseTheSlave) {
     size_t length;
     uint8_t slave;
   };
-  for (const Case& c : {Case{{0x6A, 0x94, 0x96, false}, 4, 0x6A},
-                        Case{{0x6A, 0x94, 0x96, true}, 1, 0x94},
-                        Case{{0x6A, 0x94, 0x96, true}, 4, 0x96},
-                        Case{{0x6E, 0x98, 0x9A, false}, 1, 0x6E},
-                        Case{{0x6E, 0x98, 0x9A, true}, 4, 0x9A}}) {
+  for (const Case& c :
+       {Case{{0x6A, 0x94, 0x96, false}, 4, 0x6A}, Case{{0x6A, 0x94, 0x96, true}, 1, 0x94},
+        Case{{0x6A, 0x94, 0x96, true}, 4, 0x96}, Case{{0x6E, 0x98, 0x9A, false}, 1, 0x6E},
+        Case{{0x6E, 0x98, 0x9A, true}, 4, 0x9A}}) {
     protocol_->SetAddressing(c.addressing);
     ASSERT_EQ(protocol_->ReadRegisters(RegisterSpace::Wide, 0, {block, c.length}, true), kOk);
     const std::vector<CommTransfer> transfers = Transfers();
@@ -124,7 +153,8 @@ TEST_F(ProtocolTest, TheDebugModeAndTheSlaveAddressesChooseTheSlave) {
 }
 
 TEST_F(ProtocolTest, TwoControllersAnswerAtTheirOwnAddresses) {
-  for (const auto& [debugSlave, chip] : {std::pair{uint8_t{0x6A}, 65}, std::pair{uint8_t{0x6E}, 45}}) {
+  for (const auto& [debugSlave, chip] :
+       {std::pair{uint8_t{0x6A}, 65}, std::pair{uint8_t{0x6E}, 45}}) {
     protocol_->SetAddressing({debugSlave, 0x94, 0x96, false});
     uint8_t id0 = 0;
     ASSERT_EQ(protocol_->ReadRegisters(RegisterSpace::Wide, 0, {&id0, 1}, true), kOk);

@@ -18,9 +18,8 @@ int32_t RecordingTransport::Record(uint8_t slave, std::span<const uint8_t> out,
 
   CommTransfer record;
   record.startMicroseconds = duration_cast<microseconds>(wall.time_since_epoch()).count();
-  record.durationNanoseconds =
-      static_cast<uint32_t>(std::min<int64_t>(duration_cast<nanoseconds>(duration).count(),
-                                              UINT32_MAX));
+  record.durationNanoseconds = static_cast<uint32_t>(
+      std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
   record.result = result;
   record.slave = slave;
   record.reads = reads ? 1 : 0;

@@ -32,8 +32,8 @@ inline constexpr uint8_t kReadIncrement = 0x10;   // [address, count - 1 (2)] ->
 inline constexpr uint8_t kReadFixed = 0x20;       // the same, every unit from `address`
 inline constexpr uint8_t kWriteIncrement = 0x30;  // [address, data...]
 inline constexpr uint8_t kWriteFixed = 0x40;
-inline constexpr uint8_t kWriteBits = 0x50;       // [address, keep mask, set bits]
-inline constexpr uint8_t kWritePortBits = 0x60;   // [index address, data address, keep, set]
+inline constexpr uint8_t kWriteBits = 0x50;      // [address, keep mask, set bits]
+inline constexpr uint8_t kWritePortBits = 0x60;  // [index address, data address, keep, set]
 inline constexpr uint8_t kOperationMask = 0xF0;
 
 enum class Space : uint8_t { Paged = 0, Wide = 1, Mcu = 2, Word32 = 3 };
@@ -42,10 +42,10 @@ inline constexpr uint8_t kSpaceMask = 0x0F;
 // The answer's first byte.
 enum class Status : uint8_t {
   Ok = 0x00,
-  BadAddress = 0x01,     // outside the space, or a 32-bit address not on a word
-  NotSupported = 0x02,   // the controller lacks the space (no 32-bit registers)
-  BadFrame = 0x03,       // a frame of the wrong length or with an unknown opcode
-  MasterNoAck = 0x04,    // the slave behind the controller's I2C master did not answer
+  BadAddress = 0x01,    // outside the space, or a 32-bit address not on a word
+  NotSupported = 0x02,  // the controller lacks the space (no 32-bit registers)
+  BadFrame = 0x03,      // a frame of the wrong length or with an unknown opcode
+  MasterNoAck = 0x04,   // the slave behind the controller's I2C master did not answer
   ReadFailed = 0x05,
   WriteFailed = 0x06,
 };
@@ -55,18 +55,24 @@ inline constexpr uint32_t kMaxCount = 0x10000;
 
 constexpr Space SpaceOf(RegisterSpace space) {
   switch (space) {
-    case RegisterSpace::Paged: return Space::Paged;
-    case RegisterSpace::Wide: return Space::Wide;
-    case RegisterSpace::Mcu: return Space::Mcu;
+    case RegisterSpace::Paged:
+      return Space::Paged;
+    case RegisterSpace::Wide:
+      return Space::Wide;
+    case RegisterSpace::Mcu:
+      return Space::Mcu;
   }
   return Space::Wide;
 }
 
 constexpr size_t AddressBytes(Space space) {
   switch (space) {
-    case Space::Wide: return 2;
-    case Space::Word32: return 4;
-    default: return 1;
+    case Space::Wide:
+      return 2;
+    case Space::Word32:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -80,7 +86,8 @@ constexpr bool IsOpcode(uint8_t byte) {
   const uint8_t operation = byte & kOperationMask;
   if (operation == 0) return byte >= kStop && byte <= kMasterRead;
   if ((byte & kSpaceMask) > static_cast<uint8_t>(Space::Word32)) return false;
-  if (operation == kWritePortBits) return (byte & kSpaceMask) != static_cast<uint8_t>(Space::Word32);
+  if (operation == kWritePortBits)
+    return (byte & kSpaceMask) != static_cast<uint8_t>(Space::Word32);
   return operation >= kReadIncrement && operation <= kWritePortBits;
 }
 
@@ -99,26 +106,40 @@ inline uint32_t GetNumber(const uint8_t* in, size_t count) {
 // result code.
 constexpr int32_t ResultOf(Status status) {
   switch (status) {
-    case Status::Ok: return kOk;
-    case Status::BadAddress: return kInvalidParameter;
-    case Status::NotSupported: return kFunctionNotSupported;
-    case Status::MasterNoAck: return kI2cNoAck;
-    case Status::ReadFailed: return kReadFail;
-    case Status::WriteFailed: return kWriteFail;
-    case Status::BadFrame: break;
+    case Status::Ok:
+      return kOk;
+    case Status::BadAddress:
+      return kInvalidParameter;
+    case Status::NotSupported:
+      return kFunctionNotSupported;
+    case Status::MasterNoAck:
+      return kI2cNoAck;
+    case Status::ReadFailed:
+      return kReadFail;
+    case Status::WriteFailed:
+      return kWriteFail;
+    case Status::BadFrame:
+      break;
   }
   return kInvalidParameter;
 }
 
 constexpr Status StatusOf(int32_t result) {
   switch (result) {
-    case kOk: return Status::Ok;
-    case kInvalidParameter: return Status::BadAddress;
-    case kFunctionNotSupported: return Status::NotSupported;
-    case kI2cNoAck: return Status::MasterNoAck;
-    case kReadFail: return Status::ReadFailed;
-    case kWriteFail: return Status::WriteFailed;
-    default: return Status::BadFrame;
+    case kOk:
+      return Status::Ok;
+    case kInvalidParameter:
+      return Status::BadAddress;
+    case kFunctionNotSupported:
+      return Status::NotSupported;
+    case kI2cNoAck:
+      return Status::MasterNoAck;
+    case kReadFail:
+      return Status::ReadFailed;
+    case kWriteFail:
+      return Status::WriteFailed;
+    default:
+      return Status::BadFrame;
   }
 }
 

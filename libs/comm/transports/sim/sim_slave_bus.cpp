@@ -13,9 +13,12 @@ constexpr size_t kMaxFrame = 8 + 0x10000;
 
 RegisterSpace RegisterSpaceOf(wire::Space space) {
   switch (space) {
-    case wire::Space::Paged: return RegisterSpace::Paged;
-    case wire::Space::Mcu: return RegisterSpace::Mcu;
-    default: return RegisterSpace::Wide;
+    case wire::Space::Paged:
+      return RegisterSpace::Paged;
+    case wire::Space::Mcu:
+      return RegisterSpace::Mcu;
+    default:
+      return RegisterSpace::Wide;
   }
 }
 

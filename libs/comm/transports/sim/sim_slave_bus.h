@@ -71,7 +71,7 @@ class SimSlaveBus final : public I2cSlaveBus {
   std::vector<std::unique_ptr<Controller>> controllers_;
   int target_ = kNoTarget;
   bool reading_ = false;
-  bool writePending_ = false;  // bytes came since the start
+  bool writePending_ = false;    // bytes came since the start
   std::vector<uint8_t> frame_;   // what the master wrote since the start
   std::vector<uint8_t> answer_;  // status and data of the last frame
   size_t answerRead_ = 0;

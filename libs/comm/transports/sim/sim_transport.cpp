@@ -72,8 +72,7 @@ class SimTransport final : public ByteTransport {
   }
 
  private:
-  int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in,
-                   bool reads) {
+  int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in, bool reads) {
     if (fault_ == BusFault::StuckBusy) {
       std::this_thread::sleep_for(std::chrono::milliseconds(timeout_));
       return kI2cPollingError;
@@ -125,8 +124,7 @@ const TransportInfo& SimTransportInfo() {
   return kInfo;
 }
 
-std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters,
-                                                  std::string* error) {
+std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, std::string* error) {
   const std::optional<ParameterValues> values = ParseParameters(parameters, kParameters, error);
   if (!values) return nullptr;
   BusFault fault = BusFault::None;
