@@ -19,6 +19,13 @@ using GetConnectionTextFunction = int32_t (*)(wchar_t* text, uint32_t size);
 inline constexpr const char* kIsSimulatedConnectionName = "IsSimulatedConnection";
 using IsSimulatedConnectionFunction = int32_t (*)();
 
+// The transports the library can open and their parameters, as text (one line per transport,
+// then one per parameter; libs/comm/transports/transport_descriptions.h gives the fields). Copies
+// the text, zero-terminated, when `size` characters hold it; returns the characters it needs,
+// terminator included.
+inline constexpr const char* kGetTransportDescriptionsName = "GetTransportDescriptions";
+using GetTransportDescriptionsFunction = uint32_t (*)(wchar_t* text, uint32_t size);
+
 // One transfer on the bus, as the library's traffic record keeps it.
 struct CommTransfer {
   static constexpr uint32_t kKeptBytes = 32;  // of each direction; the lengths are whole

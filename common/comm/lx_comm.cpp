@@ -209,6 +209,17 @@ bool CLxComm::IsSimulatedConnection() const {
   return function && function() == 1;
 }
 
+std::wstring CLxComm::TransportDescriptions() const {
+  auto function = reinterpret_cast<GetTransportDescriptionsFunction>(
+      vorlik::platform::FindSymbol(module, kGetTransportDescriptionsName));
+  if (!function) return {};
+  std::wstring text(function(nullptr, 0), L'\0');
+  if (text.empty() || function(text.data(), static_cast<uint32_t>(text.size())) > text.size())
+    return {};
+  text.pop_back();  // the terminator
+  return text;
+}
+
 std::vector<CommTransfer> CLxComm::ReadTraffic(uint64_t after) const {
   auto function = reinterpret_cast<ReadTrafficFunction>(
       vorlik::platform::FindSymbol(module, kReadTrafficName));

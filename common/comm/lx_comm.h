@@ -201,10 +201,11 @@ class CLxComm {
   // when it did not refuse or cannot say.
   std::wstring CmdLineError() const;
   // The library's other functions beyond the table (comm_extras.h). ConnectionText is empty,
-  // IsSimulatedConnection false and ReadTraffic empty when the library lacks them; *open tells
-  // whether the connection is open (false too when the library lacks the function).
+  // IsSimulatedConnection false, TransportDescriptions and ReadTraffic empty when the library
+  // lacks them; *open tells whether the connection is open (false too without the function).
   std::wstring ConnectionText(bool* open = nullptr) const;
   bool IsSimulatedConnection() const;
+  std::wstring TransportDescriptions() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
 
   // Not used by this system; kept because separately built deliverables see them.

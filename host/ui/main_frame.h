@@ -41,6 +41,9 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void StartDeviceStatusTimer(std::chrono::milliseconds delay) override;
   void SettingsNotSaved(std::string_view message) override;
   void ShowConnection(std::string_view text) override;
+  // "Access method Setting": the selected access method's connection, then the library applies
+  // the settings file's connections.
+  void ChooseConnection();
 
   void ChipIdentified(int icType, int revision) override;
   void SaveBusSettings() override;

@@ -1,9 +1,11 @@
 // The extern "C" layer: each export hands its arguments to the library object.
 #include "exports.h"
 
+#include "code_page.h"
 #include "comm_types.h"
 #include "library_state.h"
 #include "lx_comm.h"
+#include "transports/transport_descriptions.h"
 
 // The host binds these functions by name into pointers of exactly these types.
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) \
@@ -126,6 +128,15 @@ int32_t IsSimulatedConnection() {
   return Guarded([] { return Library().IsSimulatedConnection() ? 1 : 0; });
 }
 static_assert(std::is_same_v<decltype(&::IsSimulatedConnection), IsSimulatedConnectionFunction>);
+uint32_t GetTransportDescriptions(wchar_t* text, uint32_t size) {
+  return Guarded([&]() -> uint32_t {
+    const std::wstring wide = vorlik::platform::Utf8ToWide(commlib::DescribeTransports());
+    if (text && size > wide.size()) wide.copy(text, wide.size()), text[wide.size()] = L'\0';
+    return static_cast<uint32_t>(wide.size() + 1);
+  });
+}
+static_assert(
+    std::is_same_v<decltype(&::GetTransportDescriptions), GetTransportDescriptionsFunction>);
 uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
   return Guarded([&] { return Library().ReadTraffic(transfers, capacity, after); });
 }

@@ -20,6 +20,8 @@ extern "C" {
 __attribute__((visibility("default"))) int32_t GetCmdLineError(wchar_t* text, uint32_t size);
 __attribute__((visibility("default"))) int32_t GetConnectionText(wchar_t* text, uint32_t size);
 __attribute__((visibility("default"))) int32_t IsSimulatedConnection();
+__attribute__((visibility("default"))) uint32_t GetTransportDescriptions(wchar_t* text,
+                                                                         uint32_t size);
 __attribute__((visibility("default"))) uint32_t ReadTraffic(CommTransfer* transfers,
                                                             uint32_t capacity, uint64_t after);
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <QDialog>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -69,15 +70,38 @@ TEST_F(MainFrameTest, StatusBarShowsWhatTheAccessMethodIsConnectedTo) {
   }
 }
 
-TEST_F(MainFrameTest, AccessMethodSettingAppliesTheConnectionsOfTheSettingsFile) {
+// The dialog is made from the library's description of its transports; what it sets is kept in
+// the settings file under the access method's name, and the library uses it at once.
+TEST_F(MainFrameTest, AccessMethodSettingSetsTheConnectionOfTheAccessMethod) {
   Start({});
   ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
-  platform::WriteProfileString("Comm", "AUX", "sim:47", folder.Path("VorlikSetting.ini"));
+  QString heading;
+  platform::testing::WhenModalShown([&](QWidget* modal) {
+    heading = modal->findChild<QLabel*>("Heading")->text();
+    EXPECT_EQ(modal->findChild<QComboBox*>("Transport")->currentText().left(3), "sim");
+    auto* chip = modal->findChild<QSpinBox*>("chip");
+    EXPECT_EQ(chip->value(), 65);
+    chip->setValue(47);
+    modal->findChild<QComboBox*>("fault")->setCurrentText("none");
+    static_cast<QDialog*>(modal)->accept();
+  });
   Action("32807")->trigger();
+  EXPECT_EQ(heading, "Connection of AUX");
+  EXPECT_EQ(platform::ReadProfileString("Comm", "AUX", "", folder.Path("VorlikSetting.ini")),
+            "sim:47");
   EXPECT_EQ(Find<QLabel>("Connection")->text(), "Simulated monitor (sim:47)");
   uint8_t id0 = 0;
   ASSERT_EQ(comm.ReadRegEx(0, &id0), 0);
   EXPECT_EQ(id0, 0x4F) << "the controller of IC type 47 answers";
+
+  // Cancelled, the dialog changes nothing; an edit of the file is applied all the same.
+  platform::WriteProfileString("Comm", "AUX", "sim:45", folder.Path("VorlikSetting.ini"));
+  platform::testing::WhenModalShown([](QWidget* modal) {
+    modal->findChild<QSpinBox*>("chip")->setValue(60);
+    static_cast<QDialog*>(modal)->reject();
+  });
+  Action("32807")->trigger();
+  EXPECT_EQ(Find<QLabel>("Connection")->text(), "Simulated monitor (sim:45)");
 }
 
 TEST_F(MainFrameTest, ChoosingFtdiUsbWritesCommIdFour) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "transports/transport_descriptions.h"
 #include "transports/transport_registry.h"
 
 namespace vorlik::commlib {
@@ -100,6 +103,21 @@ TEST(ConnectionStringTest, OpensOnlyTransportsThatExistWithValidParameters) {
           ParseParameters(std::string(parameter.key) + "=" + std::string(parameter.defaultValue),
                           entry.info().parameters, nullptr))
           << entry.info().name << " " << parameter.key << ": its default must be accepted";
+}
+
+// What the host's options dialog is made from: every transport and parameter of the table.
+TEST(ConnectionStringTest, TransportDescriptionsListEveryTransportAndParameter) {
+  const std::string text = DescribeTransports();
+  EXPECT_EQ(text.rfind("transport\tsim\tSimulated monitor\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\nparameter\tchip\tinteger\t65\t1\t255\t\tIC type of the controller"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nparameter\tfault\tchoice\tnone\t0\t0\tnone|nack|busy|busy-bit\t"),
+            std::string::npos)
+      << text;
+  size_t lines = 0;
+  for (const TransportEntry& entry : Transports()) lines += 1 + entry.info().parameters.size();
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), lines);
 }
 
 }  // namespace
