@@ -194,6 +194,48 @@ std::wstring CLxComm::CmdLineError() const {
   return text;
 }
 
+std::wstring CLxComm::ConnectionText(bool* open) const {
+  auto function = reinterpret_cast<GetConnectionTextFunction>(
+      vorlik::platform::FindSymbol(module, kGetConnectionTextName));
+  wchar_t text[520] = {};
+  const bool opened = function && function(text, std::size(text)) == 0;
+  if (open) *open = opened;
+  return text;
+}
+
+bool CLxComm::IsSimulatedConnection() const {
+  auto function = reinterpret_cast<IsSimulatedConnectionFunction>(
+      vorlik::platform::FindSymbol(module, kIsSimulatedConnectionName));
+  return function && function() == 1;
+}
+
+std::wstring CLxComm::TransportDescriptions() const {
+  auto function = reinterpret_cast<GetTransportDescriptionsFunction>(
+      vorlik::platform::FindSymbol(module, kGetTransportDescriptionsName));
+  if (!function) return {};
+  std::wstring text(function(nullptr, 0), L'\0');
+  if (text.empty() || function(text.data(), static_cast<uint32_t>(text.size())) > text.size())
+    return {};
+  text.pop_back();  // the terminator
+  return text;
+}
+
+std::vector<CommTransfer> CLxComm::ReadTraffic(uint64_t after) const {
+  auto function = reinterpret_cast<ReadTrafficFunction>(
+      vorlik::platform::FindSymbol(module, kReadTrafficName));
+  std::vector<CommTransfer> transfers;
+  if (!function) return transfers;
+  constexpr uint32_t kBatch = 256;
+  for (;;) {
+    const size_t at = transfers.size();
+    transfers.resize(at + kBatch);
+    const uint32_t count = function(transfers.data() + at, kBatch, after);
+    transfers.resize(at + count);
+    if (count < kBatch) return transfers;
+    after = transfers.back().sequence;
+  }
+}
+
 void CLxComm::Unload() {
   if (!module) return;
   vorlik::platform::CloseLibrary(module);

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "about_dialog.h"
+#include "access_method_dialog.h"
 #include "grid_library.h"
 #include "host_icons.h"
 #include "host_settings.h"
@@ -72,6 +73,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
   statusBar_ = new HostStatusBar(this);
   setStatusBar(statusBar_);
   if (!settingsNotice_.isEmpty()) statusBar_->ShowResult(false, settingsNotice_);
+  statusBar_->SetConnection(connectionText_);
   plugInBar_ = new PlugInBar(plugIns_.Entries(), this);
   addDockWidget(Qt::LeftDockWidgetArea, plugInBar_);
   resizeDocks({plugInBar_}, {kPlugInBarWidth}, Qt::Horizontal);
@@ -128,7 +130,7 @@ void CMainFrame::WireToolBar() {
   connect(bar.resetIc, &QAction::triggered, this, [this] { ShowResult(comm_.ResetIc()); });
   connect(bar.accessMethod, &QComboBox::activated, this,
           [this](int index) { connection_.ChooseAccessMethod(index); });
-  connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { comm_.AdjustOption(); });
+  connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { ChooseConnection(); });
   connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
     connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
   });
@@ -167,6 +169,25 @@ void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {
 
 void CMainFrame::StartDeviceStatusTimer(std::chrono::milliseconds delay) {
   statusTimer_.start(delay);
+}
+
+void CMainFrame::ChooseConnection() {
+  const std::vector<std::string>& methods = connection_.AccessMethods();
+  const int selected = connection_.SelectedAccessMethod();
+  if (selected >= 0 && static_cast<size_t>(selected) < methods.size()) {
+    const std::string& name = methods[static_cast<size_t>(selected)];
+    AccessMethodDialog dialog(this, name, TransportOptionsOf(comm_),
+                              CommConnection(settingsPath_, name));
+    if (dialog.exec() == QDialog::Accepted &&
+        !SetCommConnection(settingsPath_, name, dialog.Connection()))
+      SettingsNotSaved(SettingsNotSavedMessage(settingsPath_));
+  }
+  connection_.AdjustOptions();
+}
+
+void CMainFrame::ShowConnection(std::string_view text) {
+  connectionText_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (statusBar_) statusBar_->SetConnection(connectionText_);
 }
 
 void CMainFrame::SettingsNotSaved(std::string_view message) {

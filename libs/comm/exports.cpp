@@ -1,9 +1,11 @@
 // The extern "C" layer: each export hands its arguments to the library object.
 #include "exports.h"
 
+#include "code_page.h"
 #include "comm_types.h"
 #include "library_state.h"
 #include "lx_comm.h"
+#include "transports/transport_descriptions.h"
 
 // The host binds these functions by name into pointers of exactly these types.
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) \
@@ -34,9 +36,10 @@ constexpr uint32_t kNoSubAddress = 0;
 int32_t Initiallize() {
   return commlib::kOk;
 }
-// The options dialog arrives with the first real bus; the simulated monitor has no options.
+// The options are the comm types' connections in the settings file (comm_library.h): the library
+// applies them as they are now.
 int32_t AdjustOption() {
-  return commlib::kOk;
+  return Guarded([] { return Library().ReloadSettings(); });
 }
 int32_t GetI2CPageLength() {
   return commlib::kPageLength;
@@ -117,6 +120,27 @@ int32_t GetCmdLineError(wchar_t* text, uint32_t size) {
   return Guarded([&] { return Library().ConnectionError(text, size); });
 }
 static_assert(std::is_same_v<decltype(&::GetCmdLineError), GetCmdLineErrorFunction>);
+int32_t GetConnectionText(wchar_t* text, uint32_t size) {
+  return Guarded([&] { return Library().ConnectionText(text, size); });
+}
+static_assert(std::is_same_v<decltype(&::GetConnectionText), GetConnectionTextFunction>);
+int32_t IsSimulatedConnection() {
+  return Guarded([] { return Library().IsSimulatedConnection() ? 1 : 0; });
+}
+static_assert(std::is_same_v<decltype(&::IsSimulatedConnection), IsSimulatedConnectionFunction>);
+uint32_t GetTransportDescriptions(wchar_t* text, uint32_t size) {
+  return Guarded([&]() -> uint32_t {
+    const std::wstring wide = vorlik::platform::Utf8ToWide(commlib::DescribeTransports());
+    if (text && size > wide.size()) wide.copy(text, wide.size()), text[wide.size()] = L'\0';
+    return static_cast<uint32_t>(wide.size() + 1);
+  });
+}
+static_assert(
+    std::is_same_v<decltype(&::GetTransportDescriptions), GetTransportDescriptionsFunction>);
+uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
+  return Guarded([&] { return Library().ReadTraffic(transfers, capacity, after); });
+}
+static_assert(std::is_same_v<decltype(&::ReadTraffic), ReadTrafficFunction>);
 int32_t GetDeviceCount() {
   return Guarded([] { return Library().DeviceCount(); });
 }
@@ -344,7 +368,7 @@ int32_t I2CWordSlaveWrite(uint32_t slave, uint32_t subAddress, uint32_t length,
 int32_t I2CWordSlaveRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer) {
   return I2cRead(kHost, slave, subAddress, kWordSubAddress, length, buffer);
 }
-// The simulated slaves never stretch the clock, so a stretching read is a plain one.
+// A transport waits for a slave that stretches the clock, so a stretching read is a plain one.
 int32_t I2CStretchRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer) {
   return I2cRead(kHost, slave, subAddress, kByteSubAddress, length, buffer);
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <QDialog>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -42,6 +43,65 @@ TEST_F(MainFrameTest, AccessListHoldsTheSevenNamesAndStartsOnTheRememberedOne) {
                                         "UsbHubI2C", "GFXI2C"}));
   EXPECT_EQ(access->currentText(), "FTDIUSB");
   EXPECT_EQ(access->width(), 130);
+}
+
+// Every access method reached the simulated monitor without saying so.
+TEST_F(MainFrameTest, StatusBarShowsWhatTheAccessMethodIsConnectedTo) {
+  platform::WriteProfileString("Comm", "GFXI2C", "sim:45", folder.Path("VorlikSetting.ini"));
+  platform::WriteProfileString("Comm", "FTDIUSB", "ftdi-nowhere:0",
+                               folder.Path("VorlikSetting.ini"));
+  Start({});
+  // An earlier test of this process may have given the library a connection of its own.
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+  auto* shown = Find<QLabel>("Connection");
+  auto* access = Find<QComboBox>("32805");
+  struct Case {
+    const char* method;
+    const char* text;
+  };
+  for (const Case& c : {Case{"AUX", "Simulated monitor (sim:65)"},
+                        Case{"GFXI2C", "Simulated monitor (sim:45)"},
+                        Case{"FTDIUSB", "Not connected: ftdi-nowhere:0: unknown transport"},
+                        Case{"AUX", "Simulated monitor (sim:65)"}}) {
+    const int index = access->findText(c.method);
+    access->setCurrentIndex(index);
+    emit access->activated(index);
+    EXPECT_TRUE(shown->text().startsWith(c.text)) << c.method << ": " << shown->text().toStdString();
+  }
+}
+
+// The dialog is made from the library's description of its transports; what it sets is kept in
+// the settings file under the access method's name, and the library uses it at once.
+TEST_F(MainFrameTest, AccessMethodSettingSetsTheConnectionOfTheAccessMethod) {
+  Start({});
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+  QString heading;
+  platform::testing::WhenModalShown([&](QWidget* modal) {
+    heading = modal->findChild<QLabel*>("Heading")->text();
+    EXPECT_EQ(modal->findChild<QComboBox*>("Transport")->currentText().left(3), "sim");
+    auto* chip = modal->findChild<QSpinBox*>("chip");
+    EXPECT_EQ(chip->value(), 65);
+    chip->setValue(47);
+    modal->findChild<QComboBox*>("fault")->setCurrentText("none");
+    static_cast<QDialog*>(modal)->accept();
+  });
+  Action("32807")->trigger();
+  EXPECT_EQ(heading, "Connection of AUX");
+  EXPECT_EQ(platform::ReadProfileString("Comm", "AUX", "", folder.Path("VorlikSetting.ini")),
+            "sim:47");
+  EXPECT_EQ(Find<QLabel>("Connection")->text(), "Simulated monitor (sim:47)");
+  uint8_t id0 = 0;
+  ASSERT_EQ(comm.ReadRegEx(0, &id0), 0);
+  EXPECT_EQ(id0, 0x4F) << "the controller of IC type 47 answers";
+
+  // Cancelled, the dialog changes nothing; an edit of the file is applied all the same.
+  platform::WriteProfileString("Comm", "AUX", "sim:45", folder.Path("VorlikSetting.ini"));
+  platform::testing::WhenModalShown([](QWidget* modal) {
+    modal->findChild<QSpinBox*>("chip")->setValue(60);
+    static_cast<QDialog*>(modal)->reject();
+  });
+  Action("32807")->trigger();
+  EXPECT_EQ(Find<QLabel>("Connection")->text(), "Simulated monitor (sim:45)");
 }
 
 TEST_F(MainFrameTest, ChoosingFtdiUsbWritesCommIdFour) {

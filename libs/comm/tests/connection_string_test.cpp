@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/backend_registry.h"
+#include <algorithm>
+
+#include "transports/transport_descriptions.h"
+#include "transports/transport_registry.h"
 
 namespace vorlik::commlib {
 namespace {
 
-TEST(ConnectionStringTest, SplitsBackendFromParameters) {
+TEST(ConnectionStringTest, SplitsTransportFromParameters) {
   struct Case {
     const char* text;
-    const char* backend;  // null: no connection string
+    const char* transport;  // null: no connection string
     const char* parameters;
   };
   const Case cases[] = {
@@ -25,9 +28,9 @@ TEST(ConnectionStringTest, SplitsBackendFromParameters) {
   };
   for (const Case& c : cases) {
     const std::optional<ConnectionString> split = SplitConnectionString(c.text);
-    ASSERT_EQ(split.has_value(), c.backend != nullptr) << c.text;
+    ASSERT_EQ(split.has_value(), c.transport != nullptr) << c.text;
     if (!split) continue;
-    EXPECT_EQ(split->backend, c.backend) << c.text;
+    EXPECT_EQ(split->transport, c.transport) << c.text;
     EXPECT_EQ(split->parameters, c.parameters) << c.text;
   }
 }
@@ -86,20 +89,35 @@ TEST(ConnectionStringTest, ParsesUnsignedNumbers) {
   for (const Case& c : cases) EXPECT_EQ(ParseUnsigned(c.text), c.value) << c.text;
 }
 
-TEST(ConnectionStringTest, OpensOnlyBackendsThatExistWithValidParameters) {
+TEST(ConnectionStringTest, OpensOnlyTransportsThatExistWithValidParameters) {
   std::string error;
-  EXPECT_NE(OpenConnection("sim:45,fault=nack", &error), nullptr) << error;
+  EXPECT_NE(OpenTransport("sim:45,fault=nack", &error), nullptr) << error;
   for (const char* connection : {"usb:1", "sim:999", "sim:13", "sim:65,fault=often", ""}) {
     error.clear();
-    EXPECT_EQ(OpenConnection(connection, &error), nullptr) << connection;
+    EXPECT_EQ(OpenTransport(connection, &error), nullptr) << connection;
     EXPECT_FALSE(error.empty()) << connection;
   }
-  for (const BackendEntry& entry : Backends())
+  for (const TransportEntry& entry : Transports())
     for (const ParameterInfo& parameter : entry.info().parameters)
       EXPECT_TRUE(
           ParseParameters(std::string(parameter.key) + "=" + std::string(parameter.defaultValue),
                           entry.info().parameters, nullptr))
           << entry.info().name << " " << parameter.key << ": its default must be accepted";
+}
+
+// What the host's options dialog is made from: every transport and parameter of the table.
+TEST(ConnectionStringTest, TransportDescriptionsListEveryTransportAndParameter) {
+  const std::string text = DescribeTransports();
+  EXPECT_EQ(text.rfind("transport\tsim\tSimulated monitor\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\nparameter\tchip\tinteger\t65\t1\t255\t\tIC type of the controller"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nparameter\tfault\tchoice\tnone\t0\t0\tnone|nack|busy|busy-bit\t"),
+            std::string::npos)
+      << text;
+  size_t lines = 0;
+  for (const TransportEntry& entry : Transports()) lines += 1 + entry.info().parameters.size();
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), lines);
 }
 
 }  // namespace
