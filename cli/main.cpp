@@ -110,6 +110,7 @@ int Run(int argc, char** argv) {
   cli::AddTableCommands(app, context);
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
+  cli::AddBusCommands(app, context);
 
   try {
     app.parse(argc, argv);

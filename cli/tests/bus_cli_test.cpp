@@ -1,0 +1,33 @@
+// vorlik-cli bus list on whatever machine runs the tests: three kinds, each with its buses or
+// "none found", and success either way.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "cli_test_fixture.h"
+
+namespace {
+
+using vorlik::cli::testing::CliRun;
+using vorlik::cli::testing::CliTest;
+
+TEST_F(CliTest, BusListNamesEveryKindWithItsBusesOrNoneFound) {
+  CliRun run = Run("bus list");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // A heading per kind, then bus lines of that kind's connections or one "none found".
+  const std::regex kShape(
+      "I2C adapters \\(i2c-dev\\):\n(  none found\n|(  i2c-dev:[0-9]+  GFXI2C  [^\n]+\n)+)"
+      "DP AUX channels \\(aux\\):\n(  none found\n|(  aux:[0-9]+  AUX  [^\n]+\n)+)"
+      "FTDI devices \\(ftdi\\):\n(  none found\n|(  ftdi:[0-9]+  FTDIUSB  [^\n]+\n)+)"
+      "(  \\(USB could not be searched: [^\n]+\\)\n)?");
+  EXPECT_TRUE(std::regex_match(run.out, kShape)) << run.out;
+}
+
+TEST_F(CliTest, BusWithoutACommandIsABadArgument) {
+  CliRun run = Run("bus");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.out.empty());
+}
+
+}  // namespace
