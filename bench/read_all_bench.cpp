@@ -1,67 +1,79 @@
 // Read All of controller 65 on the simulated monitor with its bus clocked at 100 and 400 kHz:
-// the wall time of the whole dump against the time the bus itself needs for the device
-// operations the dump makes, and how many operations each listed register costs.
+// the wall time of the whole dump against the time its transfers take on the wire (every start,
+// address, byte with its acknowledge and stop, as the library's traffic record lists them), and
+// how many operations each listed register costs. The same dump on a bus without time gives the
+// pauses the dump itself takes (the handshakes' waits), which are the device's time, not the bus's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "backends/sim/bus_timing.h"
 #include "batch_reads.h"
 #include "builtin_descriptions.h"
 #include "loaded_comm.h"
 #include "scaler_registry.h"
+#include "transports/sim/bus_timing.h"
 #include "user_prompt.h"
 
 namespace {
 
-using vorlik::commlib::sim::TransferClocks;
-namespace sim = vorlik::commlib::sim;
 namespace regdesk = vorlik::regdesk;
 
-// Passes the register tool's calls on to the library and counts them with the data bytes each
-// puts on the bus, as the simulated bus does.
+// Passes the register tool's calls on to the library, counts them, and adds up the wire clocks
+// of the transfers each made from the library's traffic record.
 class CountingComm : public CLxComm {
  public:
-  explicit CountingComm(CLxComm& inner) : inner_(inner) {}
+  explicit CountingComm(CLxComm& inner) : inner_(inner) {
+    const std::vector<CommTransfer> earlier = inner_.ReadTraffic(0);
+    if (!earlier.empty()) seen_ = earlier.back().sequence;
+  }
 
   uint64_t operations = 0;
   uint64_t clocks = 0;
+  uint64_t transfers = 0;
 
   int32_t GetCommID() override { return inner_.GetCommID(); }
   int32_t GetDebugMode() override { return inner_.GetDebugMode(); }
   int32_t ReleaseDev() override { return inner_.ReleaseDev(); }
   int32_t ReadRegEx(uint32_t address, uint8_t* value) override {
-    return Count(1, inner_.ReadRegEx(address, value));
+    return Count(inner_.ReadRegEx(address, value));
   }
   int32_t WriteRegEx(uint32_t address, uint32_t value) override {
-    return Count(1, inner_.WriteRegEx(address, value));
+    return Count(inner_.WriteRegEx(address, value));
   }
   int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) override {
-    return Count(sim::kBitWriteBytes, inner_.WriteRegBitEx(address, keepMask, setBits));
+    return Count(inner_.WriteRegBitEx(address, keepMask, setBits));
   }
   int32_t WritePortRegBitEx(uint32_t address, uint32_t data, uint32_t keep, uint32_t set) override {
-    return Count(sim::kPortBitWriteBytes, inner_.WritePortRegBitEx(address, data, keep, set));
+    return Count(inner_.WritePortRegBitEx(address, data, keep, set));
   }
   int32_t ReadMcuReg(uint32_t address, uint8_t* value) override {
-    return Count(1, inner_.ReadMcuReg(address, value));
+    return Count(inner_.ReadMcuReg(address, value));
   }
   int32_t ReadContinuousMcuReg(uint32_t address, uint32_t length, uint8_t* buffer,
                                uint32_t flag) override {
-    return Count(length, inner_.ReadContinuousMcuReg(address, length, buffer, flag));
+    return Count(inner_.ReadContinuousMcuReg(address, length, buffer, flag));
   }
 
  private:
-  int32_t Count(size_t bytes, int32_t result) {
+  int32_t Count(int32_t result) {
     ++operations;
-    clocks += TransferClocks(bytes);
+    for (const CommTransfer& transfer : inner_.ReadTraffic(seen_)) {
+      clocks += vorlik::commlib::sim::TransferClocks(transfer.reads != 0, transfer.outLength,
+                                                     transfer.inLength);
+      ++transfers;
+      seen_ = transfer.sequence;
+    }
     return result;
   }
 
   CLxComm& inner_;
+  uint64_t seen_ = 0;
 };
 
 // Lines of the text after its two header lines: one per register listed.
@@ -75,16 +87,47 @@ class NoProgress : public regdesk::ProgressSink {
   void SetPosition(int) override {}
 };
 
+struct DumpRun {
+  double wallSeconds = 0;
+  uint64_t operations = 0;
+  uint64_t clocks = 0;
+  uint64_t transfers = 0;
+  size_t registers = 0;
+};
+
+// One Read All of every page on "sim:65" with the bus at `kilohertz` (0: a bus without time).
+std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& info,
+                                uint32_t kilohertz) {
+  const std::wstring connection =
+      L"sim:65,bus-khz=" + std::to_wstring(kilohertz) + L" sim-reset";
+  if (library.SetCmdLine(connection.c_str()) != 0 || library.SetDebugMode(3) != 0)
+    return std::nullopt;
+  const std::vector<uint8_t> everyPage(regdesk::kPageCount, 1);
+  std::vector<uint8_t> image(regdesk::kImageSize);
+  CountingComm comm(library);
+  NoProgress sink;
+  regdesk::OperationControl control;
+  const regdesk::RegisterAccess access(info, {}, comm);
+  std::string text;
+  const auto start = std::chrono::steady_clock::now();
+  if (regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
+                       {sink, control}, text) != 0)
+    return std::nullopt;
+  DumpRun run;
+  run.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.operations = comm.operations;
+  run.clocks = comm.clocks;
+  run.transfers = comm.transfers;
+  run.registers = RegistersListed(text);
+  return run;
+}
+
 void ReadAll65(benchmark::State& state) {
   CLxComm* library = vorlik::bench::LoadedComm(state);
   if (!library) return;
   const auto kilohertz = static_cast<uint32_t>(state.range(0));
   setenv("VORLIK_SIM_STATE", "none", 1);
-  const std::wstring connection = L"sim:65,bus-khz=" + std::to_wstring(kilohertz) + L" sim-reset";
-  if (library->SetCmdLine(connection.c_str()) != 0 || library->SetDebugMode(3) != 0) {
-    state.SkipWithError("the simulated monitor did not start");
-    return;
-  }
   vorlik::platform::ScriptedPrompt prompt;
   const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
   const std::optional<regdesk::ScalerInfo> info = builtIns.ReadBuiltIn(65, prompt);
@@ -92,27 +135,24 @@ void ReadAll65(benchmark::State& state) {
     state.SkipWithError("no description of controller 65");
     return;
   }
-  const std::vector<uint8_t> everyPage(regdesk::kPageCount, 1);
-  std::vector<uint8_t> image(regdesk::kImageSize);
-  CountingComm comm(*library);
-  NoProgress sink;
-  regdesk::OperationControl control;
-  const regdesk::RegisterAccess access(*info, {}, comm);
-  std::string text;
-  for (auto _ : state) {
-    comm.operations = comm.clocks = 0;
-    text.clear();
-    if (regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
-                         {sink, control}, text) != 0)
-      state.SkipWithError("Read All failed");
+  // The dump's own pauses, measured on a bus without time.
+  const std::optional<DumpRun> pauses = DumpOnce(*library, *info, 0);
+  std::optional<DumpRun> run;
+  for (auto _ : state) run = DumpOnce(*library, *info, kilohertz);
+  if (!pauses || !run) {
+    state.SkipWithError("Read All failed");
+    return;
   }
-  const double busSeconds = static_cast<double>(comm.clocks) / (kilohertz * 1000.0);
-  const size_t registers = RegistersListed(text);
-  state.counters["bus_s"] = busSeconds;
-  state.counters["ops"] = static_cast<double>(comm.operations);
-  state.counters["registers"] = static_cast<double>(registers);
+  const double wireSeconds = static_cast<double>(run->clocks) / (kilohertz * 1000.0);
+  state.counters["wire_s"] = wireSeconds;
+  state.counters["pauses_s"] = pauses->wallSeconds;
+  state.counters["wall_per_wire"] = run->wallSeconds / wireSeconds;
+  state.counters["wall_per_device_time"] = run->wallSeconds / (wireSeconds + pauses->wallSeconds);
+  state.counters["ops"] = static_cast<double>(run->operations);
+  state.counters["transfers"] = static_cast<double>(run->transfers);
+  state.counters["registers"] = static_cast<double>(run->registers);
   state.counters["ops_per_register"] =
-      static_cast<double>(comm.operations) / static_cast<double>(registers);
+      static_cast<double>(run->operations) / static_cast<double>(run->registers);
 }
 BENCHMARK(ReadAll65)->Arg(100)->Arg(400)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/backend_registry.h"
+#include "transports/transport_registry.h"
 #include "connection_string.h"
 #include "list_arguments.h"
 #include "number_argument.h"
@@ -55,9 +55,9 @@ void CheckHexBytes(std::string_view text) {
 void CheckConnection(std::string_view text) {
   const auto connection = commlib::SplitConnectionString(text);
   if (!connection) return;
-  Require(!connection->backend.empty());
-  for (const commlib::BackendEntry& entry : commlib::Backends()) {
-    const commlib::BackendInfo& info = entry.info();
+  Require(!connection->transport.empty());
+  for (const commlib::TransportEntry& entry : commlib::Transports()) {
+    const commlib::TransportInfo& info = entry.info();
     std::string error;
     const auto values = commlib::ParseParameters(connection->parameters, info.parameters, &error);
     if (!values) {

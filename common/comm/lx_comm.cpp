@@ -194,6 +194,37 @@ std::wstring CLxComm::CmdLineError() const {
   return text;
 }
 
+std::wstring CLxComm::ConnectionText() const {
+  auto function = reinterpret_cast<GetConnectionTextFunction>(
+      vorlik::platform::FindSymbol(module, kGetConnectionTextName));
+  wchar_t text[520] = {};
+  if (!function) return {};
+  function(text, std::size(text));
+  return text;
+}
+
+bool CLxComm::IsSimulatedConnection() const {
+  auto function = reinterpret_cast<IsSimulatedConnectionFunction>(
+      vorlik::platform::FindSymbol(module, kIsSimulatedConnectionName));
+  return function && function() == 1;
+}
+
+std::vector<CommTransfer> CLxComm::ReadTraffic(uint64_t after) const {
+  auto function = reinterpret_cast<ReadTrafficFunction>(
+      vorlik::platform::FindSymbol(module, kReadTrafficName));
+  std::vector<CommTransfer> transfers;
+  if (!function) return transfers;
+  constexpr uint32_t kBatch = 256;
+  for (;;) {
+    const size_t at = transfers.size();
+    transfers.resize(at + kBatch);
+    const uint32_t count = function(transfers.data() + at, kBatch, after);
+    transfers.resize(at + count);
+    if (count < kBatch) return transfers;
+    after = transfers.back().sequence;
+  }
+}
+
 void CLxComm::Unload() {
   if (!module) return;
   vorlik::platform::CloseLibrary(module);

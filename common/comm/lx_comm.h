@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "comm_extras.h"
 
 // The library's functions, as pointers, in their fixed order.
 struct CommLibraryFunctions {
@@ -19,10 +22,6 @@ struct CommLibraryFunctions {
 #undef VORLIK_COMM_RESERVED
 };
 
-// The library's one function beyond the table: why the connection last given to SetCmdLine
-// opens no device, copied, cut to fit and zero-terminated, into `text` of `size` characters.
-inline constexpr const char* kGetCmdLineErrorName = "GetCmdLineError";
-using GetCmdLineErrorFunction = int32_t (*)(wchar_t* text, uint32_t size);
 
 class CLxComm {
  public:
@@ -201,6 +200,11 @@ class CLxComm {
   // beyond the table (GetCmdLineError, looked up by name so the table stays as it is); empty
   // when it did not refuse or cannot say.
   std::wstring CmdLineError() const;
+  // The library's other functions beyond the table (comm_extras.h). ConnectionText is empty,
+  // IsSimulatedConnection false and ReadTraffic empty when the library lacks them.
+  std::wstring ConnectionText() const;
+  bool IsSimulatedConnection() const;
+  std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
 
   // Not used by this system; kept because separately built deliverables see them.
   uint32_t reserved[12];

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 
 namespace vorlik::commlib::fuzz {
 

@@ -6,9 +6,9 @@
 #include <iostream>
 #include <optional>
 
-#include "backends/sim/chip_model_codec.h"
-#include "backends/sim/sim_device.h"
-#include "backends/sim/state_codec.h"
+#include "transports/sim/chip_model_codec.h"
+#include "transports/sim/sim_device.h"
+#include "transports/sim/state_codec.h"
 #include "device_walk.h"
 #include "fuzz_checks.h"
 #include "seed_files.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "backends/sim/sim_device.h"
-#include "backends/sim/state_codec.h"
+#include "transports/sim/sim_device.h"
+#include "transports/sim/state_codec.h"
 #include "device_walk.h"
 #include "fuzz_checks.h"
 

@@ -3,7 +3,7 @@
 //
 // Choosing the device. The library talks to the device named by a connection string
 // "<backend>[:<parameters>]"; the only backend so far is the simulated monitor, "sim"
-// (parameters: backends/sim/sim_backend.h). The string comes from, the first found winning:
+// (parameters: transports/sim/sim_backend.h). The string comes from, the first found winning:
 //   1. SetCmdLine with a connection string, for example SetCmdLine(L"sim:45");
 //   2. key "Connection" of section "Comm" in the settings file given to SetSettingFilePath;
 //   3. "sim:65".
@@ -28,5 +28,6 @@ inline constexpr const char* kSettingsSection = "Comm";
 inline constexpr const char* kConnectionKey = "Connection";
 inline constexpr const char* kDefaultConnection = "sim:65";
 inline constexpr const wchar_t* kSimResetCommand = L"sim-reset";
+inline constexpr const wchar_t* kTraceCommand = L"trace";
 
 }  // namespace vorlik::commlib

@@ -50,7 +50,7 @@ std::optional<ConnectionString> SplitConnectionString(std::string_view text) {
   text = Trim(text);
   const size_t colon = text.find(':');
   ConnectionString result{std::string(Trim(text.substr(0, colon))), {}};
-  if (result.backend.empty()) return std::nullopt;
+  if (result.transport.empty()) return std::nullopt;
   if (colon != std::string_view::npos) result.parameters = Trim(text.substr(colon + 1));
   return result;
 }

@@ -1,6 +1,6 @@
-// Connection strings name the device the library talks to: "<backend>[:<parameters>]", for
+// Connection strings name the device the library talks to: "<transport>[:<parameters>]", for
 // example "sim", "sim:65" or "sim:45,delay-us=20,fault=nack". This is the one parser of them;
-// each backend declares its parameters (backends/backend.h) and this file checks them.
+// each transport declares its parameters (transports/transport_info.h) and this file checks them.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "backends/backend.h"
+#include "transports/transport_info.h"
 
 namespace vorlik::commlib {
 
 struct ConnectionString {
-  std::string backend;
+  std::string transport;
   std::string parameters;  // everything after the first ':'
 };
 
-// Blanks around the text are ignored; nullopt when there is no backend name.
+// Blanks around the text are ignored; nullopt when there is no transport name.
 std::optional<ConnectionString> SplitConnectionString(std::string_view text);
 
 using ParameterValues = std::map<std::string, std::string, std::less<>>;

@@ -34,7 +34,7 @@ constexpr uint32_t kNoSubAddress = 0;
 int32_t Initiallize() {
   return commlib::kOk;
 }
-// The options dialog arrives with the first real bus; the simulated monitor has no options.
+// The options are per comm type connections in the settings file (comm_library.h).
 int32_t AdjustOption() {
   return commlib::kOk;
 }
@@ -117,6 +117,18 @@ int32_t GetCmdLineError(wchar_t* text, uint32_t size) {
   return Guarded([&] { return Library().ConnectionError(text, size); });
 }
 static_assert(std::is_same_v<decltype(&::GetCmdLineError), GetCmdLineErrorFunction>);
+int32_t GetConnectionText(wchar_t* text, uint32_t size) {
+  return Guarded([&] { return Library().ConnectionText(text, size); });
+}
+static_assert(std::is_same_v<decltype(&::GetConnectionText), GetConnectionTextFunction>);
+int32_t IsSimulatedConnection() {
+  return Guarded([] { return Library().IsSimulatedConnection() ? 1 : 0; });
+}
+static_assert(std::is_same_v<decltype(&::IsSimulatedConnection), IsSimulatedConnectionFunction>);
+uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
+  return Guarded([&] { return Library().ReadTraffic(transfers, capacity, after); });
+}
+static_assert(std::is_same_v<decltype(&::ReadTraffic), ReadTrafficFunction>);
 int32_t GetDeviceCount() {
   return Guarded([] { return Library().DeviceCount(); });
 }
@@ -344,7 +356,7 @@ int32_t I2CWordSlaveWrite(uint32_t slave, uint32_t subAddress, uint32_t length,
 int32_t I2CWordSlaveRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer) {
   return I2cRead(kHost, slave, subAddress, kWordSubAddress, length, buffer);
 }
-// The simulated slaves never stretch the clock, so a stretching read is a plain one.
+// A transport waits for a slave that stretches the clock, so a stretching read is a plain one.
 int32_t I2CStretchRead(uint32_t slave, uint32_t subAddress, uint32_t length, uint8_t* buffer) {
   return I2cRead(kHost, slave, subAddress, kByteSubAddress, length, buffer);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "comm_extras.h"
 #include "result_codes.h"
 
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) \
@@ -14,9 +15,14 @@
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 
-// Beyond the table: found by name (CLxComm::CmdLineError), never bound into it.
-extern "C" __attribute__((visibility("default"))) int32_t GetCmdLineError(wchar_t* text,
-                                                                          uint32_t size);
+// Beyond the table (comm_extras.h): found by name, never bound into it.
+extern "C" {
+__attribute__((visibility("default"))) int32_t GetCmdLineError(wchar_t* text, uint32_t size);
+__attribute__((visibility("default"))) int32_t GetConnectionText(wchar_t* text, uint32_t size);
+__attribute__((visibility("default"))) int32_t IsSimulatedConnection();
+__attribute__((visibility("default"))) uint32_t ReadTraffic(CommTransfer* transfers,
+                                                            uint32_t capacity, uint64_t after);
+}
 
 namespace vorlik::commlib {
 

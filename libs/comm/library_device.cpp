@@ -24,60 +24,60 @@ std::vector<uint8_t> SubAddressBytes(uint32_t subAddress, uint32_t subLength) {
 }  // namespace
 
 int32_t CommLibrary::ScalerStop() {
-  return OnDevice([](Backend& backend) { return backend.ScalerStop(); });
+  return OnDevice([](ControllerProtocol& protocol) { return protocol.ScalerStop(); });
 }
 
 int32_t CommLibrary::ScalerRun() {
-  return OnDevice([](Backend& backend) { return backend.ScalerRun(); });
+  return OnDevice([](ControllerProtocol& protocol) { return protocol.ScalerRun(); });
 }
 
 int32_t CommLibrary::EnterIspMode(uint32_t retries) {
-  return OnDevice([&](Backend& backend) {
-    const int32_t result = backend.EnterIspMode(retries);
+  return OnDevice([&](ControllerProtocol& protocol) {
+    const int32_t result = protocol.EnterIspMode(retries);
     if (result == kOk) debugMode_ = kIspMode;
     return result;
   });
 }
 
 int32_t CommLibrary::ResetFirmware() {
-  return OnDevice([](Backend& backend) { return backend.ResetFirmware(); });
+  return OnDevice([](ControllerProtocol& protocol) { return protocol.ResetFirmware(); });
 }
 
 int32_t CommLibrary::AutoDetectSlaveAddresses() {
   // The controller answers at the addresses already set when its identification can be read.
-  return OnDevice([](Backend& backend) {
+  return OnDevice([](ControllerProtocol& protocol) {
     uint8_t id = 0;
-    return backend.ReadRegisters(RegisterSpace::Wide, 0, {&id, 1}, false);
+    return protocol.ReadRegisters(RegisterSpace::Wide, 0, {&id, 1}, false);
   });
 }
 
 int32_t CommLibrary::ReadRegisters(RegisterSpace space, uint32_t address, uint32_t length,
                                    uint8_t* buffer, bool autoIncrement) {
   if (!UsableBuffer(buffer, length)) return kInvalidParameter;
-  return OnDevice([&](Backend& backend) {
-    return backend.ReadRegisters(space, address, {buffer, length}, autoIncrement);
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.ReadRegisters(space, address, {buffer, length}, autoIncrement);
   });
 }
 
 int32_t CommLibrary::WriteRegisters(RegisterSpace space, uint32_t address, uint32_t length,
                                     const uint8_t* data, bool autoIncrement) {
   if (!UsableBuffer(data, length)) return kInvalidParameter;
-  return OnDevice([&](Backend& backend) {
-    return backend.WriteRegisters(space, address, {data, length}, autoIncrement);
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.WriteRegisters(space, address, {data, length}, autoIncrement);
   });
 }
 
 int32_t CommLibrary::WriteRegisterBits(RegisterSpace space, uint32_t address, uint32_t keepMask,
                                        uint32_t setBits) {
-  return OnDevice([&](Backend& backend) {
-    return backend.WriteRegisterBits(space, address, Byte(keepMask), Byte(setBits));
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.WriteRegisterBits(space, address, Byte(keepMask), Byte(setBits));
   });
 }
 
 int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
                                    uint32_t keepMask, uint32_t setBits) {
-  return OnDevice([&](Backend& backend) {
-    return backend.WritePortBits(space, address, dataAddress, Byte(keepMask), Byte(setBits));
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.WritePortBits(space, address, dataAddress, Byte(keepMask), Byte(setBits));
   });
 }
 
@@ -85,14 +85,14 @@ int32_t CommLibrary::Read32(uint32_t address, uint32_t count, uint32_t* buffer,
                             bool autoIncrement) {
   if (!UsableBuffer(buffer, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
   return OnDevice(
-      [&](Backend& backend) { return backend.Read32(address, {buffer, count}, autoIncrement); });
+      [&](ControllerProtocol& protocol) { return protocol.Read32(address, {buffer, count}, autoIncrement); });
 }
 
 int32_t CommLibrary::Write32(uint32_t address, uint32_t count, const uint32_t* data,
                              bool autoIncrement) {
   if (!UsableBuffer(data, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
   return OnDevice(
-      [&](Backend& backend) { return backend.Write32(address, {data, count}, autoIncrement); });
+      [&](ControllerProtocol& protocol) { return protocol.Write32(address, {data, count}, autoIncrement); });
 }
 
 int32_t CommLibrary::Read32Byte(uint32_t address, uint8_t* value) {
@@ -105,13 +105,13 @@ int32_t CommLibrary::Read32Byte(uint32_t address, uint8_t* value) {
 
 int32_t CommLibrary::Write32Byte(uint32_t address, uint32_t value) {
   const uint32_t shift = 8 * (address & 3);
-  return OnDevice([&](Backend& backend) {
-    return backend.Write32Bits(address & ~3u, ~(0xFFu << shift), uint32_t{Byte(value)} << shift);
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.Write32Bits(address & ~3u, ~(0xFFu << shift), uint32_t{Byte(value)} << shift);
   });
 }
 
 int32_t CommLibrary::I2cMasterInitial(uint32_t mode) {
-  return OnDevice([&](Backend& backend) { return backend.I2cMasterInitial(mode); });
+  return OnDevice([&](ControllerProtocol& protocol) { return protocol.I2cMasterInitial(mode); });
 }
 
 int32_t CommLibrary::I2cWrite(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
@@ -119,15 +119,15 @@ int32_t CommLibrary::I2cWrite(I2cPath path, uint32_t slave, uint32_t subAddress,
   if (!UsableBuffer(data, length) || subLength > kMaxSubAddressLength) return kInvalidParameter;
   std::vector<uint8_t> bytes = SubAddressBytes(subAddress, subLength);
   bytes.insert(bytes.end(), data, data + length);
-  return OnDevice([&](Backend& backend) { return backend.I2cWrite(path, Byte(slave), bytes); });
+  return OnDevice([&](ControllerProtocol& protocol) { return protocol.I2cWrite(path, Byte(slave), bytes); });
 }
 
 int32_t CommLibrary::I2cRead(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,
                              uint32_t length, uint8_t* buffer) {
   if (!UsableBuffer(buffer, length) || subLength > kMaxSubAddressLength) return kInvalidParameter;
   const std::vector<uint8_t> bytes = SubAddressBytes(subAddress, subLength);
-  return OnDevice([&](Backend& backend) {
-    return backend.I2cRead(path, Byte(slave), bytes, {buffer, length});
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.I2cRead(path, Byte(slave), bytes, {buffer, length});
   });
 }
 

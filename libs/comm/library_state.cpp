@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/backend_registry.h"
 #include "code_page.h"
 #include "profile.h"
+#include "protocol/vorlik/vorlik_protocol.h"
+#include "transports/transport_registry.h"
 
 namespace vorlik::commlib {
 
@@ -29,6 +30,14 @@ std::vector<std::wstring_view> Words(std::wstring_view text) {
   return words;
 }
 
+// `text`, cut to fit and zero-terminated, into `out` of `size` characters.
+void CopyText(const std::string& text, wchar_t* out, uint32_t size) {
+  const std::wstring wide = platform::Utf8ToWide(text);
+  const size_t length = std::min<size_t>(wide.size(), size - 1);
+  wide.copy(out, length);
+  out[length] = L'\0';
+}
+
 }  // namespace
 
 CommLibrary& Library() {
@@ -36,14 +45,32 @@ CommLibrary& Library() {
   return library;
 }
 
-Backend* CommLibrary::CurrentBackend() {
-  if (!backendOpened_) {
-    connectionError_.clear();
-    backend_ =
-        OpenConnection(commandLineConnection_.value_or(settingsConnection_), &connectionError_);
-    backendOpened_ = true;
-  }
-  return backend_.get();
+const std::string& CommLibrary::SelectedConnection() const {
+  if (commandLineConnection_) return *commandLineConnection_;
+  const auto forComm = commConnections_.find(commId_);
+  return forComm != commConnections_.end() ? forComm->second : settingsConnection_;
+}
+
+ControllerProtocol* CommLibrary::CurrentProtocol() {
+  const std::string& connection = SelectedConnection();
+  if (openedConnection_ == connection) return protocol_.get();
+  protocol_.reset();
+  recording_.reset();
+  transport_.reset();  // a bus is let go before it is opened again
+  connectionError_.clear();
+  transport_ = OpenTransport(connection, &connectionError_);
+  openedConnection_ = connection;
+  if (!transport_) return nullptr;
+  if (i2cSpeedSet_) transport_->SetClockKhz(i2cSpeed_);
+  recording_ = std::make_unique<RecordingTransport>(*transport_, traffic_, traceToStderr_);
+  protocol_ = std::make_unique<VorlikProtocol>(*recording_);
+  return protocol_.get();
+}
+
+ControllerAddressing CommLibrary::Addressing() const {
+  return {slaves_[static_cast<size_t>(SlaveRole::Debug)],
+          slaves_[static_cast<size_t>(SlaveRole::Isp)],
+          slaves_[static_cast<size_t>(SlaveRole::IspContinuous)], debugMode_ == kIspMode};
 }
 
 int32_t CommLibrary::CommId() {
@@ -106,7 +133,8 @@ int32_t CommLibrary::SetI2cSpeed(uint32_t speed) {
   if (speed == 0) return kUnsupportedParameter;
   const std::lock_guard lock(mutex_);
   i2cSpeed_ = speed;
-  return kOk;
+  i2cSpeedSet_ = true;
+  return transport_ ? transport_->SetClockKhz(speed) : kOk;
 }
 
 int32_t CommLibrary::I2cSpeed() {
@@ -140,13 +168,19 @@ int32_t CommLibrary::SpecialCommType() {
 
 int32_t CommLibrary::SetSettingFilePath(const wchar_t* path) {
   if (!path) return kInvalidParameter;
-  std::string connection = platform::ReadProfileString(
-      kSettingsSection, kConnectionKey, kDefaultConnection, platform::WideToUtf8(path));
-  const std::lock_guard lock(mutex_);
-  if (connection != settingsConnection_) {
-    settingsConnection_ = std::move(connection);
-    if (!commandLineConnection_) backendOpened_ = false;
+  const std::string file = platform::WideToUtf8(path);
+  std::string connection =
+      platform::ReadProfileString(kSettingsSection, kConnectionKey, kDefaultConnection, file);
+  std::map<uint32_t, std::string> commConnections;
+  for (const CommType& type : CommTypes()) {
+    std::string own = platform::ReadProfileString(
+        kSettingsSection, platform::WideToUtf8(std::wstring(type.name)).c_str(), "", file);
+    if (!own.empty()) commConnections.emplace(type.id, std::move(own));
   }
+  // The bus opens again when the selected connection changed (CurrentProtocol compares).
+  const std::lock_guard lock(mutex_);
+  settingsConnection_ = std::move(connection);
+  commConnections_ = std::move(commConnections);
   return kOk;
 }
 
@@ -156,13 +190,14 @@ int32_t CommLibrary::SetCommandLine(const wchar_t* commandLine) {
   for (const std::wstring_view word : Words(commandLine)) {
     int32_t result = kOk;
     if (word == kSimResetCommand) {
-      Backend* backend = CurrentBackend();
-      result = backend ? backend->PowerCycle() : kCommTypeNotSupported;
+      result = CurrentProtocol() ? transport_->PowerCycle() : kCommTypeNotSupported;
+    } else if (word == kTraceCommand) {
+      traceToStderr_ = true;
     } else {
       // Opened again even when unchanged, so that a caller can start afresh.
       commandLineConnection_ = platform::WideToUtf8(word);
-      backendOpened_ = false;
-      result = CurrentBackend() ? kOk : kCommTypeNotSupported;
+      openedConnection_.reset();
+      result = CurrentProtocol() ? kOk : kCommTypeNotSupported;
     }
     if (result != kOk) return result;
   }
@@ -172,16 +207,34 @@ int32_t CommLibrary::SetCommandLine(const wchar_t* commandLine) {
 int32_t CommLibrary::ConnectionError(wchar_t* text, uint32_t size) {
   if (!text || size == 0) return kInvalidParameter;
   const std::lock_guard lock(mutex_);
-  const std::wstring wide = platform::Utf8ToWide(connectionError_);
-  const size_t length = std::min<size_t>(wide.size(), size - 1);
-  wide.copy(text, length);
-  text[length] = L'\0';
+  CopyText(connectionError_, text, size);
   return kOk;
+}
+
+int32_t CommLibrary::ConnectionText(wchar_t* text, uint32_t size) {
+  if (!text || size == 0) return kInvalidParameter;
+  const std::lock_guard lock(mutex_);
+  const bool open = CurrentProtocol() != nullptr;
+  const std::string described =
+      open ? transport_->Describe() : SelectedConnection() + ": " + connectionError_;
+  CopyText(described, text, size);
+  return open ? kOk : kCommTypeNotSupported;
+}
+
+bool CommLibrary::IsSimulatedConnection() {
+  const std::lock_guard lock(mutex_);
+  return CurrentProtocol() && transport_->IsSimulated();
+}
+
+uint32_t CommLibrary::ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
+  if (!transfers) return 0;
+  const std::lock_guard lock(mutex_);
+  return static_cast<uint32_t>(traffic_.ReadAfter(after, {transfers, capacity}));
 }
 
 int32_t CommLibrary::DeviceCount() {
   const std::lock_guard lock(mutex_);
-  return CurrentBackend() ? 1 : 0;
+  return CurrentProtocol() ? 1 : 0;
 }
 
 }  // namespace vorlik::commlib

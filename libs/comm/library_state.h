@@ -1,20 +1,26 @@
-// The library's one object: the settings the host makes (comm type, slave addresses, modes) and
-// the device the connection string names. The library gets no context pointer, and the host
-// calls it from its window thread and from worker threads, so one mutex serialises everything.
+// The library's one object: the settings the host makes (comm type, slave addresses, modes), the
+// bus the selected comm type's connection names, and the controller protocol spoken over it.
+// The library gets no context pointer, and the host calls it from its window thread and from
+// worker threads, so one mutex serialises everything.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "backends/backend.h"
+#include "comm_extras.h"
 #include "comm_ids.h"
 #include "comm_library.h"
 #include "comm_types.h"
+#include "protocol/controller_protocol.h"
 #include "result_codes.h"
+#include "traffic/recording_transport.h"
+#include "traffic/traffic_ring.h"
+#include "transports/byte_transport.h"
 
 namespace vorlik::commlib {
 
@@ -53,6 +59,11 @@ class CommLibrary {
   // Why the connection last set opens no device ("no simulated model of chip 77"); empty when
   // it opens one. Copied, cut to fit and zero-terminated, into `text` of `size` characters.
   int32_t ConnectionError(wchar_t* text, uint32_t size);
+  // What the selected comm type is connected to, or its connection and why it cannot be opened;
+  // copied as ConnectionError copies. kOk when open, else kCommTypeNotSupported.
+  int32_t ConnectionText(wchar_t* text, uint32_t size);
+  bool IsSimulatedConnection();
+  uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after);
   int32_t DeviceCount();
 
   // Device operations (library_device.cpp). Values are bytes widened to 32-bit words: only their
@@ -84,15 +95,21 @@ class CommLibrary {
                   uint32_t length, uint8_t* buffer);
 
  private:
-  // The device of the current connection, opened when first needed; null when the connection
-  // names nothing that can be opened. Called with the mutex held.
-  Backend* CurrentBackend();
+  // The connection of the selected comm type: the command line's, else the settings file's for
+  // the comm type, else the settings file's for all, else kDefaultConnection.
+  const std::string& SelectedConnection() const;
+  // The protocol over the bus of the selected connection, opened when first needed; null when
+  // the connection names nothing that can be opened. Called with the mutex held.
+  ControllerProtocol* CurrentProtocol();
+  ControllerAddressing Addressing() const;
 
   template <typename Operation>
   int32_t OnDevice(Operation&& operation) {
     const std::lock_guard lock(mutex_);
-    Backend* backend = CurrentBackend();
-    return backend ? operation(*backend) : kCommTypeNotSupported;
+    ControllerProtocol* protocol = CurrentProtocol();
+    if (!protocol) return kCommTypeNotSupported;
+    protocol->SetAddressing(Addressing());
+    return operation(*protocol);
   }
 
   std::mutex mutex_;
@@ -100,13 +117,19 @@ class CommLibrary {
   std::array<uint8_t, 3> slaves_{0x6A, 0x94, 0x96};  // by SlaveRole
   uint32_t debugMode_ = kXdataMode;
   uint32_t i2cSpeed_ = 100;
+  bool i2cSpeedSet_ = false;  // the host asked for a speed: every bus opened gets it
   std::array<uint32_t, 2> waitingMode_{0, 0};
   uint32_t specialCommType_ = 0;
   std::string settingsConnection_ = kDefaultConnection;
+  std::map<uint32_t, std::string> commConnections_;  // by comm type id, from the settings file
   std::optional<std::string> commandLineConnection_;
-  std::unique_ptr<Backend> backend_;
-  bool backendOpened_ = false;   // whether backend_ belongs to the current connection
-  std::string connectionError_;  // why the current connection opens no device
+  std::unique_ptr<ByteTransport> transport_;
+  std::unique_ptr<RecordingTransport> recording_;
+  std::unique_ptr<ControllerProtocol> protocol_;
+  std::optional<std::string> openedConnection_;  // what transport_ was opened for
+  std::string connectionError_;  // why the opened connection opens no device
+  TrafficRing traffic_;
+  bool traceToStderr_ = false;
 };
 
 CommLibrary& Library();

@@ -12,6 +12,8 @@ inline constexpr int32_t kUnsupportedDebugMode = 0x0008;  // "Unsupport debug mo
 inline constexpr int32_t kCommTypeNotSupported = 0x0013;  // "Comm Type Not Support!"
 inline constexpr int32_t kFunctionNotSupported = 0x0018;  // "Function not support !"
 inline constexpr int32_t kInvalidParameter = 0x0B02;      // "Invalid Parameter!"
+inline constexpr int32_t kWriteFail = 0x0B03;             // "Write fail!"
+inline constexpr int32_t kReadFail = 0x0B05;              // "Read fail!"
 inline constexpr int32_t kI2cNoAck = 0x0B0E;              // "I2C no ack!"
 inline constexpr int32_t kI2cPollingError = 0x0B0F;       // "I2C polling error!"
 

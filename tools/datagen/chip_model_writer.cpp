@@ -2,7 +2,7 @@
 // its reset value and masks, the blocks' selection registers, and the deliberate faults applied.
 #include <algorithm>
 
-#include "backends/sim/chip_model_codec.h"
+#include "transports/sim/chip_model_codec.h"
 #include "writers.h"
 
 namespace vorlik::datagen {

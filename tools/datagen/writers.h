@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backends/sim/chip_model.h"
+#include "transports/sim/chip_model.h"
 #include "controller_source.h"
 
 namespace vorlik::datagen {

@@ -43,6 +43,11 @@ void CommLibraryTest::SetUp() {
   setenv("VORLIK_SIM_STATE", "none", 1);
   ASSERT_EQ(comm.SetCmdLine(L"sim:65 sim-reset"), 0);
   ASSERT_EQ(comm.SetDebugMode(3), 0);
+  // The slave addresses reach the bus: a test that moved them must not leave the next one
+  // talking to nobody.
+  ASSERT_EQ(comm.SetDebugSlave(0x6A), 0);
+  ASSERT_EQ(comm.SetIspSlave(0x94), 0);
+  ASSERT_EQ(comm.SetIspContinuousSlave(0x96), 0);
 }
 
 ClientRun RunClient(const std::vector<std::string>& arguments,

@@ -27,7 +27,8 @@ CLxComm& LoadedComm();
 // test and gives 0 when there is none.
 uint32_t RegistersKeepingWrites(CLxComm& comm, uint32_t from, uint32_t count);
 
-// Each test starts on "sim:65" at reset, in Xdata mode, with nothing kept between processes.
+// Each test starts on "sim:65" at reset, in Xdata mode at the default slave addresses, with
+// nothing kept between processes.
 class CommLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override;

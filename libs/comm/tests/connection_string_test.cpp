@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/backend_registry.h"
+#include "transports/transport_registry.h"
 
 namespace vorlik::commlib {
 namespace {
 
-TEST(ConnectionStringTest, SplitsBackendFromParameters) {
+TEST(ConnectionStringTest, SplitsTransportFromParameters) {
   struct Case {
     const char* text;
-    const char* backend;  // null: no connection string
+    const char* transport;  // null: no connection string
     const char* parameters;
   };
   const Case cases[] = {
@@ -25,9 +25,9 @@ TEST(ConnectionStringTest, SplitsBackendFromParameters) {
   };
   for (const Case& c : cases) {
     const std::optional<ConnectionString> split = SplitConnectionString(c.text);
-    ASSERT_EQ(split.has_value(), c.backend != nullptr) << c.text;
+    ASSERT_EQ(split.has_value(), c.transport != nullptr) << c.text;
     if (!split) continue;
-    EXPECT_EQ(split->backend, c.backend) << c.text;
+    EXPECT_EQ(split->transport, c.transport) << c.text;
     EXPECT_EQ(split->parameters, c.parameters) << c.text;
   }
 }
@@ -86,15 +86,15 @@ TEST(ConnectionStringTest, ParsesUnsignedNumbers) {
   for (const Case& c : cases) EXPECT_EQ(ParseUnsigned(c.text), c.value) << c.text;
 }
 
-TEST(ConnectionStringTest, OpensOnlyBackendsThatExistWithValidParameters) {
+TEST(ConnectionStringTest, OpensOnlyTransportsThatExistWithValidParameters) {
   std::string error;
-  EXPECT_NE(OpenConnection("sim:45,fault=nack", &error), nullptr) << error;
+  EXPECT_NE(OpenTransport("sim:45,fault=nack", &error), nullptr) << error;
   for (const char* connection : {"usb:1", "sim:999", "sim:13", "sim:65,fault=often", ""}) {
     error.clear();
-    EXPECT_EQ(OpenConnection(connection, &error), nullptr) << connection;
+    EXPECT_EQ(OpenTransport(connection, &error), nullptr) << connection;
     EXPECT_FALSE(error.empty()) << connection;
   }
-  for (const BackendEntry& entry : Backends())
+  for (const TransportEntry& entry : Transports())
     for (const ParameterInfo& parameter : entry.info().parameters)
       EXPECT_TRUE(
           ParseParameters(std::string(parameter.key) + "=" + std::string(parameter.defaultValue),

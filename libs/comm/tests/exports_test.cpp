@@ -43,11 +43,11 @@ TEST_F(CommLibraryTest, ARefusedConnectionSaysWhy) {
       {L"sim:77", L"no simulated model of chip 77"},
       {L"sim:65,speed=9", L"unknown parameter \"speed\""},
       {L"sim:fault=loud", L"\"loud\" is not a valid fault"},
-      {L"serial:1", L"unknown backend \"serial\""},
+      {L"serial:1", L"unknown transport \"serial\"; known: sim"},  // and any other transport
   };
   for (const auto& [connection, reason] : cases) {
     EXPECT_EQ(comm.SetCmdLine(connection), kCommNotSupported) << connection;
-    EXPECT_EQ(comm.CmdLineError(), reason);
+    EXPECT_TRUE(comm.CmdLineError().starts_with(reason)) << connection;
   }
   EXPECT_EQ(comm.SetCmdLine(L"sim:65"), 0);
   EXPECT_EQ(comm.CmdLineError(), L"");

@@ -1,7 +1,7 @@
 // A small hand-written chip model with one of everything a generated model may hold.
 #pragma once
 
-#include "backends/sim/chip_model.h"
+#include "transports/sim/chip_model.h"
 
 namespace vorlik::commlib::sim {
 

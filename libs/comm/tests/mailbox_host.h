@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 #include "sim_bus.h"
 
 namespace vorlik::commlib::sim::testing {

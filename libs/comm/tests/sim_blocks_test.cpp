@@ -3,8 +3,8 @@
 // The mailbox and the DDR window have tests of their own.
 #include <gtest/gtest.h>
 
-#include "backends/sim/chip_model_codec.h"
-#include "backends/sim/sim_device.h"
+#include "transports/sim/chip_model_codec.h"
+#include "transports/sim/sim_device.h"
 #include "fixture_chip_model.h"
 #include "sim_bus.h"
 

@@ -1,9 +1,11 @@
 // A second process for the library tests: loads Comm.so as the host does and runs a few
 // operations given on its command line, printing what it reads.
 //   comm_sim_client [--settings PATH] [--cmdline TEXT] OPERATION...
-//   OPERATION: read ADDRESS | write ADDRESS VALUE | fill ADDRESS COUNT VALUE | info
+//   OPERATION: read ADDRESS | write ADDRESS VALUE | fill ADDRESS COUNT VALUE | info | comm ID |
+//              connection
 // "read" prints the byte of 16-bit register ADDRESS as two hex digits; "fill" writes VALUE to
-// COUNT registers from ADDRESS on, one call each; "info" prints the library's settings.
+// COUNT registers from ADDRESS on, one call each; "info" prints the library's settings; "comm"
+// selects a comm type; "connection" prints what it is connected to and whether it is simulated.
 // Exit status: 0, or 1 with the failing result code on stderr.
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,11 @@ int main(int argc, char** argv) {
       i += 3;
     } else if (operation == "info") {
       PrintInfo(comm);
+    } else if (operation == "comm" && hasArgument) {
+      result = comm.SetCommByID(Number(argv[++i]));
+    } else if (operation == "connection") {
+      std::printf("%s%s\n", vorlik::platform::WideToUtf8(comm.ConnectionText()).c_str(),
+                  comm.IsSimulatedConnection() ? " [simulated]" : "");
     } else {
       std::fprintf(stderr, "unknown operation %s\n", argv[i]);
       return 2;

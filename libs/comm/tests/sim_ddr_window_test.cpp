@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 #include "sim_bus.h"
 
 namespace vorlik::commlib::sim {

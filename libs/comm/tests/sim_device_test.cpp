@@ -1,5 +1,5 @@
 // The simulated controller against the fixture chip model.
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 #include "mailbox_host.h"
 
 namespace vorlik::commlib::sim {

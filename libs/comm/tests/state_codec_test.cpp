@@ -1,4 +1,4 @@
-#include "backends/sim/state_codec.h"
+#include "transports/sim/state_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Two simulated monitors in one process standing for two processes on one state file.
-#include "backends/sim/state_file.h"
+#include "transports/sim/state_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -7,15 +7,10 @@
 #include <span>
 #include <string>
 
-#include "backends/backend.h"
 #include "result_codes.h"
+#include "transports/transport_info.h"
 
 namespace vorlik::commlib {
-
-// A transport is described as a backend is: its connection string's prefix, a summary and its
-// parameters ("i2c-dev:3,clock-khz=100,retries=2"), from which the options dialog, the CLI's help
-// and its error messages are made.
-using TransportInfo = BackendInfo;
 
 // `slave` is the 8-bit bus form everywhere (the 7-bit address shifted left, read/write bit clear).
 class ByteTransport {
@@ -35,6 +30,12 @@ class ByteTransport {
 
   // The bus clock the host asked for; a transport that cannot run at it takes the nearest it can.
   virtual int32_t SetClockKhz(uint32_t kiloHertz) = 0;
+
+  // Whether the bus is the simulated monitor's, where nothing real can be harmed: the command
+  // line asks before writing to any other.
+  virtual bool IsSimulated() const { return false; }
+  // Switches the devices on the bus off and on; only a simulated monitor can be.
+  virtual int32_t PowerCycle() { return kFunctionNotSupported; }
 };
 
 }  // namespace vorlik::commlib

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "backends/sim/sim_device.h"
+#include "transports/sim/sim_device.h"
 #include "controller_source.h"
 #include "mailbox_host.h"
 #include "sim_bus.h"

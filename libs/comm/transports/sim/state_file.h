@@ -25,8 +25,8 @@ namespace vorlik::commlib::sim {
 inline constexpr const char* kStateEnvironmentVariable = "VORLIK_SIM_STATE";
 
 // Results of operations whose state cannot be kept ("Read fail!", "Write fail!").
-inline constexpr int32_t kStateUnreadable = 0x0B05;
-inline constexpr int32_t kStateNotStored = 0x0B03;
+inline constexpr int32_t kStateUnreadable = kReadFail;
+inline constexpr int32_t kStateNotStored = kWriteFail;
 
 // VORLIK_SIM_STATE, else "$XDG_DATA_HOME/vorlik/sim-<icType>.state" (XDG_DATA_HOME defaulting
 // to ~/.local/share); empty when the state is not kept.

@@ -1,48 +1,31 @@
-// What a bus to a display controller offers. Every backend (backends/<name>/) implements this
-// interface once; the library maps its exported functions onto it and keeps everything that is
-// not the bus (selected comm type, slave addresses, modes) to itself.
+// What the library asks of a display controller: register operations in its spaces, firmware
+// control and the I2C paths. A controller protocol (protocol/<family>/) turns them into transfers
+// on a byte transport, so one family's protocol can be replaced, or another put beside it,
+// without touching the transports or the library's exports.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
+#include "protocol/register_space.h"
 #include "result_codes.h"
 
 namespace vorlik::commlib {
 
-// How a register address reaches the controller: an 8-bit offset in the page chosen by the
-// page-select register, a 16-bit address, or one of the 256 registers of the controller's MCU.
-enum class RegisterSpace { Paged, Wide, Mcu };
-
-// The adapter's own I2C bus, or the controller's I2C master reaching devices behind it.
-enum class I2cPath { HostBus, ControllerMaster };
-
-// One setting of a backend as written in a connection string ("sim:65,delay-us=20"). The
-// options dialog and the command line build their editors and help from these descriptions.
-enum class ParameterKind { Integer, Choice };
-
-struct ParameterInfo {
-  std::string_view key;
-  std::string_view description;
-  ParameterKind kind;
-  std::string_view defaultValue;
-  uint32_t minimum = 0;  // Integer: the accepted range
-  uint32_t maximum = 0;
-  std::span<const std::string_view> choices = {};  // Choice: the accepted words
+// Where and how the host reaches the controller: its three slave addresses (8-bit bus form) and
+// the debug mode (comm::kDebugModeIsp or comm::kDebugModeXdata).
+struct ControllerAddressing {
+  uint8_t debugSlave = 0x6A;
+  uint8_t ispSlave = 0x94;
+  uint8_t ispContinuousSlave = 0x96;
+  bool isp = false;
 };
 
-struct BackendInfo {
-  std::string_view name;  // the connection string's prefix
-  std::string_view summary;
-  // The first parameter may be written without its key: "sim:65" is "sim:chip=65".
-  std::span<const ParameterInfo> parameters;
-};
-
-class Backend {
+class ControllerProtocol {
  public:
-  virtual ~Backend() = default;
-  virtual const BackendInfo& Info() const = 0;
+  virtual ~ControllerProtocol() = default;
+
+  virtual void SetAddressing(const ControllerAddressing& addressing) = 0;
 
   virtual int32_t ScalerStop() = 0;
   virtual int32_t ScalerRun() = 0;
@@ -75,10 +58,6 @@ class Backend {
   // Writes `subAddress` (none for a read at the slave's current address), then reads `buffer`.
   virtual int32_t I2cRead(I2cPath path, uint8_t slave, std::span<const uint8_t> subAddress,
                           std::span<uint8_t> buffer) = 0;
-
-  // Brings the device back to its power-on state. Only a simulated device can be switched off
-  // by the library.
-  virtual int32_t PowerCycle() { return kFunctionNotSupported; }
 };
 
 }  // namespace vorlik::commlib

@@ -1,5 +1,5 @@
 // The simulated controller itself: its register spaces, the rules by which bus addresses reach
-// them, and the EEPROM on its I2C bus. No files, no timing: the backend adds those.
+// them, and the EEPROM on its I2C bus. No files, no timing: the slave bus and the transport add those.
 #pragma once
 
 #include <compare>
@@ -9,7 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "backends/backend.h"
+#include "protocol/register_space.h"
+#include "result_codes.h"
 #include "chip_model.h"
 #include "sim_state.h"
 

@@ -1,0 +1,44 @@
+// The communication library's functions beyond the table of CLxComm, looked up by name so that
+// the table stays as it is: what is connected, and the record of the transfers on the bus.
+#pragma once
+
+#include <cstdint>
+
+// Why the connection last given to SetCmdLine opens no device, copied, cut to fit and
+// zero-terminated, into `text` of `size` characters.
+inline constexpr const char* kGetCmdLineErrorName = "GetCmdLineError";
+using GetCmdLineErrorFunction = int32_t (*)(wchar_t* text, uint32_t size);
+
+// What the selected comm type is connected to ("Simulated monitor (sim:65)"), or, when its
+// connection cannot be opened, the connection and the reason; copied like GetCmdLineError.
+// Returns 0 when the connection is open, 0x0013 when it cannot be opened.
+inline constexpr const char* kGetConnectionTextName = "GetConnectionText";
+using GetConnectionTextFunction = int32_t (*)(wchar_t* text, uint32_t size);
+
+// 1 when the selected comm type reaches the simulated monitor, 0 for a real bus (or none).
+inline constexpr const char* kIsSimulatedConnectionName = "IsSimulatedConnection";
+using IsSimulatedConnectionFunction = int32_t (*)();
+
+// One transfer on the bus, as the library's traffic record keeps it.
+struct CommTransfer {
+  static constexpr uint32_t kKeptBytes = 32;  // of each direction; the lengths are whole
+  uint64_t sequence;          // 1 for the first transfer of the process, then one more each
+  int64_t startMicroseconds;  // wall clock, since 1970
+  uint32_t durationNanoseconds;
+  int32_t result;  // the transport's result code
+  uint8_t slave;   // 8-bit bus form
+  uint8_t reads;   // 1: a write-then-read (a repeated start, then `in`)
+  uint16_t reserved;
+  uint32_t outLength;  // bytes written after the address
+  uint32_t inLength;   // bytes read
+  uint8_t out[kKeptBytes];
+  uint8_t in[kKeptBytes];
+  char transport[16];  // the transport's name, zero-terminated
+};
+
+// Copies the kept transfers whose sequence is above `after`, oldest first, at most `capacity`;
+// returns how many. The record keeps the last transfers only (a ring), so a reader that comes
+// late finds the first sequence it gets above after + 1.
+inline constexpr const char* kReadTrafficName = "ReadTraffic";
+using ReadTrafficFunction = uint32_t (*)(CommTransfer* transfers, uint32_t capacity,
+                                         uint64_t after);

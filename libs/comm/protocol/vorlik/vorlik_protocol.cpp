@@ -1,0 +1,160 @@
+#include "vorlik_protocol.h"
+
+#include <algorithm>
+
+namespace vorlik::commlib {
+
+namespace {
+
+bool InSpace(RegisterSpace space, uint32_t address) {
+  return address <= (space == RegisterSpace::Wide ? 0xFFFFu : 0xFFu);
+}
+
+// The count field of a read frame: one less than the units asked for.
+uint32_t CountField(size_t count) {
+  return static_cast<uint32_t>(count - 1);
+}
+
+}  // namespace
+
+uint8_t VorlikProtocol::Slave(bool continuous) const {
+  if (!addressing_.isp) return addressing_.debugSlave;
+  return continuous ? addressing_.ispContinuousSlave : addressing_.ispSlave;
+}
+
+void VorlikProtocol::Begin(uint8_t opcode, wire::Space space, uint32_t address) {
+  frame_.clear();
+  frame_.push_back(static_cast<uint8_t>(opcode | static_cast<uint8_t>(space)));
+  Append(address, wire::AddressBytes(space));
+}
+
+void VorlikProtocol::Append(uint32_t value, size_t bytes) {
+  const size_t at = frame_.size();
+  frame_.resize(at + bytes);
+  wire::PutNumber(frame_.data() + at, value, bytes);
+}
+
+int32_t VorlikProtocol::Exchange(uint8_t slave, size_t dataBytes) {
+  answer_.resize(1 + dataBytes);
+  if (const int32_t result = transport_.WriteRead(slave, frame_, answer_); result != kOk)
+    return result;
+  return wire::ResultOf(static_cast<wire::Status>(answer_[0]));
+}
+
+int32_t VorlikProtocol::Command(uint8_t opcode) {
+  frame_.assign(1, opcode);
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::ScalerStop() {
+  return Command(wire::kStop);
+}
+
+int32_t VorlikProtocol::ScalerRun() {
+  return Command(wire::kRun);
+}
+
+int32_t VorlikProtocol::ResetFirmware() {
+  return Command(wire::kResetFirmware);
+}
+
+// The entry goes to the ISP slave whatever the mode: it is what makes ISP access possible. A
+// controller busy with its firmware may miss it, so it is sent up to `retries` times.
+int32_t VorlikProtocol::EnterIspMode(uint32_t retries) {
+  int32_t result = kI2cNoAck;
+  for (uint32_t attempt = 0; attempt < std::max(retries, 1u) && result != kOk; ++attempt) {
+    frame_.assign(1, wire::kEnterIsp);
+    result = Exchange(addressing_.ispSlave, 0);
+  }
+  return result;
+}
+
+int32_t VorlikProtocol::ReadRegisters(RegisterSpace space, uint32_t address,
+                                      std::span<uint8_t> buffer, bool autoIncrement) {
+  if (!InSpace(space, address) || buffer.empty() || buffer.size() > wire::kMaxCount)
+    return kInvalidParameter;
+  Begin(autoIncrement ? wire::kReadIncrement : wire::kReadFixed, wire::SpaceOf(space), address);
+  Append(CountField(buffer.size()), 2);
+  const int32_t result = Exchange(Slave(autoIncrement && buffer.size() > 1), buffer.size());
+  if (result == kOk) std::copy_n(AnswerData(), buffer.size(), buffer.begin());
+  return result;
+}
+
+int32_t VorlikProtocol::WriteRegisters(RegisterSpace space, uint32_t address,
+                                       std::span<const uint8_t> data, bool autoIncrement) {
+  if (!InSpace(space, address) || data.empty()) return kInvalidParameter;
+  Begin(autoIncrement ? wire::kWriteIncrement : wire::kWriteFixed, wire::SpaceOf(space), address);
+  frame_.insert(frame_.end(), data.begin(), data.end());
+  return Exchange(Slave(autoIncrement && data.size() > 1), 0);
+}
+
+int32_t VorlikProtocol::WriteRegisterBits(RegisterSpace space, uint32_t address, uint8_t keepMask,
+                                          uint8_t setBits) {
+  if (!InSpace(space, address)) return kInvalidParameter;
+  Begin(wire::kWriteBits, wire::SpaceOf(space), address);
+  frame_.push_back(keepMask);
+  frame_.push_back(setBits);
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::WritePortBits(RegisterSpace space, uint32_t address, uint32_t dataAddress,
+                                      uint8_t keepMask, uint8_t setBits) {
+  if (!InSpace(space, address) || !InSpace(space, dataAddress)) return kInvalidParameter;
+  const wire::Space wireSpace = wire::SpaceOf(space);
+  Begin(wire::kWritePortBits, wireSpace, address);
+  Append(dataAddress, wire::AddressBytes(wireSpace));
+  frame_.push_back(keepMask);
+  frame_.push_back(setBits);
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::Read32(uint32_t address, std::span<uint32_t> buffer, bool autoIncrement) {
+  if (buffer.empty() || buffer.size() > wire::kMaxCount / 4) return kInvalidParameter;
+  Begin(autoIncrement ? wire::kReadIncrement : wire::kReadFixed, wire::Space::Word32, address);
+  Append(CountField(buffer.size()), 2);
+  const int32_t result = Exchange(Slave(autoIncrement && buffer.size() > 1), 4 * buffer.size());
+  if (result != kOk) return result;
+  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = wire::GetNumber(AnswerData() + 4 * i, 4);
+  return kOk;
+}
+
+int32_t VorlikProtocol::Write32(uint32_t address, std::span<const uint32_t> data,
+                                bool autoIncrement) {
+  if (data.empty() || data.size() > wire::kMaxCount / 4) return kInvalidParameter;
+  Begin(autoIncrement ? wire::kWriteIncrement : wire::kWriteFixed, wire::Space::Word32, address);
+  for (const uint32_t word : data) Append(word, 4);
+  return Exchange(Slave(autoIncrement && data.size() > 1), 0);
+}
+
+int32_t VorlikProtocol::Write32Bits(uint32_t address, uint32_t keepMask, uint32_t setBits) {
+  Begin(wire::kWriteBits, wire::Space::Word32, address);
+  Append(keepMask, 4);
+  Append(setBits, 4);
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::I2cMasterInitial(uint32_t mode) {
+  frame_.assign({wire::kMasterInitial, static_cast<uint8_t>(mode)});
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::I2cWrite(I2cPath path, uint8_t slave, std::span<const uint8_t> bytes) {
+  if (path == I2cPath::HostBus) return transport_.Write(slave, bytes);
+  frame_.assign({wire::kMasterWrite, slave});
+  frame_.insert(frame_.end(), bytes.begin(), bytes.end());
+  return Exchange(Slave(), 0);
+}
+
+int32_t VorlikProtocol::I2cRead(I2cPath path, uint8_t slave, std::span<const uint8_t> subAddress,
+                                std::span<uint8_t> buffer) {
+  if (buffer.empty() || buffer.size() > wire::kMaxCount) return kInvalidParameter;
+  if (path == I2cPath::HostBus) return transport_.WriteRead(slave, subAddress, buffer);
+  frame_.assign({wire::kMasterRead, slave});
+  Append(CountField(buffer.size()), 2);
+  frame_.insert(frame_.end(), subAddress.begin(), subAddress.end());
+  const int32_t result = Exchange(Slave(), buffer.size());
+  if (result == kOk) std::copy_n(AnswerData(), buffer.size(), buffer.begin());
+  return result;
+}
+
+}  // namespace vorlik::commlib

@@ -1,0 +1,37 @@
+// A transport that passes every transfer on to another and writes it into the traffic ring, and,
+// when a trace is asked for, as a line on stderr.
+#pragma once
+
+#include <cstdint>
+
+#include "traffic/traffic_ring.h"
+#include "transports/byte_transport.h"
+
+namespace vorlik::commlib {
+
+class RecordingTransport final : public ByteTransport {
+ public:
+  RecordingTransport(ByteTransport& inner, TrafficRing& ring, const bool& traceToStderr)
+      : inner_(inner), ring_(ring), trace_(traceToStderr) {}
+
+  const TransportInfo& Info() const override { return inner_.Info(); }
+  std::string Describe() const override { return inner_.Describe(); }
+  bool IsSimulated() const override { return inner_.IsSimulated(); }
+  int32_t PowerCycle() override { return inner_.PowerCycle(); }
+  int32_t SetClockKhz(uint32_t kiloHertz) override { return inner_.SetClockKhz(kiloHertz); }
+
+  int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override;
+  int32_t WriteRead(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) override;
+
+ private:
+  template <typename Transfer>
+  int32_t Record(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in, bool reads,
+                 Transfer&& transfer);
+
+  ByteTransport& inner_;
+  TrafficRing& ring_;
+  const bool& trace_;
+  int64_t traceOrigin_ = -1;  // wall time of the first transfer traced
+};
+
+}  // namespace vorlik::commlib

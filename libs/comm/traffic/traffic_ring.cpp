@@ -1,0 +1,61 @@
+#include "traffic/traffic_ring.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+namespace vorlik::commlib {
+
+namespace {
+
+void AppendBytes(std::string& line, const char* direction, uint32_t length, const uint8_t* kept) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %s=%" PRIu32 " [", direction, length);
+  line += text;
+  const uint32_t shown = std::min(length, CommTransfer::kKeptBytes);
+  for (uint32_t i = 0; i < shown; ++i) {
+    std::snprintf(text, sizeof text, i == 0 ? "%02x" : "-%02x", kept[i]);
+    line += text;
+  }
+  if (shown < length) line += "-...";
+  line += ']';
+}
+
+}  // namespace
+
+uint64_t TrafficRing::Add(CommTransfer transfer) {
+  if (records_.empty()) return 0;
+  transfer.sequence = next_++;
+  records_[transfer.sequence % records_.size()] = transfer;
+  return transfer.sequence;
+}
+
+size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
+  const uint64_t oldest = next_ > records_.size() ? next_ - records_.size() : 1;
+  size_t count = 0;
+  for (uint64_t sequence = std::max(after + 1, oldest); sequence < next_ && count < out.size();
+       ++sequence)
+    out[count++] = records_[sequence % records_.size()];
+  return count;
+}
+
+std::string TraceLine(const CommTransfer& transfer, int64_t originMicroseconds) {
+  const int64_t since = transfer.startMicroseconds - originMicroseconds;
+  char text[96];
+  std::snprintf(text, sizeof text, "[%5" PRId64 ".%06" PRId64 "] %s a=0x%02X", since / 1'000'000,
+                since % 1'000'000, transfer.transport, transfer.slave);
+  std::string line = text;
+  if (transfer.outLength != 0 || !transfer.reads)
+    AppendBytes(line, "w", transfer.outLength, transfer.out);
+  if (transfer.reads) AppendBytes(line, "r", transfer.inLength, transfer.in);
+  if (transfer.result == 0)
+    line += " ok";
+  else {
+    std::snprintf(text, sizeof text, " ret=0x%04X", static_cast<unsigned>(transfer.result));
+    line += text;
+  }
+  std::snprintf(text, sizeof text, " %" PRIu32 "us", transfer.durationNanoseconds / 1000);
+  return line + text;
+}
+
+}  // namespace vorlik::commlib

@@ -1,0 +1,86 @@
+// The simulated monitor as the wire sees it: one or two simulated controllers, each answering the
+// register protocol (protocol/vorlik/wire_format.h) at its three slave addresses, and the
+// monitor's EEPROM at 0xA0. Transports drive it a condition or a byte at a time, as their bus
+// would: the simulated transport (sim_transport.h), and the test doubles of the real transports,
+// which replay what those put on the wire against it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim_device.h"
+#include "state_file.h"
+#include "transports/i2c_slave_bus.h"
+
+namespace vorlik::commlib::sim {
+
+// A controller's slave addresses (8-bit bus form): debug, ISP, continuous ISP.
+using ControllerSlaves = std::array<uint8_t, 3>;
+inline constexpr ControllerSlaves kFirstControllerSlaves{0x6A, 0x94, 0x96};
+// Where a two-chip monitor's second controller answers.
+inline constexpr ControllerSlaves kSecondControllerSlaves{0x6E, 0x98, 0x9A};
+
+struct SimMonitorSetup {
+  int chip = 65;       // IC type of the controller at kFirstControllerSlaves
+  int secondChip = 0;  // IC type of a second controller at kSecondControllerSlaves; 0: none
+  // Keep the registers between processes in the state file (state_file.h); off, nothing is kept.
+  bool keepState = true;
+  // The controller's USB and mailbox handshakes never clear their busy bit.
+  bool busyBitStuck = false;
+};
+
+class SimSlaveBus final : public I2cSlaveBus {
+ public:
+  bool Start(uint8_t addressByte) override;
+  bool WriteByte(uint8_t byte) override;
+  uint8_t ReadByte(bool masterAcknowledges) override;
+  void Stop() override;
+
+  // Switches the monitor off and on: every controller back at its reset state, nothing kept.
+  int32_t PowerCycle();
+
+  // The controllers, the first one first (its EEPROM is the one at 0xA0).
+  SimDevice& Device(size_t controller) { return controllers_[controller]->device; }
+  size_t ControllerCount() const { return controllers_.size(); }
+
+ private:
+  friend std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup&, std::string*);
+
+  struct Controller {
+    Controller(ChipModel model, std::string statePath, ControllerSlaves at)
+        : device(std::move(model)), state(std::move(statePath)), slaves(at) {}
+    SimDevice device;
+    StateFile state;
+    ControllerSlaves slaves;
+  };
+  static constexpr int kNoTarget = -1;
+  static constexpr int kEepromTarget = -2;
+
+  int TargetAt(uint8_t slave) const;
+  // Ends the write phase of a transfer: a controller's frame is carried out, bytes for the
+  // EEPROM are stored.
+  void FinishWrite();
+  void Execute(Controller& controller);
+  int32_t RunFrame(SimDevice& device);
+  template <typename Operation>
+  int32_t OnEeprom(Operation&& operation);
+
+  std::vector<std::unique_ptr<Controller>> controllers_;
+  int target_ = kNoTarget;
+  bool reading_ = false;
+  bool writePending_ = false;    // bytes came since the start
+  std::vector<uint8_t> frame_;   // what the master wrote since the start
+  std::vector<uint8_t> answer_;  // status and data of the last frame
+  size_t answerRead_ = 0;
+  std::vector<uint32_t> words_;  // 32-bit data of the frame being carried out
+};
+
+// The simulated monitor's bus; null, with the reason in *error, for an IC type without a model or
+// a second controller of the first one's type (their kept states would be one).
+std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup& setup,
+                                               std::string* error = nullptr);
+
+}  // namespace vorlik::commlib::sim
