@@ -10,6 +10,7 @@
 #include "transport_doubles/register_slave.h"
 #include "transports/ftdi/ftdi_transport.h"
 #include "transports/ftdi/mpsse_i2c.h"
+#include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::test {
 namespace {
@@ -187,11 +188,36 @@ TEST_F(FtdiTransportTest, ASilentChipTimesOutInsteadOfHanging) {
   EXPECT_THAT(failure.message, HasSubstr("does not answer in MPSSE mode"));
 }
 
+TEST_F(FtdiTransportTest, AChipPluggedInLaterIsFoundByTheNextTransfer) {
+  usb.devices.clear();
+  ReopeningTransport transport(ftdi::FtdiTransportInfo(), "ftdi:0", [&](OpenFailure* failure) {
+    return OpenFtdiTransport(options, usb, failure);
+  });
+  const uint8_t data[] = {0x10, 0x01};
+  EXPECT_EQ(transport.Write(kSlave, data), kFtdiNoDevice);
+  EXPECT_EQ(transport.Describe(),
+            "ftdi:0 (not open: no FTDI device ftdi:0: no FT232H, FT2232H or FT4232H is "
+            "plugged in)");
+  EXPECT_EQ(transport.SetClockKhz(400), kOk);
+  EXPECT_EQ(slave.log, "") << "nothing reached the bus";
+
+  usb.devices = {TestFt232h()};
+  EXPECT_EQ(transport.Write(kSlave, data), kOk);
+  EXPECT_EQ(slave.registers[0x10], 0x01);
+  EXPECT_EQ(usb.mpsse->divisor, 49) << "the clock asked for before it was there";
+  EXPECT_THAT(transport.Describe(), HasSubstr("FT232H ftdi:0 interface A"));
+}
+
 // This machine's real USB, where no FTDI chip is plugged in: a clear failure, never an answer.
-TEST(FtdiTransportOnThisMachine, WithoutADeviceGivesNoDevice) {
+TEST(FtdiTransportOnThisMachine, WithoutADeviceEveryTransferGivesNoDevice) {
   std::string error;
-  EXPECT_FALSE(ftdi::CreateFtdiTransport("", &error));
-  EXPECT_THAT(error, testing::StartsWith("no FTDI device ftdi:0"));
+  auto transport = ftdi::CreateFtdiTransport("", &error);
+  ASSERT_TRUE(transport) << error;
+  const uint8_t data[] = {0x00};
+  uint8_t in[1] = {};
+  EXPECT_EQ(transport->Write(0x6A, data), kFtdiNoDevice);
+  EXPECT_EQ(transport->WriteRead(0x6A, data, in), kFtdiNoDevice);
+  EXPECT_THAT(transport->Describe(), testing::StartsWith("ftdi:0 (not open: no FTDI device"));
   EXPECT_FALSE(ftdi::CreateFtdiTransport("interface=C", &error));
   EXPECT_EQ(error, "\"C\" is not a valid interface");
 }

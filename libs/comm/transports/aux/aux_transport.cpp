@@ -3,6 +3,7 @@
 #include "connection_string.h"
 #include "transports/aux/aux_channels.h"
 #include "transports/i2c_dev/i2c_dev_transport.h"
+#include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::aux {
 
@@ -94,11 +95,10 @@ std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters,
   options.channel = IntegerParameter(*values, "channel");
   options.retries = IntegerParameter(*values, "retries");
   options.timeoutMs = IntegerParameter(*values, "timeout-ms");
-  OpenFailure failure;
-  std::unique_ptr<ByteTransport> transport =
-      OpenAuxTransport(options, i2c_dev::LinuxI2cDevKernel(), &failure);
-  if (!transport && error) *error = failure.message;
-  return transport;
+  return std::make_unique<ReopeningTransport>(
+      kInfo, "aux:" + std::to_string(options.channel), [options](OpenFailure* failure) {
+        return OpenAuxTransport(options, i2c_dev::LinuxI2cDevKernel(), failure);
+      });
 }
 
 }  // namespace vorlik::commlib::aux

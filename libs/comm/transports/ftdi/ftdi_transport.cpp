@@ -8,6 +8,7 @@
 #include "connection_string.h"
 #include "transports/ftdi/mpsse_i2c.h"
 #include "transports/no_ack_retry.h"
+#include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::ftdi {
 
@@ -229,10 +230,10 @@ std::unique_ptr<ByteTransport> CreateFtdiTransport(std::string_view parameters,
   options.clockKhz = IntegerParameter(*values, "clock-khz");
   options.retries = IntegerParameter(*values, "retries");
   options.timeoutMs = IntegerParameter(*values, "timeout-ms");
-  OpenFailure failure;
-  std::unique_ptr<ByteTransport> transport = OpenFtdiTransport(options, LibFtdiUsb(), &failure);
-  if (!transport && error) *error = failure.message;
-  return transport;
+  return std::make_unique<ReopeningTransport>(
+      kInfo, "ftdi:" + std::to_string(options.index), [options](OpenFailure* failure) {
+        return OpenFtdiTransport(options, LibFtdiUsb(), failure);
+      });
 }
 
 }  // namespace vorlik::commlib::ftdi

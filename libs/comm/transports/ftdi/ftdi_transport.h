@@ -16,7 +16,8 @@ namespace vorlik::commlib::ftdi {
 
 const TransportInfo& FtdiTransportInfo();
 // "ftdi:0,interface=A,clock-khz=100"; null, with the reason in *error, when the parameters are
-// wrong or the device cannot be opened.
+// wrong. A chip that is not plugged in is looked for again on every transfer, which answers
+// kFtdiNoDevice meanwhile (reopening_transport.h).
 std::unique_ptr<ByteTransport> CreateFtdiTransport(std::string_view parameters,
                                                    std::string* error);
 

@@ -7,6 +7,7 @@
 #include "connection_string.h"
 #include "transports/i2c_dev/i2c_adapters.h"
 #include "transports/no_ack_retry.h"
+#include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::i2c_dev {
 
@@ -141,11 +142,10 @@ std::unique_ptr<ByteTransport> CreateI2cDevTransport(std::string_view parameters
   options.bus = IntegerParameter(*values, "bus");
   options.retries = IntegerParameter(*values, "retries");
   options.timeoutMs = IntegerParameter(*values, "timeout-ms");
-  OpenFailure failure;
-  std::unique_ptr<ByteTransport> transport =
-      OpenI2cDevTransport(options, LinuxI2cDevKernel(), &failure);
-  if (!transport && error) *error = failure.message;
-  return transport;
+  return std::make_unique<ReopeningTransport>(
+      kInfo, "i2c-dev:" + std::to_string(options.bus), [options](OpenFailure* failure) {
+        return OpenI2cDevTransport(options, LinuxI2cDevKernel(), failure);
+      });
 }
 
 }  // namespace vorlik::commlib::i2c_dev

@@ -17,7 +17,8 @@ namespace vorlik::commlib::i2c_dev {
 
 const TransportInfo& I2cDevTransportInfo();
 // "i2c-dev:3,retries=2,timeout-ms=1000"; null, with the reason in *error, when the parameters are
-// wrong or the adapter cannot be used.
+// wrong. An adapter that cannot be used yet is opened again on every transfer
+// (reopening_transport.h).
 std::unique_ptr<ByteTransport> CreateI2cDevTransport(std::string_view parameters,
                                                      std::string* error);
 
