@@ -46,8 +46,8 @@ TEST(BusList, AnEmptyMachineSaysNoneFoundForEachKind) {
 TEST(BusList, NamesEachBusWithItsConnectionAndCommType) {
   TemporaryFolder folder;
   FakeSysfs sysfs(folder / "root");
-  const std::string connector = sysfs.AddConnector(
-      "pci0000:00/0000:00:01.0/0000:01:00.0/drm/card0", "card0-DP-1", "connected");
+  const std::string connector = sysfs.AddConnector("pci0000:00/0000:00:01.0/0000:01:00.0/drm/card0",
+                                                   "card0-DP-1", "connected");
   sysfs.AddAuxChannel(0, "AMDGPU DM aux hw bus 1", connector);
   sysfs.AddAdapter(5, "AMDGPU DM aux hw bus 1", connector);
   sysfs.AddAdapter(0, "SMBus I801 adapter at efa0", "pci0000:00/0000:00:1f.4");

@@ -130,8 +130,7 @@ TEST_F(FtdiTransportTest, WithNoDevicePluggedInSaysSo) {
   usb.devices.clear();
   EXPECT_FALSE(OpenFtdiTransport(options, usb, &failure));
   EXPECT_EQ(failure.code, kFtdiNoDevice);
-  EXPECT_EQ(failure.message,
-            "no FTDI device ftdi:0: no FT232H, FT2232H or FT4232H is plugged in");
+  EXPECT_EQ(failure.message, "no FTDI device ftdi:0: no FT232H, FT2232H or FT4232H is plugged in");
 
   usb.devices = {TestFt232h()};
   options.index = 1;

@@ -129,23 +129,22 @@ TEST_P(I2cDevTransferFailureTest, GivesTheCodeAfterTheRetriesItAllows) {
   kernel.failingTransfers = c.failingTransfers;
   const uint8_t out[] = {0x00};
   uint8_t in[1] = {};
-  const int32_t result = c.read ? transport->WriteRead(kSlave, out, in)
-                                : transport->Write(kSlave, out);
+  const int32_t result =
+      c.read ? transport->WriteRead(kSlave, out, in) : transport->Write(kSlave, out);
   EXPECT_EQ(result, c.expected);
   EXPECT_EQ(kernel.transfers, c.expectedTransfers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, I2cDevTransferFailureTest,
-    testing::Values(
-        // A refused address is tried again, as often as asked.
-        FailureCase{ENXIO, 1, 2, false, kOk, 2},
-        FailureCase{ENXIO, 3, 2, false, kI2cNoAck, 3},
-        FailureCase{EREMOTEIO, 5, 0, true, kI2cNoAck, 1},
-        // Anything else is final at once, with the graphics card I2C's code.
-        FailureCase{ETIMEDOUT, 1, 2, false, kGraphicsI2cWriteFail, 1},
-        FailureCase{ETIMEDOUT, 1, 2, true, kGraphicsI2cReadFail, 1},
-        FailureCase{ENODEV, 1, 2, true, kGraphicsI2cReadFail, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, I2cDevTransferFailureTest,
+                         testing::Values(
+                             // A refused address is tried again, as often as asked.
+                             FailureCase{ENXIO, 1, 2, false, kOk, 2},
+                             FailureCase{ENXIO, 3, 2, false, kI2cNoAck, 3},
+                             FailureCase{EREMOTEIO, 5, 0, true, kI2cNoAck, 1},
+                             // Anything else is final at once, with the graphics card I2C's code.
+                             FailureCase{ETIMEDOUT, 1, 2, false, kGraphicsI2cWriteFail, 1},
+                             FailureCase{ETIMEDOUT, 1, 2, true, kGraphicsI2cReadFail, 1},
+                             FailureCase{ENODEV, 1, 2, true, kGraphicsI2cReadFail, 1}));
 
 TEST_F(I2cDevTransportTest, RefusesAMessageLongerThanTheKernelTakes) {
   auto transport = Open();

@@ -142,9 +142,9 @@ Outcome Exercise(ByteTransport& transport, const regdesk::ScalerInfo& info) {
   const regdesk::RegisterAccess access(info, {}, comm);
   const std::vector<uint8_t> everyPage(regdesk::kPageCount, 1);
   std::vector<uint8_t> image(regdesk::kImageSize);
-  outcome.readAll = regdesk::ReadAll(access, everyPage,
-                                     std::span<uint8_t, regdesk::kImageSize>(image),
-                                     {sink, control}, outcome.dump);
+  outcome.readAll =
+      regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
+                       {sink, control}, outcome.dump);
   return outcome;
 }
 

@@ -24,10 +24,14 @@ std::string NodeNote(const fs::path& root, const std::string& node, const std::s
 
 FoundBus AdapterLine(const fs::path& root, const i2c_dev::I2cAdapter& adapter) {
   const std::string node = "/dev/i2c-" + std::to_string(adapter.number);
-  FoundBus bus{"i2c-dev:" + std::to_string(adapter.number), "GFXI2C",
-               std::string(i2c_dev::AdapterKindText(adapter.kind)), adapter.name, {}};
+  FoundBus bus{"i2c-dev:" + std::to_string(adapter.number),
+               "GFXI2C",
+               std::string(i2c_dev::AdapterKindText(adapter.kind)),
+               adapter.name,
+               {}};
   if (!adapter.connector.empty()) bus.name += " (" + adapter.connector + ")";
-  bus.note = NodeNote(root, node, "no " + node + ": load the i2c-dev module (sudo modprobe i2c-dev)");
+  bus.note =
+      NodeNote(root, node, "no " + node + ": load the i2c-dev module (sudo modprobe i2c-dev)");
   if (bus.note.empty() && adapter.kind == i2c_dev::AdapterKind::Other)
     bus.note = "a bus of the computer itself, not a monitor's";
   return bus;
@@ -35,8 +39,11 @@ FoundBus AdapterLine(const fs::path& root, const i2c_dev::I2cAdapter& adapter) {
 
 FoundBus ChannelLine(const fs::path& root, const aux::AuxChannel& channel) {
   const std::string node = "/dev/drm_dp_aux" + std::to_string(channel.number);
-  FoundBus bus{"aux:" + std::to_string(channel.number), "AUX", "DP AUX channel",
-               channel.connector.empty() ? channel.name : channel.connector, {}};
+  FoundBus bus{"aux:" + std::to_string(channel.number),
+               "AUX",
+               "DP AUX channel",
+               channel.connector.empty() ? channel.name : channel.connector,
+               {}};
   if (!channel.status.empty()) bus.name += ", " + channel.status;
   if (channel.i2cAdapter)
     bus.name += ", I2C over AUX through /dev/i2c-" + std::to_string(*channel.i2cAdapter);
@@ -57,8 +64,7 @@ FoundBus FtdiLine(size_t index, const ftdi::FtdiDevice& device) {
   return bus;
 }
 
-void FormatKind(std::string& text, const std::string& heading,
-                const std::vector<FoundBus>& buses) {
+void FormatKind(std::string& text, const std::string& heading, const std::vector<FoundBus>& buses) {
   text += heading + ":\n";
   if (buses.empty()) text += "  none found\n";
   for (const FoundBus& bus : buses) {

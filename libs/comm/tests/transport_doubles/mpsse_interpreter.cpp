@@ -33,7 +33,6 @@ bool MpsseInterpreter::MasterSda() const {
 }
 
 void MpsseInterpreter::ClockOut(bool bit, std::vector<Step>& steps) {
-
   if (MasterScl() || !(direction_ & mpsse::kScl)) Fail("data clocked while SCL is not held low");
   if (!(direction_ & mpsse::kSdaOut)) Fail("data clocked out with SDA not driven");
   value_ = static_cast<uint8_t>((value_ & ~mpsse::kSdaOut) | (bit ? mpsse::kSdaOut : 0));
@@ -79,11 +78,16 @@ void MpsseInterpreter::Decode(std::span<const uint8_t> commands, std::vector<Ste
         if (!operands.empty()) divisor = static_cast<uint16_t>(operands[0] | operands[1] << 8);
         break;
       }
-      case kDivideBy5Off: divideBy5 = false; break;
-      case kThreePhaseOn: threePhase = true; break;
+      case kDivideBy5Off:
+        divideBy5 = false;
+        break;
+      case kThreePhaseOn:
+        threePhase = true;
+        break;
       case kAdaptiveClockOff:
       case kLoopbackOff:
-      case kSendImmediate: break;
+      case kSendImmediate:
+        break;
       case kClockBytesOutFalling: {
         auto length = take(2);
         if (length.empty()) break;
@@ -155,7 +159,10 @@ void MpsseInterpreter::Run(const std::vector<Step>& steps) {
     masterSda_ = step.sda;
     const bool sdaAfter = masterSda_ && slaveSda_;
     if (sclBefore && scl_ && sdaBefore != sdaAfter) {
-      if (sdaAfter) OnStop(); else OnStart();
+      if (sdaAfter)
+        OnStop();
+      else
+        OnStart();
     } else if (!sclBefore && scl_) {
       OnRise(sdaAfter);
     } else if (sclBefore && !scl_) {
@@ -175,8 +182,10 @@ void MpsseInterpreter::OnStart() {
 }
 
 void MpsseInterpreter::OnStop() {
-  if (started_) bus_.Stop();
-  else Fail("stop without a start");
+  if (started_)
+    bus_.Stop();
+  else
+    Fail("stop without a start");
   started_ = false;
   loadPending_ = false;
   phase_ = Phase::Idle;
@@ -255,7 +264,9 @@ void MpsseInterpreter::LoadByte(const std::vector<Step>& steps, size_t index) {
   slaveSda_ = true;
 }
 
-std::vector<ftdi::FtdiDevice> FtdiUsbDouble::Find(std::string*) { return devices; }
+std::vector<ftdi::FtdiDevice> FtdiUsbDouble::Find(std::string*) {
+  return devices;
+}
 
 namespace {
 

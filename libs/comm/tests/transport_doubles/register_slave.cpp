@@ -20,8 +20,7 @@ bool RegisterSlave::Start(uint8_t addressByte) {
 }
 
 bool RegisterSlave::WriteByte(uint8_t byte) {
-  const bool accepted =
-      addressed_ && (acceptedBytes < 0 || bytesWritten_ < acceptedBytes);
+  const bool accepted = addressed_ && (acceptedBytes < 0 || bytesWritten_ < acceptedBytes);
   Note('W', byte, accepted);
   if (!accepted) return false;
   ++bytesWritten_;

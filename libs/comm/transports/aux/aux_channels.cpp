@@ -37,7 +37,8 @@ AuxChannel ReadChannel(const fs::path& root, const fs::path& channelFolder, unsi
   std::error_code ignored;
   const fs::path real = fs::canonical(channelFolder, ignored);
   fs::path connectorFolder;
-  if (real.has_parent_path() && std::regex_match(real.parent_path().filename().string(), kConnector))
+  if (real.has_parent_path() &&
+      std::regex_match(real.parent_path().filename().string(), kConnector))
     connectorFolder = real.parent_path();
   if (!connectorFolder.empty()) {
     channel.connector = connectorFolder.filename().string();

@@ -11,10 +11,10 @@
 namespace vorlik::commlib::aux {
 
 struct AuxChannel {
-  unsigned number = 0;     // N of /dev/drm_dp_auxN
-  std::string name;        // the channel's name, which its I2C adapter shares
-  std::string connector;   // "card0-DP-1"; empty when the channel hangs below no connector
-  std::string status;      // the connector's "connected" or "disconnected"
+  unsigned number = 0;    // N of /dev/drm_dp_auxN
+  std::string name;       // the channel's name, which its I2C adapter shares
+  std::string connector;  // "card0-DP-1"; empty when the channel hangs below no connector
+  std::string status;     // the connector's "connected" or "disconnected"
   std::optional<unsigned> i2cAdapter;  // M of /dev/i2c-M
 };
 

@@ -47,11 +47,15 @@ class AuxTransport final : public ByteTransport {
   std::string description_;
 };
 
-std::string DevicePath(unsigned channel) { return "/dev/drm_dp_aux" + std::to_string(channel); }
+std::string DevicePath(unsigned channel) {
+  return "/dev/drm_dp_aux" + std::to_string(channel);
+}
 
 }  // namespace
 
-const TransportInfo& AuxTransportInfo() { return kInfo; }
+const TransportInfo& AuxTransportInfo() {
+  return kInfo;
+}
 
 std::unique_ptr<ByteTransport> OpenAuxTransport(const AuxOptions& options,
                                                 i2c_dev::I2cDevKernel& kernel,
@@ -86,8 +90,7 @@ std::unique_ptr<DpcdChannel> OpenDpcdChannel(const std::filesystem::path& root, 
   return DpcdChannel::Open(root / DevicePath(channel).substr(1), failure);
 }
 
-std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters,
-                                                  std::string* error) {
+std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters, std::string* error) {
   const std::optional<ParameterValues> values =
       ParseParameters(parameters, kInfo.parameters, error);
   if (!values) return nullptr;

@@ -20,8 +20,7 @@ namespace vorlik::commlib::aux {
 const TransportInfo& AuxTransportInfo();
 // "aux:0,retries=2"; null, with the reason in *error, when the parameters are wrong. A channel
 // that cannot be used yet is opened again on every transfer (reopening_transport.h).
-std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters,
-                                                  std::string* error);
+std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters, std::string* error);
 
 struct AuxOptions {
   unsigned channel = 0;  // N of /dev/drm_dp_auxN

@@ -37,17 +37,19 @@ std::unique_ptr<DpcdChannel> DpcdChannel::Open(const std::filesystem::path& devi
   if (failure) {
     const int cause = errno;
     failure->code = kAuxInitFail;
-    failure->message =
-        cause == ENOENT ? "no " + device.string() + ": no such AUX channel (vorlik-cli bus list)"
-        : cause == EACCES || cause == EPERM
-            ? "no permission to open " + device.string() +
-                  ": give your user access with a udev rule (docs/hardware.md)"
-            : "cannot open " + device.string() + ": " + std::strerror(cause);
+    failure->message = cause == ENOENT
+                           ? "no " + device.string() + ": no such AUX channel (vorlik-cli bus list)"
+                       : cause == EACCES || cause == EPERM
+                           ? "no permission to open " + device.string() +
+                                 ": give your user access with a udev rule (docs/hardware.md)"
+                           : "cannot open " + device.string() + ": " + std::strerror(cause);
   }
   return nullptr;
 }
 
-DpcdChannel::~DpcdChannel() { ::close(descriptor_); }
+DpcdChannel::~DpcdChannel() {
+  ::close(descriptor_);
+}
 
 int32_t DpcdChannel::Read(uint32_t address, std::span<uint8_t> buffer) {
   if (!InsideSpace(address, buffer.size())) return kInvalidParameter;

@@ -36,14 +36,15 @@ constexpr ParameterInfo kParameters[] = {
 };
 
 constexpr TransportInfo kInfo{
-    "ftdi", "I2C on an FT232H, FT2232H or FT4232H (MPSSE; AD0 SCL, AD1 and AD2 SDA)",
-    kParameters};
+    "ftdi", "I2C on an FT232H, FT2232H or FT4232H (MPSSE; AD0 SCL, AD1 and AD2 SDA)", kParameters};
 
 class FtdiTransport final : public ByteTransport {
  public:
   FtdiTransport(const FtdiOptions& options, FtdiUsb& usb, std::unique_ptr<FtdiPort> port,
                 const FtdiDevice& device)
-      : options_(options), usb_(usb), port_(std::move(port)),
+      : options_(options),
+        usb_(usb),
+        port_(std::move(port)),
         name_("FTDI " + device.chip + " ftdi:" + std::to_string(options.index) + " interface " +
               std::string(kInterfaces[options.interfaceIndex]) +
               (device.serial.empty() ? std::string() : " (serial " + device.serial + ")")) {}
@@ -182,7 +183,9 @@ class FtdiTransport final : public ByteTransport {
 
 }  // namespace
 
-const TransportInfo& FtdiTransportInfo() { return kInfo; }
+const TransportInfo& FtdiTransportInfo() {
+  return kInfo;
+}
 
 std::unique_ptr<ByteTransport> OpenFtdiTransport(const FtdiOptions& options, FtdiUsb& usb,
                                                  OpenFailure* failure) {
@@ -195,8 +198,8 @@ std::unique_ptr<ByteTransport> OpenFtdiTransport(const FtdiOptions& options, Ftd
   const std::vector<FtdiDevice> devices = usb.Find(&searchError);
   if (options.index >= devices.size()) {
     if (!searchError.empty())
-      return fail(kFtdiNoDevice, "no FTDI device " + name + ": USB cannot be searched (" +
-                                     searchError + ")");
+      return fail(kFtdiNoDevice,
+                  "no FTDI device " + name + ": USB cannot be searched (" + searchError + ")");
     return fail(kFtdiNoDevice,
                 devices.empty()
                     ? "no FTDI device " + name + ": no FT232H, FT2232H or FT4232H is plugged in"

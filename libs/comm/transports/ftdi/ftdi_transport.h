@@ -18,15 +18,14 @@ const TransportInfo& FtdiTransportInfo();
 // "ftdi:0,interface=A,clock-khz=100"; null, with the reason in *error, when the parameters are
 // wrong. A chip that is not plugged in is looked for again on every transfer, which answers
 // kFtdiNoDevice meanwhile (reopening_transport.h).
-std::unique_ptr<ByteTransport> CreateFtdiTransport(std::string_view parameters,
-                                                   std::string* error);
+std::unique_ptr<ByteTransport> CreateFtdiTransport(std::string_view parameters, std::string* error);
 
 struct FtdiOptions {
   unsigned index = 0;           // in the list of FTDI chips found
   unsigned interfaceIndex = 0;  // 0 = A
   uint32_t clockKhz = 100;
-  uint32_t retries = 2;         // repeats of a transfer the slave did not acknowledge
-  uint32_t timeoutMs = 1000;    // the longest wait for the chip's answer
+  uint32_t retries = 2;       // repeats of a transfer the slave did not acknowledge
+  uint32_t timeoutMs = 1000;  // the longest wait for the chip's answer
 };
 
 // Opens the device and checks that its MPSSE answers; null, with the code and the reason in

@@ -15,9 +15,9 @@ namespace vorlik::commlib::ftdi {
 
 struct FtdiDevice {
   uint16_t productId = 0;
-  std::string chip;          // "FT232H", "FT2232H", "FT4232H", or what else it is
+  std::string chip;              // "FT232H", "FT2232H", "FT4232H", or what else it is
   unsigned mpsseInterfaces = 0;  // interfaces A, B, ... that have an MPSSE (0: no I2C)
-  std::string description;   // the USB product string, when it could be read
+  std::string description;       // the USB product string, when it could be read
   std::string serial;
   unsigned usbBus = 0;
   unsigned usbAddress = 0;

@@ -30,8 +30,14 @@ FtdiDevice Describe(ftdi_context* context, libusb_device* device) {
   found.usbBus = libusb_get_bus_number(device);
   found.usbAddress = libusb_get_device_address(device);
   switch (descriptor.idProduct) {
-    case kFt232hProductId: found.chip = "FT232H"; found.mpsseInterfaces = 1; break;
-    case kFt4232ProductId: found.chip = "FT4232H"; found.mpsseInterfaces = 2; break;
+    case kFt232hProductId:
+      found.chip = "FT232H";
+      found.mpsseInterfaces = 1;
+      break;
+    case kFt4232ProductId:
+      found.chip = "FT4232H";
+      found.mpsseInterfaces = 2;
+      break;
     case kFt2232ProductId:
       // The older FT2232C/D shares the id; only the H series has the 60 MHz MPSSE used here.
       if (descriptor.bcdDevice == kHighSpeedFt2232Release) {
@@ -41,7 +47,9 @@ FtdiDevice Describe(ftdi_context* context, libusb_device* device) {
         found.chip = "FT2232C/D";
       }
       break;
-    default: found.chip = "FTDI serial chip"; break;
+    default:
+      found.chip = "FTDI serial chip";
+      break;
   }
   // Reading the strings opens the device, which needs permission; the chip is listed anyway.
   char description[128] = "";
@@ -111,7 +119,8 @@ class LibFtdi final : public FtdiUsb {
     if (!entry) return fail(kFtdiNoDevice, "no " + name + ": no such FTDI chip is plugged in");
     context->usb_read_timeout = static_cast<int>(timeoutMs);
     context->usb_write_timeout = static_cast<int>(timeoutMs);
-    if (ftdi_set_interface(context.get(), static_cast<ftdi_interface>(INTERFACE_A + interfaceIndex)) < 0 ||
+    if (ftdi_set_interface(context.get(),
+                           static_cast<ftdi_interface>(INTERFACE_A + interfaceIndex)) < 0 ||
         ftdi_usb_open_dev(context.get(), entry->dev) < 0)
       return fail(kFtdiNoDevice, "cannot open " + name + ": " +
                                      ftdi_get_error_string(context.get()) +

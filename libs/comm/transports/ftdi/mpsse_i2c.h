@@ -10,19 +10,19 @@
 namespace vorlik::commlib::ftdi {
 
 namespace mpsse {
-inline constexpr uint8_t kSetLowPins = 0x80;            // value, direction of ADBUS0-7
+inline constexpr uint8_t kSetLowPins = 0x80;  // value, direction of ADBUS0-7
 inline constexpr uint8_t kReadLowPins = 0x81;
 inline constexpr uint8_t kClockBytesOutFalling = 0x11;  // length-1 (2 bytes), data; MSB first
 inline constexpr uint8_t kClockBitsOutFalling = 0x13;   // bits-1, data; MSB first
 inline constexpr uint8_t kClockBytesInRising = 0x20;    // length-1 (2 bytes); MSB first
 inline constexpr uint8_t kClockBitsInRising = 0x22;     // bits-1; MSB first, lands in the low bits
 inline constexpr uint8_t kLoopbackOff = 0x85;
-inline constexpr uint8_t kSetDivisor = 0x86;            // low, high
+inline constexpr uint8_t kSetDivisor = 0x86;  // low, high
 inline constexpr uint8_t kSendImmediate = 0x87;
-inline constexpr uint8_t kDivideBy5Off = 0x8A;          // the 60 MHz master clock
-inline constexpr uint8_t kThreePhaseOn = 0x8C;          // data held across both clock edges
+inline constexpr uint8_t kDivideBy5Off = 0x8A;  // the 60 MHz master clock
+inline constexpr uint8_t kThreePhaseOn = 0x8C;  // data held across both clock edges
 inline constexpr uint8_t kAdaptiveClockOff = 0x97;
-inline constexpr uint8_t kBadCommand = 0xAA;            // answered 0xFA 0xAA: the MPSSE is in step
+inline constexpr uint8_t kBadCommand = 0xAA;  // answered 0xFA 0xAA: the MPSSE is in step
 inline constexpr uint8_t kBadCommandReply = 0xFA;
 
 inline constexpr uint8_t kScl = 0x01;

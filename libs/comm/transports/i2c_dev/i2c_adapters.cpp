@@ -44,8 +44,8 @@ AdapterKind Classify(std::string_view name, const fs::path& devicePath, bool und
   static constexpr std::array<std::string_view, 2> kAuxWords{"aux", "dpddc"};
   static constexpr std::array<std::string_view, 7> kGraphicsWords{
       "gmbus", "amdgpu", "radeon", "nouveau", "nvkm", "ddc", "nvidia"};
-  static constexpr std::array<std::string_view, 5> kUsbWords{"cp2112", "tiny-usb", "mcp2221",
-                                                             "usb", "ch341"};
+  static constexpr std::array<std::string_view, 5> kUsbWords{"cp2112", "tiny-usb", "mcp2221", "usb",
+                                                             "ch341"};
   const std::string lower = Lower(name);
   const bool aux = ContainsAny(lower, kAuxWords);
   if (underConnector || ContainsAny(lower, kGraphicsWords) || aux)
@@ -81,10 +81,14 @@ fs::path AdapterFolder(const fs::path& root) {
 
 std::string_view AdapterKindText(AdapterKind kind) {
   switch (kind) {
-    case AdapterKind::GraphicsDdc: return "graphics card DDC";
-    case AdapterKind::DpAux: return "DP AUX adapter";
-    case AdapterKind::UsbBridge: return "USB-I2C adapter";
-    case AdapterKind::Other: break;
+    case AdapterKind::GraphicsDdc:
+      return "graphics card DDC";
+    case AdapterKind::DpAux:
+      return "DP AUX adapter";
+    case AdapterKind::UsbBridge:
+      return "USB-I2C adapter";
+    case AdapterKind::Other:
+      break;
   }
   return "other I2C adapter";
 }

@@ -14,10 +14,10 @@ namespace vorlik::commlib::i2c_dev {
 enum class AdapterKind { GraphicsDdc, DpAux, UsbBridge, Other };
 
 struct I2cAdapter {
-  unsigned number = 0;      // N of /dev/i2c-N
-  std::string name;         // "AMDGPU DM aux hw bus 1"
+  unsigned number = 0;  // N of /dev/i2c-N
+  std::string name;     // "AMDGPU DM aux hw bus 1"
   AdapterKind kind = AdapterKind::Other;
-  std::string connector;    // the graphics card's connector it serves ("card0-DP-1"), if known
+  std::string connector;  // the graphics card's connector it serves ("card0-DP-1"), if known
   bool deviceNodePresent = false;  // /dev/i2c-N exists (the i2c-dev module is loaded)
 };
 

@@ -11,7 +11,9 @@ namespace vorlik::commlib::i2c_dev {
 
 namespace {
 
-int Status(int result) { return result < 0 ? -errno : 0; }
+int Status(int result) {
+  return result < 0 ? -errno : 0;
+}
 
 class LinuxKernel final : public I2cDevKernel {
  public:

@@ -33,7 +33,9 @@ class I2cDevTransport final : public ByteTransport {
  public:
   I2cDevTransport(const I2cDevOptions& options, I2cDevKernel& kernel, int descriptor,
                   std::string description)
-      : options_(options), kernel_(kernel), descriptor_(descriptor),
+      : options_(options),
+        kernel_(kernel),
+        descriptor_(descriptor),
         description_(std::move(description)) {}
   ~I2cDevTransport() override { kernel_.Close(descriptor_); }
 
@@ -43,8 +45,8 @@ class I2cDevTransport final : public ByteTransport {
   int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override {
     if (bytes.size() > kMaxMessageBytes) return kInvalidParameter;
     // The kernel's message takes a non-const buffer; a write only reads it.
-    std::array<i2c_msg, 1> messages{Message(slave, 0, bytes.size(),
-                                            const_cast<uint8_t*>(bytes.data()))};
+    std::array<i2c_msg, 1> messages{
+        Message(slave, 0, bytes.size(), const_cast<uint8_t*>(bytes.data()))};
     return Transfer(messages, options_.codes.write);
   }
 
@@ -56,8 +58,8 @@ class I2cDevTransport final : public ByteTransport {
       std::array<i2c_msg, 1> messages{read};
       return Transfer(messages, options_.codes.read);
     }
-    std::array<i2c_msg, 2> messages{
-        Message(slave, 0, out.size(), const_cast<uint8_t*>(out.data())), read};
+    std::array<i2c_msg, 2> messages{Message(slave, 0, out.size(), const_cast<uint8_t*>(out.data())),
+                                    read};
     return Transfer(messages, options_.codes.read);
   }
 
@@ -89,10 +91,11 @@ class I2cDevTransport final : public ByteTransport {
 std::string OpenProblem(int status, const std::string& device, bool adapterKnown) {
   switch (-status) {
     case ENOENT:
-      return adapterKnown ? "no " + device +
-                                ": the i2c-dev module is not loaded (sudo modprobe i2c-dev)"
-                          : "no " + device + ": the kernel has no such I2C adapter "
-                                             "(vorlik-cli bus list shows those there are)";
+      return adapterKnown
+                 ? "no " + device + ": the i2c-dev module is not loaded (sudo modprobe i2c-dev)"
+                 : "no " + device +
+                       ": the kernel has no such I2C adapter "
+                       "(vorlik-cli bus list shows those there are)";
     case EACCES:
     case EPERM:
       return "no permission to open " + device +
@@ -104,7 +107,9 @@ std::string OpenProblem(int status, const std::string& device, bool adapterKnown
 
 }  // namespace
 
-const TransportInfo& I2cDevTransportInfo() { return kInfo; }
+const TransportInfo& I2cDevTransportInfo() {
+  return kInfo;
+}
 
 std::unique_ptr<ByteTransport> OpenI2cDevTransport(const I2cDevOptions& options,
                                                    I2cDevKernel& kernel, OpenFailure* failure) {
@@ -124,8 +129,9 @@ std::unique_ptr<ByteTransport> OpenI2cDevTransport(const I2cDevOptions& options,
     kernel.Close(descriptor);
     return fail(options.codes.notSupported,
                 status < 0 ? "cannot ask " + named + " what it can do: " + std::strerror(-status)
-                           : named + " cannot do plain I2C transfers (only SMBus commands): "
-                                     "choose another adapter");
+                           : named +
+                                 " cannot do plain I2C transfers (only SMBus commands): "
+                                 "choose another adapter");
   }
   // Without its own limit an adapter waits as long as its driver likes; the kernel counts in
   // hundredths of a second.

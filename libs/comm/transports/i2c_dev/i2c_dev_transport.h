@@ -29,13 +29,12 @@ struct I2cDevResultCodes {
   int32_t write;
   int32_t read;
 };
-inline constexpr I2cDevResultCodes kGraphicsI2cCodes{kGraphicsI2cInitFail,
-                                                     kGraphicsI2cNotSupported,
+inline constexpr I2cDevResultCodes kGraphicsI2cCodes{kGraphicsI2cInitFail, kGraphicsI2cNotSupported,
                                                      kGraphicsI2cWriteFail, kGraphicsI2cReadFail};
 
 struct I2cDevOptions {
   unsigned bus = 0;
-  uint32_t retries = 2;      // repeats of a transfer the slave did not acknowledge
+  uint32_t retries = 2;       // repeats of a transfer the slave did not acknowledge
   uint32_t timeoutMs = 1000;  // the adapter's limit for one transfer
   I2cDevResultCodes codes = kGraphicsI2cCodes;
   std::filesystem::path root = "/";  // where /dev and /sys are

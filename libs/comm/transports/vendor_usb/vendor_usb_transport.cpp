@@ -23,8 +23,9 @@ class VendorUsbTransport final : public ByteTransport {
 
   const TransportInfo& Info() const override { return kInfo; }
   std::string Describe() const override {
-    return bridge_ + " bridge (not supported: its USB protocol is not available to this program; "
-                     "use the simulated monitor, an FTDI adapter, a graphics card's I2C or AUX)";
+    return bridge_ +
+           " bridge (not supported: its USB protocol is not available to this program; "
+           "use the simulated monitor, an FTDI adapter, a graphics card's I2C or AUX)";
   }
   int32_t Write(uint8_t, std::span<const uint8_t>) override { return kNotInitialized; }
   int32_t WriteRead(uint8_t, std::span<const uint8_t>, std::span<uint8_t>) override {
@@ -38,7 +39,9 @@ class VendorUsbTransport final : public ByteTransport {
 
 }  // namespace
 
-const TransportInfo& VendorUsbTransportInfo() { return kInfo; }
+const TransportInfo& VendorUsbTransportInfo() {
+  return kInfo;
+}
 
 std::unique_ptr<ByteTransport> CreateVendorUsbTransport(std::string_view parameters,
                                                         std::string* error) {
