@@ -30,4 +30,24 @@ TEST_F(CliTest, BusWithoutACommandIsABadArgument) {
   EXPECT_TRUE(run.out.empty());
 }
 
+// No machine that runs the tests has 256 AUX channels.
+TEST_F(CliTest, DpcdOnAChannelThatIsNotThereNamesItAndFails) {
+  CliRun run = Run("bus dpcd aux:255 0x0000 16");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err,
+            "vorlik-cli: no /dev/drm_dp_aux255: no such AUX channel (vorlik-cli bus list)\n"
+            "Aux Init fail! ErrorCode:0x800\n");
+}
+
+TEST_F(CliTest, DpcdArgumentsOutsideTheChannelFormOrTheSpaceAreBad) {
+  const char* cases[] = {"bus dpcd i2c-dev:3 0x0", "bus dpcd aux:x 0x0", "bus dpcd aux:0 0x100000",
+                         "bus dpcd aux:0 0xFFFFF 2", "bus dpcd aux:0 0x0 0"};
+  for (const char* arguments : cases) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << arguments;
+  }
+}
+
 }  // namespace
