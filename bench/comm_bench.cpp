@@ -31,6 +31,21 @@ void BlockRead(benchmark::State& state) {
 }
 BENCHMARK(BlockRead)->RangeMultiplier(16)->Range(16, 0x10000);
 
+// One register read through everything a read passes on a bus that takes no time: the export,
+// the lock, the protocol, the traffic record, the simulated transport, its slave model and the
+// simulated controller.
+void SingleRead(benchmark::State& state) {
+  CLxComm* comm = vorlik::bench::LoadedComm(state);
+  if (!comm || !Connect(*comm, "none")) return;
+  uint8_t value = 0;
+  uint32_t address = 0;
+  for (auto _ : state) {
+    if (comm->ReadRegEx(address++ & 0xFFFF, &value) != 0) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(SingleRead);
+
 // A read-write register of every controller: each write of a new value is a change to store.
 constexpr uint32_t kScratch = 0x0010;
 

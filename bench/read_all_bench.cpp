@@ -1,8 +1,8 @@
 // Read All of controller 65 on the simulated monitor with its bus clocked at 100 and 400 kHz:
 // the wall time of the whole dump against the time its transfers take on the wire (every start,
 // address, byte with its acknowledge and stop, as the library's traffic record lists them), and
-// how many operations each listed register costs. The same dump on a bus without time gives the
-// pauses the dump itself takes (the handshakes' waits), which are the device's time, not the bus's.
+// how many operations each listed register costs. The pauses the dump itself takes (the
+// handshakes' waits) are the device's time, not the bus's: they are counted as asked for.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,6 +15,7 @@
 
 #include "batch_reads.h"
 #include "builtin_descriptions.h"
+#include "cmd_table.h"
 #include "loaded_comm.h"
 #include "scaler_registry.h"
 #include "transports/sim/bus_timing.h"
@@ -76,6 +77,20 @@ class CountingComm : public CLxComm {
   uint64_t seen_ = 0;
 };
 
+// Waits as the system does and adds up the pauses asked for.
+class CountingWaiter : public vorlik::script::Waiter {
+ public:
+  void SleepMs(uint32_t milliseconds) override {
+    pauses += std::chrono::milliseconds(milliseconds);
+    vorlik::script::SystemWaiter().SleepMs(milliseconds);
+  }
+  void BusyWaitUs(uint32_t microseconds) override {
+    pauses += std::chrono::microseconds(microseconds);
+    vorlik::script::SystemWaiter().BusyWaitUs(microseconds);
+  }
+  std::chrono::duration<double> pauses{};
+};
+
 // Lines of the text after its two header lines: one per register listed.
 size_t RegistersListed(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) - 2;
@@ -89,13 +104,14 @@ class NoProgress : public regdesk::ProgressSink {
 
 struct DumpRun {
   double wallSeconds = 0;
+  double pauseSeconds = 0;  // as asked for
   uint64_t operations = 0;
   uint64_t clocks = 0;
   uint64_t transfers = 0;
   size_t registers = 0;
 };
 
-// One Read All of every page on "sim:65" with the bus at `kilohertz` (0: a bus without time).
+// One Read All of every page on "sim:65" with the bus at `kilohertz`.
 std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& info,
                                 uint32_t kilohertz) {
   const std::wstring connection =
@@ -107,7 +123,8 @@ std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& inf
   CountingComm comm(library);
   NoProgress sink;
   regdesk::OperationControl control;
-  const regdesk::RegisterAccess access(info, {}, comm);
+  CountingWaiter waiter;
+  const regdesk::RegisterAccess access(info, {}, comm, waiter);
   std::string text;
   const auto start = std::chrono::steady_clock::now();
   if (regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
@@ -116,6 +133,7 @@ std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& inf
   DumpRun run;
   run.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.pauseSeconds = waiter.pauses.count();
   run.operations = comm.operations;
   run.clocks = comm.clocks;
   run.transfers = comm.transfers;
@@ -135,19 +153,17 @@ void ReadAll65(benchmark::State& state) {
     state.SkipWithError("no description of controller 65");
     return;
   }
-  // The dump's own pauses, measured on a bus without time.
-  const std::optional<DumpRun> pauses = DumpOnce(*library, *info, 0);
   std::optional<DumpRun> run;
   for (auto _ : state) run = DumpOnce(*library, *info, kilohertz);
-  if (!pauses || !run) {
+  if (!run) {
     state.SkipWithError("Read All failed");
     return;
   }
   const double wireSeconds = static_cast<double>(run->clocks) / (kilohertz * 1000.0);
   state.counters["wire_s"] = wireSeconds;
-  state.counters["pauses_s"] = pauses->wallSeconds;
+  state.counters["pauses_s"] = run->pauseSeconds;
   state.counters["wall_per_wire"] = run->wallSeconds / wireSeconds;
-  state.counters["wall_per_device_time"] = run->wallSeconds / (wireSeconds + pauses->wallSeconds);
+  state.counters["wall_per_device_time"] = run->wallSeconds / (wireSeconds + run->pauseSeconds);
   state.counters["ops"] = static_cast<double>(run->operations);
   state.counters["transfers"] = static_cast<double>(run->transfers);
   state.counters["registers"] = static_cast<double>(run->registers);

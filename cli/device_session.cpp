@@ -22,17 +22,32 @@ bool LoadCommLibrary(CLxComm& comm) {
 // "--chip 77: no simulated model of chip 77"; the library's reason, or what it was given.
 std::string RefusalText(const CLxComm& comm, const GlobalOptions& options) {
   std::string given;
+  if (!options.connection.empty()) given = "--connect " + options.connection;
   if (options.chip) given = "--chip " + std::to_string(*options.chip);
   if (!options.simParameters.empty())
     given += (given.empty() ? "--sim " : " --sim ") + options.simParameters;
   std::string reason = platform::WideToUtf8(comm.CmdLineError());
-  if (reason.empty()) reason = "the simulated monitor refuses " + SimulatorConnection(options);
+  if (reason.empty()) reason = "the library refuses " + SimulatorConnection(options);
   return given + ": " + reason;
+}
+
+// The library's command line word that prints every transfer on stderr.
+constexpr const char* kTraceWord = "trace";
+
+// Asks on stderr and reads the answer from stdin; only "y" or "yes" writes.
+bool ConfirmWrites(const std::string& connection) {
+  std::cerr << "vorlik-cli: write to " << connection << "? [y/N] " << std::flush;
+  std::string answer;
+  std::getline(std::cin, answer);
+  if (answer == "y" || answer == "Y" || answer == "yes") return true;
+  std::cerr << "vorlik-cli: nothing written (--yes writes without asking)\n";
+  return false;
 }
 
 }  // namespace
 
 std::string SimulatorConnection(const GlobalOptions& options) {
+  if (!options.connection.empty()) return options.connection;
   if (!options.chip && options.simParameters.empty()) return {};
   std::string connection = "sim:";
   if (options.chip) connection += std::to_string(*options.chip);
@@ -56,6 +71,8 @@ bool DeviceSession::Open(const GlobalOptions& options) {
     return false;
   }
   comm.Initiallize();
+  if (options.trace && comm.SetCmdLine(platform::Utf8ToWide(kTraceWord).c_str()) != 0)
+    std::cerr << "vorlik-cli: this communication library cannot trace its transfers\n";
   if (const std::string connection = SimulatorConnection(options); !connection.empty()) {
     if (comm.SetCmdLine(platform::Utf8ToWide(connection).c_str()) != 0) {
       std::cerr << "vorlik-cli: " << RefusalText(comm, options) << '\n';
@@ -69,7 +86,20 @@ bool DeviceSession::Open(const GlobalOptions& options) {
                                         : host::CommIdOfName(options.commName);
   if (!Check(comm.SetCommByID(static_cast<uint32_t>(commId)))) return false;
   comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
-  return Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)));
+  if (!Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)))) return false;
+  bool open = false;
+  const std::string connected = platform::WideToUtf8(comm.ConnectionText(&open));
+  if (!open) {
+    std::cerr << "vorlik-cli: cannot open the connection " << connected << '\n';
+    return false;
+  }
+  if (!comm.IsSimulatedConnection() && !options.assumeYes)
+    comm.RequireConfirmation([connected] { return ConfirmWrites(connected); });
+  return true;
+}
+
+std::string DeviceSession::Connection() const {
+  return platform::WideToUtf8(comm.ConnectionText());
 }
 
 bool DeviceSession::OpenStopped(const GlobalOptions& options) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus_settings.h"
+#include "confirming_comm.h"
 #include "host_notices.h"
 #include "scaler_info.h"
 #include "vorlik_comm.h"
@@ -16,10 +17,13 @@ struct GlobalOptions {
   std::string commName;     // one of the known comm type names; empty: the remembered one
   std::optional<int> chip;  // the simulated chip to play
   std::string simParameters;  // more of the simulated monitor's "key=value,..." parameters
+  std::string connection;     // --connect: the connection instead of the comm type's
+  bool trace = false;         // every transfer on stderr
+  bool assumeYes = false;     // write to a real bus without asking
 };
 
-// The simulated monitor's connection the options ask for ("sim:45,fault=nack"); empty when they
-// leave the library's own choice.
+// The connection the options ask for: --connect's, or the simulated monitor's of --chip and --sim
+// ("sim:45,fault=nack"); empty when they leave the comm type's own.
 std::string SimulatorConnection(const GlobalOptions& options);
 
 // Why the library refuses the connection the options ask for, in its own words; nothing when it
@@ -30,8 +34,12 @@ std::optional<std::string> SimulatorRefusal(const GlobalOptions& options);
 class DeviceSession : public host::HostNotices {
  public:
   DeviceSession() { comm.mainWindow = this; }
-  // Loads and prepares the library; prints the reason on stderr and returns false when it can't.
+  // Loads and prepares the library and opens the connection; prints the reason on stderr and
+  // returns false when it can't. Writes to a real bus will ask first unless --yes was given.
   bool Open(const GlobalOptions& options);
+
+  // What the session is connected to: "Simulated monitor (sim:65)".
+  std::string Connection() const;
 
   // Open, then ScalerStop: the controller's firmware stopped and the controller identified.
   bool OpenStopped(const GlobalOptions& options);
@@ -48,7 +56,7 @@ class DeviceSession : public host::HostNotices {
   void RunSecondChipScript() override {}
   void DebugMessageNotice() override {}
 
-  host::CVorlikComm comm;
+  ConfirmingComm comm;
   int revision = 0;
 
  private:

@@ -8,7 +8,8 @@ namespace vorlik::cli {
 void AddIdentifyCommand(CLI::App& app, CommandContext& context) {
   auto* command = app.add_subcommand(
       "identify",
-      "Stop the controller's firmware and identify it; prints \"IC type <n>: <model name>\"");
+      "Stop the controller's firmware and identify it; prints \"IC type <n>: <model name>\" and "
+      "the connection");
   command->callback([&context] {
     DeviceSession session;
     if (!session.OpenStopped(context.options)) {
@@ -16,7 +17,8 @@ void AddIdentifyCommand(CLI::App& app, CommandContext& context) {
       return;
     }
     int icType = session.comm.selections.lastIcType;
-    std::cout << "IC type " << icType << ": " << comm::ModelNameOf(icType) << '\n';
+    std::cout << "IC type " << icType << ": " << comm::ModelNameOf(icType) << '\n'
+              << "Connection: " << session.Connection() << '\n';
     context.exitCode = 0;
   });
 }

@@ -87,11 +87,23 @@ int Run(int argc, char** argv) {
   app.add_option("--chip", chip, "IC type the built-in simulated monitor plays (default 65)")
       ->check(cli::NumberIn(1, 78));
   app.add_option("--sim", context.options.simParameters,
-                 "Parameters of the built-in simulated monitor, comma-separated: bus-khz=N (an "
-                 "I2C bus clocked at N kHz), delay-us=N (bus time per byte), "
-                 "fault=none|nack|busy|busy-bit (nothing answers; transfers time out; the "
+                 "Parameters of the built-in simulated monitor, comma-separated: chip2=N (a "
+                 "second controller at slave 0x6E), bus-khz=N (an I2C bus clocked at N kHz), "
+                 "delay-us=N (bus time per byte), "
+                 "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
                  "waits)");
+  auto* connect = app.add_option(
+      "--connect", context.options.connection,
+      "Connection for this command instead of the comm type's: sim[:CHIP][,key=value...] (the "
+      "simulated monitor), or a real bus's (see the comm types' connections in the settings "
+      "file, section [Comm])");
+  connect->excludes(app.get_option("--chip"))->excludes(app.get_option("--sim"));
+  app.add_flag("--trace", context.options.trace,
+               "Print every transfer on the bus on stderr: time, transport, slave, bytes written "
+               "and read, result, duration");
+  app.add_flag("--yes", context.options.assumeYes,
+               "Write to a real bus without asking first (the simulated monitor never asks)");
   // Runs before any command: a monitor the simulator cannot play is a bad argument.
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));

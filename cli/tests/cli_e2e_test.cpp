@@ -47,11 +47,11 @@ TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo) {
 TEST_F(CliTest, IdentifyNamesTheSimulatedChip) {
   CliRun run = Run("identify");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "IC type 65: TLD3565\n");
+  EXPECT_EQ(run.out, "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n");
 
   run = Run("--chip 45 identify");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "IC type 45: TLD2645\n");
+  EXPECT_EQ(run.out, "IC type 45: TLD2645\nConnection: Simulated monitor (sim:45)\n");
 
   run = Run("--chip 54 --comm newnorvaneusb identify");
   EXPECT_EQ(run.exitCode, 1);
@@ -66,8 +66,10 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
     const char* err;
   };
   const Case cases[] = {
-      {"--sim bus-khz=3400 identify", 0, "IC type 65: TLD3565\n", ""},
-      {"--chip 45 --sim fault=none identify", 0, "IC type 45: TLD2645\n", ""},
+      {"--sim bus-khz=3400 identify", 0,
+       "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n", ""},
+      {"--chip 45 --sim fault=none identify", 0,
+       "IC type 45: TLD2645\nConnection: Simulated monitor (sim:45)\n", ""},
       {"--sim fault=nack reg read 0x10", 1, "", "ErrorCode:0xB0E"},
       // A USB entry byte: its handshake polls the busy bit, which never clears.
       {"--sim fault=busy-bit reg read 0xDF18_0000_0", 1, "", "Polling Mcu Register Cmd Fail!"},
@@ -97,6 +99,58 @@ TEST_F(CliTest, AMonitorTheSimulatorCannotPlayIsABadArgumentWithTheLibrarysReaso
     EXPECT_EQ(run.out, "") << arguments;
     EXPECT_EQ(run.err, err) << arguments;
   }
+}
+
+TEST_F(CliTest, ConnectChoosesTheConnectionForOneCommand) {
+  CliRun run = Run("--connect sim:47 identify");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "IC type 47: TLD2747\nConnection: Simulated monitor (sim:47)\n");
+  EXPECT_EQ(run.err, "") << "the simulated monitor never asks before a write";
+
+  run = Run("--connect sim:45 --comm FTDIUSB reg write 0x10 0x5A");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"--connect usb:1 identify",
+       "vorlik-cli: --connect usb:1: unknown transport \"usb\"; known: sim"},
+      {"--connect sim:45 --chip 45 identify", "vorlik-cli: --chip excludes --connect"},
+  };
+  for (const auto& [arguments, err] : refused) {
+    run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.err.rfind(err, 0), 0u) << arguments << ": " << run.err;
+  }
+}
+
+// The settings file gives each comm type its connection; one that cannot be opened is named with
+// the reason, and nothing reaches the simulated monitor in its place.
+TEST_F(CliTest, AConnectionThatCannotBeOpenedIsNamedWithItsReason) {
+  UseOwnProgramFolder();
+  Write("bin/VorlikSetting.ini", "[Comm]\r\nFTDIUSB=ftdi-nowhere:0\r\nGFXI2C=sim:45\r\n");
+  CliRun run = Run("--comm GFXI2C identify");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "IC type 45: TLD2645\nConnection: Simulated monitor (sim:45)\n");
+
+  run = Run("--comm FTDIUSB reg read 0x10");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("vorlik-cli: cannot open the connection ftdi-nowhere:0: unknown "
+                          "transport \"ftdi-nowhere\"",
+                          0),
+            0u)
+      << run.err;
+}
+
+// Every transfer on stderr, in the order it went, like a bus trace.
+TEST_F(CliTest, TracePrintsEveryTransfer) {
+  CliRun run = Run("--trace reg read 0x10");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "00\n");
+  // The read of 0x0010: opcode 0x11 (read, 16-bit), address, count 1, the status and the byte.
+  EXPECT_NE(run.err.find("] sim a=0x6A w=5 [11-00-10-00-00] r=2 [00-00] ok "), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Run("reg read 0x10").err, "") << "no trace unless asked";
 }
 
 TEST_F(CliTest, UnknownCommandsAreNamed) {

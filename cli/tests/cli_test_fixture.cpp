@@ -28,6 +28,15 @@ void CliTest::SetUp() {
                                          test->test_suite_name() + "-" + test->name());
   fs::remove_all(folder_);
   fs::create_directories(folder_);
+  programFolder_ = VORLIK_BIN_DIR;
+}
+
+void CliTest::UseOwnProgramFolder() {
+  const fs::path own = folder_ / "bin";
+  fs::create_directories(own);
+  for (const char* file : {"vorlik-cli", "Comm.so"})
+    fs::copy_file(fs::path(VORLIK_BIN_DIR) / file, own / file);
+  programFolder_ = own.string() + "/";
 }
 
 void CliTest::TearDown() { fs::remove_all(folder_); }
@@ -36,7 +45,7 @@ CliRun CliTest::Run(const std::string& arguments, const std::string& output) {
   auto out = folder_ / "stdout", err = folder_ / "stderr";
   fs::remove(out);
   std::string command = "cd '" + folder_.string() + "' && VORLIK_SIM_STATE='" +
-                        (folder_ / "sim.state").string() + "' '" + VORLIK_BIN_DIR +
+                        (folder_ / "sim.state").string() + "' '" + programFolder_ +
                         "vorlik-cli' " + arguments + " >'" +
                         (output.empty() ? out.string() : output) + "' 2>'" + err.string() + "'";
   int status = std::system(command.c_str());

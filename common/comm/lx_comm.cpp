@@ -194,12 +194,12 @@ std::wstring CLxComm::CmdLineError() const {
   return text;
 }
 
-std::wstring CLxComm::ConnectionText() const {
+std::wstring CLxComm::ConnectionText(bool* open) const {
   auto function = reinterpret_cast<GetConnectionTextFunction>(
       vorlik::platform::FindSymbol(module, kGetConnectionTextName));
   wchar_t text[520] = {};
-  if (!function) return {};
-  function(text, std::size(text));
+  const bool opened = function && function(text, std::size(text)) == 0;
+  if (open) *open = opened;
   return text;
 }
 

@@ -201,8 +201,9 @@ class CLxComm {
   // when it did not refuse or cannot say.
   std::wstring CmdLineError() const;
   // The library's other functions beyond the table (comm_extras.h). ConnectionText is empty,
-  // IsSimulatedConnection false and ReadTraffic empty when the library lacks them.
-  std::wstring ConnectionText() const;
+  // IsSimulatedConnection false and ReadTraffic empty when the library lacks them; *open tells
+  // whether the connection is open (false too when the library lacks the function).
+  std::wstring ConnectionText(bool* open = nullptr) const;
   bool IsSimulatedConnection() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
 

@@ -75,10 +75,18 @@ void Connection::ApplyCommType(const std::string& name) {
   if (reported == kCommNewNorvaneUsb) comm_.SetNewNorvaneUSBMode(0);
   if (watch_.Register(watched)) registration_ = watched;
   window_.StartDeviceStatusTimer(kCommChangeStatusDelay);
+  window_.ShowConnection(ConnectionStatusText(comm_));
   if (!WriteCommId(settingsPath_, reported) && !settingsFailureTold_) {
     settingsFailureTold_ = true;
     window_.SettingsNotSaved(SettingsNotSavedMessage(settingsPath_));
   }
+}
+
+std::string ConnectionStatusText(const CLxComm& comm) {
+  bool open = false;
+  const std::string text = platform::WideToUtf8(comm.ConnectionText(&open));
+  if (open || text.empty()) return text;
+  return "Not connected: " + text;
 }
 
 void Connection::RefreshDeviceStatus() {

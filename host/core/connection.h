@@ -25,7 +25,14 @@ class ConnectionWindow {
   virtual void StartDeviceStatusTimer(std::chrono::milliseconds delay) = 0;
   // Tells the user that a choice could not be remembered (status bar and stderr).
   virtual void SettingsNotSaved(std::string_view message) = 0;
+  // Shows what the selected access method is connected to (ConnectionStatusText).
+  virtual void ShowConnection(std::string_view text) = 0;
 };
+
+// What the status bar says the library is connected to: its own words ("Simulated monitor
+// (sim:65)"), or "Not connected: " and why ("ftdi:0: no FTDI device found"); empty when the
+// library cannot say.
+std::string ConnectionStatusText(const CLxComm& comm);
 
 // What the user is told, once, when the settings file refuses a value.
 std::string SettingsNotSavedMessage(const std::string& settingsPath);

@@ -48,12 +48,21 @@ HostStatusBar::HostStatusBar(QWidget* parent) : QStatusBar(parent) {
   SetDeviceStatus(false, QString());
   addWidget(deviceStatus_);
   addWidget(Separator(this));
+
+  connection_ = new QLabel(this);
+  connection_->setObjectName("Connection");
+  connection_->setAccessibleName("Connection");
+  addWidget(connection_);
 }
 
 void HostStatusBar::ShowResult(bool ok, const QString& text) {
   resultPicture_->setPixmap(ResultIcon(ok).pixmap(14, 14));
   resultPicture_->setProperty("ok", ok);
   resultInfo_->setText(text);
+}
+
+void HostStatusBar::SetConnection(const QString& text) {
+  connection_->setText(text);
 }
 
 void HostStatusBar::SetDeviceStatus(bool on, const QString& text) {

@@ -1,5 +1,5 @@
-// The status bar: the result picture and text of the last device operation, and the
-// device-status item.
+// The status bar: the result picture and text of the last device operation, the device-status
+// item, and what the access method is connected to.
 #pragma once
 
 #include <QLabel>
@@ -15,11 +15,13 @@ class HostStatusBar : public QStatusBar {
   // `text` is the status text of the result (ResultStatusText).
   void ShowResult(bool ok, const QString& text);
   void SetDeviceStatus(bool on, const QString& text);
+  void SetConnection(const QString& text);
 
  private:
   QLabel* resultPicture_;
   QLabel* resultInfo_;
   QToolButton* deviceStatus_;
+  QLabel* connection_;
 };
 
 }  // namespace vorlik::host

@@ -71,6 +71,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, platform::U
   statusBar_ = new HostStatusBar(this);
   setStatusBar(statusBar_);
   if (!settingsNotice_.isEmpty()) statusBar_->ShowResult(false, settingsNotice_);
+  statusBar_->SetConnection(connectionText_);
   plugInBar_ = new PlugInBar(plugIns_.Entries(), this);
   addDockWidget(Qt::LeftDockWidgetArea, plugInBar_);
   resizeDocks({plugInBar_}, {kPlugInBarWidth}, Qt::Horizontal);
@@ -166,6 +167,11 @@ void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {
 
 void CMainFrame::StartDeviceStatusTimer(std::chrono::milliseconds delay) {
   statusTimer_.start(delay);
+}
+
+void CMainFrame::ShowConnection(std::string_view text) {
+  connectionText_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (statusBar_) statusBar_->SetConnection(connectionText_);
 }
 
 void CMainFrame::SettingsNotSaved(std::string_view message) {

@@ -40,6 +40,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void SetDeviceStatus(bool on, std::string_view text) override;
   void StartDeviceStatusTimer(std::chrono::milliseconds delay) override;
   void SettingsNotSaved(std::string_view message) override;
+  void ShowConnection(std::string_view text) override;
 
   void ChipIdentified(int icType, int revision) override;
   void SaveBusSettings() override;
@@ -94,6 +95,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   QTimer statusTimer_;
   int minimumWidth_ = 0;
   QString settingsNotice_;  // told before the status bar existed; shown once it does
+  QString connectionText_;  // the same
   QSize screenRoom_;        // empty: the room of the screen the window is on
 
   QScrollArea* pageScroller_ = nullptr;  // holds the view

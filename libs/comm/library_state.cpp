@@ -193,6 +193,9 @@ int32_t CommLibrary::SetCommandLine(const wchar_t* commandLine) {
       result = CurrentProtocol() ? transport_->PowerCycle() : kCommTypeNotSupported;
     } else if (word == kTraceCommand) {
       traceToStderr_ = true;
+    } else if (word == kSettingsConnectionCommand) {
+      commandLineConnection_.reset();
+      result = CurrentProtocol() ? kOk : kCommTypeNotSupported;
     } else {
       // Opened again even when unchanged, so that a caller can start afresh.
       commandLineConnection_ = platform::WideToUtf8(word);

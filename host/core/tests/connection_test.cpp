@@ -35,6 +35,8 @@ class Recorder : public ConnectionWindow, public DeviceWatch {
   void SettingsNotSaved(std::string_view message) override {
     FakeCommLibrary::log.push_back("not saved: " + std::string(message));
   }
+  // The fake library cannot say what it is connected to (the window tests show the real one).
+  void ShowConnection(std::string_view) override {}
   bool Register(DeviceClass deviceClass) override {
     FakeCommLibrary::log.push_back("register " + std::string(UsbDeviceKey(deviceClass)));
     return registrationWorks;

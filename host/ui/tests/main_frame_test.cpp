@@ -44,6 +44,31 @@ TEST_F(MainFrameTest, AccessListHoldsTheSevenNamesAndStartsOnTheRememberedOne) {
   EXPECT_EQ(access->width(), 130);
 }
 
+// Every access method reached the simulated monitor without saying so.
+TEST_F(MainFrameTest, StatusBarShowsWhatTheAccessMethodIsConnectedTo) {
+  platform::WriteProfileString("Comm", "GFXI2C", "sim:45", folder.Path("VorlikSetting.ini"));
+  platform::WriteProfileString("Comm", "FTDIUSB", "ftdi-nowhere:0",
+                               folder.Path("VorlikSetting.ini"));
+  Start({});
+  // An earlier test of this process may have given the library a connection of its own.
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+  auto* shown = Find<QLabel>("Connection");
+  auto* access = Find<QComboBox>("32805");
+  struct Case {
+    const char* method;
+    const char* text;
+  };
+  for (const Case& c : {Case{"AUX", "Simulated monitor (sim:65)"},
+                        Case{"GFXI2C", "Simulated monitor (sim:45)"},
+                        Case{"FTDIUSB", "Not connected: ftdi-nowhere:0: unknown transport"},
+                        Case{"AUX", "Simulated monitor (sim:65)"}}) {
+    const int index = access->findText(c.method);
+    access->setCurrentIndex(index);
+    emit access->activated(index);
+    EXPECT_TRUE(shown->text().startsWith(c.text)) << c.method << ": " << shown->text().toStdString();
+  }
+}
+
 TEST_F(MainFrameTest, ChoosingFtdiUsbWritesCommIdFour) {
   Start({});
   auto* access = Find<QComboBox>("32805");

@@ -23,31 +23,40 @@ TEST(BusTimingTest, TransferClocksCountEveryConditionAndByte) {
     EXPECT_EQ(TransferClocks(c.reads, c.out, c.in), c.clocks) << c.out << "/" << c.in;
 }
 
-// A caller that sleeps until each wake time and wakes 100 us late, as sleeps do: the schedule
-// keeps the bus's own pace, so the late wake-ups do not add up.
+// A caller that sleeps until each wake time and wakes late, as sleeps do, by up to three times
+// the slack on a busy machine: the schedule keeps the bus's own pace, so the late wake-ups do
+// not add up.
 TEST(BusTimingTest, LateWakeUpsDoNotSlowTheBus) {
-  BusSchedule schedule;
-  const auto start = BusSchedule::Clock::time_point{} + 1h;
-  constexpr auto kTransfer = 840us;
-  constexpr int kTransfers = 2000;
-  auto now = start;
-  for (int i = 0; i < kTransfers; ++i) {
-    if (const auto wake = schedule.Book(now, kTransfer)) now = *wake + 100us;
+  for (const std::chrono::microseconds late : {100us, 900us, 3000us}) {
+    BusSchedule schedule;
+    const auto start = BusSchedule::Clock::time_point{} + 1h;
+    constexpr auto kTransfer = 840us;
+    constexpr int kTransfers = 2000;
+    auto now = start;
+    for (int i = 0; i < kTransfers; ++i) {
+      if (const auto wake = schedule.Book(now, kTransfer)) {
+        schedule.Woke(*wake, *wake + late);
+        now = *wake + late;
+      }
+    }
+    const auto busTime = kTransfer * kTransfers;
+    EXPECT_LE(now - start, busTime + BusSchedule::kSlack + late) << late.count();
+    EXPECT_GE(now - start, busTime - BusSchedule::kSlack) << late.count();
   }
-  const auto busTime = kTransfer * kTransfers;
-  EXPECT_LE(now - start, busTime + BusSchedule::kSlack + 100us);
-  EXPECT_GE(now - start, busTime - BusSchedule::kSlack);
 }
 
-// A caller busy elsewhere for longer than the slack does not get the idle time back as a burst.
-TEST(BusTimingTest, ACallerLaterThanTheSlackStartsTheScheduleAnew) {
+// A caller's own pause is not bus time: the bus is idle meanwhile, and what the schedule owed
+// from a late wake-up before it is still paid back.
+TEST(BusTimingTest, ACallersOwnPauseLeavesTheBusIdle) {
   BusSchedule schedule;
   const auto start = BusSchedule::Clock::time_point{} + 1h;
-  ASSERT_FALSE(schedule.Book(start, 500us));
-  const auto later = start + 50ms;
-  const auto wake = schedule.Book(later, 2ms);
+  const auto wake = schedule.Book(start, 3ms);
   ASSERT_TRUE(wake);
-  EXPECT_EQ(*wake, later + 2ms);
+  schedule.Woke(*wake, *wake + 2ms);  // woke 2 ms late, then paused 50 ms
+  const auto later = *wake + 2ms + 50ms;
+  const auto next = schedule.Book(later, 4ms);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, later - 2ms + 4ms);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ constexpr uint64_t TransferClocks(bool reads, uint64_t out, uint64_t in) {
 // When a clocked bus is free again, kept as a schedule instead of sleeping per transfer: a sleep
 // of a few hundred microseconds overshoots by a good part of itself, which would make the bus
 // look slower than its clock. The caller waits only once the bus is more than the slack ahead of
-// it; a caller that wakes late keeps the schedule, so the next waits are shorter, and only a
-// caller later than the slack (it was busy elsewhere) starts the schedule anew from now.
+// it. How late a wait ended is the schedule's own debt, paid back by shorter waits after it;
+// only the time a caller spent elsewhere beyond that (a pause of its own longer than the slack)
+// leaves the bus idle, as it would on a real bus.
 class BusSchedule {
  public:
   using Clock = std::chrono::steady_clock;
@@ -36,9 +37,12 @@ class BusSchedule {
   // Books `busy` of bus time for a transfer the caller starts at `now`; when the caller must
   // wait for the bus, until when.
   std::optional<Clock::time_point> Book(Clock::time_point now, Clock::duration busy);
+  // The wait Book asked for until `wake` ended at `woke`.
+  void Woke(Clock::time_point wake, Clock::time_point woke);
 
  private:
   std::optional<Clock::time_point> freeAt_;
+  Clock::duration late_{};  // how late the last wait ended, until the schedule has caught up
 };
 
 struct BusTiming {

@@ -1,0 +1,61 @@
+// Writes to a real bus wait for the user's yes, asked once per run; reads never ask.
+#include "confirming_comm.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlik::cli {
+namespace {
+
+struct Bus {
+  static inline int writes = 0;
+  static inline int reads = 0;
+};
+
+class ConfirmingCommTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Bus::writes = Bus::reads = 0;
+    comm.fn.WriteRegEx = [](uint32_t, uint32_t) { return ++Bus::writes, 0; };
+    comm.fn.I2CMasterWrite = [](uint32_t, uint32_t, uint32_t, const uint8_t*) {
+      return ++Bus::writes, 0;
+    };
+    comm.fn.ReadRegEx = [](uint32_t, uint8_t*) { return ++Bus::reads, 0; };
+  }
+
+  int32_t WriteTwice() {
+    const uint8_t byte = 0;
+    const int32_t first = comm.WriteRegEx(0x10, 1);
+    const int32_t second = comm.I2CMasterWrite(0xA0, 0, 1, &byte);
+    return first != 0 ? first : second;
+  }
+
+  ConfirmingComm comm;
+  int asked = 0;
+};
+
+TEST_F(ConfirmingCommTest, WithoutConfirmationNeededEverythingPasses) {
+  EXPECT_EQ(WriteTwice(), 0);
+  EXPECT_EQ(Bus::writes, 2);
+}
+
+TEST_F(ConfirmingCommTest, ARefusalWritesNothingAndIsAskedOnce) {
+  comm.RequireConfirmation([this] { return ++asked, false; });
+  uint8_t value = 0;
+  EXPECT_EQ(comm.ReadRegEx(0, &value), 0);
+  EXPECT_EQ(asked, 0) << "a read does not ask";
+  EXPECT_EQ(WriteTwice(), ConfirmingComm::kRefused);
+  EXPECT_EQ(Bus::writes, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Bus::reads, 1);
+}
+
+TEST_F(ConfirmingCommTest, AYesLetsEveryWriteOfTheRunThrough) {
+  comm.RequireConfirmation([this] { return ++asked, true; });
+  EXPECT_EQ(WriteTwice(), 0);
+  EXPECT_EQ(WriteTwice(), 0);
+  EXPECT_EQ(Bus::writes, 4);
+  EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+}  // namespace vorlik::cli
