@@ -30,6 +30,24 @@ TEST_F(CliTest, BusWithoutACommandIsABadArgument) {
   EXPECT_TRUE(run.out.empty());
 }
 
+// FTDIUSB set to its real transport on a machine without an FTDI chip: the failure says "no
+// device" and why, and nothing reaches the simulated monitor in its place.
+TEST_F(CliTest, ARealBusWithoutItsDeviceFailsEveryOperationWithNoDevice) {
+  UseOwnProgramFolder();
+  Write("bin/VorlikSetting.ini", "[Comm]\r\nFTDIUSB=ftdi:0\r\n");
+  for (const char* arguments : {"--comm FTDIUSB reg read 0x10", "--comm FTDIUSB identify",
+                                "--comm FTDIUSB --yes reg write 0x10 0x5A"}) {
+    CliRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 1) << arguments;
+    EXPECT_TRUE(run.out.empty()) << arguments << ": " << run.out;
+    // The reason is that no chip is plugged in, or that USB cannot be searched at all.
+    const std::regex kNoDevice(
+        "vorlik-cli: connection ftdi:0 \\(not open: no FTDI device ftdi:0: [^\n]+\\)\n"
+        "Select FTDIUsb Fail! ErrorCode:0x1C03\n");
+    EXPECT_TRUE(std::regex_match(run.err, kNoDevice)) << arguments << ": " << run.err;
+  }
+}
+
 // No machine that runs the tests has 256 AUX channels.
 TEST_F(CliTest, DpcdOnAChannelThatIsNotThereNamesItAndFails) {
   CliRun run = Run("bus dpcd aux:255 0x0000 16");
