@@ -99,6 +99,39 @@ TEST_F(FtdiTransportTest, SetsUpTheMpsseForTheClockAsked) {
   EXPECT_EQ(transport->SetClockKhz(0), kInvalidParameter);
 }
 
+// The interpreter itself: it sees a start, an address clocked bit by bit and a stop where the
+// levels say so, and it refuses a stream that would not work on a real chip.
+TEST(MpsseInterpreter, PlaysTheWireAsTheLevelsSayAndRefusesWhatWouldNotWork) {
+  RegisterSlave slave(kSlave);
+  MpsseInterpreter mpsse(slave);
+  ftdi::MpsseI2cCommands commands(4);
+  commands.Start();
+  commands.WriteByte(kSlave);
+  commands.Stop();
+  mpsse.Execute(commands.Packet());
+  EXPECT_EQ(mpsse.error, "");
+  EXPECT_EQ(slave.log, "S6E+ P");
+  ASSERT_EQ(mpsse.replies.size(), 1u);
+  EXPECT_EQ(mpsse.replies.front() & 0x01, 0) << "the slave's acknowledge, read on SDA";
+
+  // A byte clocked out while SDA is only an input reaches nobody.
+  MpsseInterpreter undriven(slave);
+  const uint8_t released[] = {ftdi::mpsse::kSetLowPins,
+                              0x00,
+                              ftdi::mpsse::kScl,
+                              ftdi::mpsse::kClockBytesOutFalling,
+                              0x00,
+                              0x00,
+                              0x55};
+  undriven.Execute(released);
+  EXPECT_EQ(undriven.error, "data clocked out with SDA not driven");
+
+  MpsseInterpreter cut(slave);
+  const uint8_t shortCommand[] = {ftdi::mpsse::kSetLowPins, 0x00};
+  cut.Execute(shortCommand);
+  EXPECT_EQ(cut.error, "command 0x80 cut short by the end of the packet");
+}
+
 TEST(MpsseClock, TakesTheNearestClockTheDivisorGives) {
   EXPECT_EQ(ftdi::ClockDivisor(100), 199);
   EXPECT_EQ(ftdi::ClockDivisor(400), 49);
