@@ -4,8 +4,8 @@
 
 #include "builtin_descriptions.h"
 #include "code_page.h"
-#include "comm_types.h"
 #include "console_prompt.h"
+#include "comm_types.h"
 #include "host_settings.h"
 #include "program_folder.h"
 #include "result_messages.h"
@@ -82,8 +82,8 @@ bool DeviceSession::Open(const GlobalOptions& options) {
 
   std::string settings = host::HostSettingsPath();
   host::ReadSlaveSettings(settings, comm.selections);
-  int commId =
-      options.commName.empty() ? host::ReadCommId(settings) : host::CommIdOfName(options.commName);
+  int commId = options.commName.empty() ? host::ReadCommId(settings)
+                                        : host::CommIdOfName(options.commName);
   if (!Check(comm.SetCommByID(static_cast<uint32_t>(commId)))) return false;
   comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
   if (!Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)))) return false;
