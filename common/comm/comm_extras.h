@@ -32,7 +32,7 @@ struct CommTransfer {
   uint32_t outLength;  // bytes written after the address
   uint32_t inLength;   // bytes read
   uint8_t out[kKeptBytes];
-  uint8_t in[kKeptBytes];
+  uint8_t in[kKeptBytes];  // zeros when the transfer failed
   char transport[16];  // the transport's name, zero-terminated
 };
 

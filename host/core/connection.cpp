@@ -82,6 +82,11 @@ void Connection::ApplyCommType(const std::string& name) {
   }
 }
 
+void Connection::AdjustOptions() {
+  comm_.AdjustOption();
+  window_.ShowConnection(ConnectionStatusText(comm_));
+}
+
 std::string ConnectionStatusText(const CLxComm& comm) {
   bool open = false;
   const std::string text = platform::WideToUtf8(comm.ConnectionText(&open));

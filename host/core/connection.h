@@ -70,6 +70,10 @@ class Connection {
   // The user chose list item `index`.
   void ChooseAccessMethod(int index);
 
+  // "Access method Setting": the library applies its options (the comm types' connections in
+  // the settings file) and the status bar shows what is connected now.
+  void AdjustOptions();
+
   // The timer's tick: shows whether a device of the selected type is attached.
   void RefreshDeviceStatus();
   void OnDeviceArrival(DeviceClass deviceClass);

@@ -128,7 +128,7 @@ void CMainFrame::WireToolBar() {
   connect(bar.resetIc, &QAction::triggered, this, [this] { ShowResult(comm_.ResetIc()); });
   connect(bar.accessMethod, &QComboBox::activated, this,
           [this](int index) { connection_.ChooseAccessMethod(index); });
-  connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { comm_.AdjustOption(); });
+  connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { connection_.AdjustOptions(); });
   connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
     connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
   });

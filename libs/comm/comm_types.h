@@ -1,5 +1,5 @@
-// The comm types the library offers the host, in the order it lists them. On this first version
-// every one of them reaches the device named by the library's connection string.
+// The comm types the library offers the host, in the order it lists them. Each reaches the bus
+// its own connection names (comm_library.h): the simulated monitor until one is set.
 #pragma once
 
 #include <cstdint>

@@ -34,9 +34,10 @@ constexpr uint32_t kNoSubAddress = 0;
 int32_t Initiallize() {
   return commlib::kOk;
 }
-// The options are per comm type connections in the settings file (comm_library.h).
+// The options are the comm types' connections in the settings file (comm_library.h): the library
+// applies them as they are now.
 int32_t AdjustOption() {
-  return commlib::kOk;
+  return Guarded([] { return Library().ReloadSettings(); });
 }
 int32_t GetI2CPageLength() {
   return commlib::kPageLength;

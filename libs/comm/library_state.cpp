@@ -169,6 +169,21 @@ int32_t CommLibrary::SpecialCommType() {
 int32_t CommLibrary::SetSettingFilePath(const wchar_t* path) {
   if (!path) return kInvalidParameter;
   const std::string file = platform::WideToUtf8(path);
+  {
+    const std::lock_guard lock(mutex_);
+    settingsFile_ = file;
+  }
+  return ReloadSettings();
+}
+
+int32_t CommLibrary::ReloadSettings() {
+  std::optional<std::string> chosen;
+  {
+    const std::lock_guard lock(mutex_);
+    chosen = settingsFile_;
+  }
+  if (!chosen) return kOk;
+  const std::string& file = *chosen;
   std::string connection =
       platform::ReadProfileString(kSettingsSection, kConnectionKey, kDefaultConnection, file);
   std::map<uint32_t, std::string> commConnections;

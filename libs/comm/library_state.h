@@ -55,6 +55,8 @@ class CommLibrary {
   int32_t SetSpecialCommType(uint32_t type);
   int32_t SpecialCommType();
   int32_t SetSettingFilePath(const wchar_t* path);
+  // Reads the connections of the settings file last given again (AdjustOption).
+  int32_t ReloadSettings();
   int32_t SetCommandLine(const wchar_t* commandLine);
   // Why the connection last set opens no device ("no simulated model of chip 77"); empty when
   // it opens one. Copied, cut to fit and zero-terminated, into `text` of `size` characters.
@@ -120,6 +122,7 @@ class CommLibrary {
   bool i2cSpeedSet_ = false;  // the host asked for a speed: every bus opened gets it
   std::array<uint32_t, 2> waitingMode_{0, 0};
   uint32_t specialCommType_ = 0;
+  std::optional<std::string> settingsFile_;
   std::string settingsConnection_ = kDefaultConnection;
   std::map<uint32_t, std::string> commConnections_;  // by comm type id, from the settings file
   std::optional<std::string> commandLineConnection_;

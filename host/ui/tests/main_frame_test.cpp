@@ -69,6 +69,17 @@ TEST_F(MainFrameTest, StatusBarShowsWhatTheAccessMethodIsConnectedTo) {
   }
 }
 
+TEST_F(MainFrameTest, AccessMethodSettingAppliesTheConnectionsOfTheSettingsFile) {
+  Start({});
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+  platform::WriteProfileString("Comm", "AUX", "sim:47", folder.Path("VorlikSetting.ini"));
+  Action("32807")->trigger();
+  EXPECT_EQ(Find<QLabel>("Connection")->text(), "Simulated monitor (sim:47)");
+  uint8_t id0 = 0;
+  ASSERT_EQ(comm.ReadRegEx(0, &id0), 0);
+  EXPECT_EQ(id0, 0x4F) << "the controller of IC type 47 answers";
+}
+
 TEST_F(MainFrameTest, ChoosingFtdiUsbWritesCommIdFour) {
   Start({});
   auto* access = Find<QComboBox>("32805");

@@ -195,5 +195,30 @@ TEST_F(ProtocolTest, TheSlaveModelRefusesWhatIsNotItsProtocol) {
   EXPECT_EQ(answer, (std::array<uint8_t, 2>{0xAB, 0xCD}));
 }
 
+// A device that acknowledges but does not speak the protocol reads as 0xFF, as an idle bus does.
+class ForeignDevice final : public ByteTransport {
+ public:
+  const TransportInfo& Info() const override { return kInfo; }
+  std::string Describe() const override { return "foreign device"; }
+  int32_t SetClockKhz(uint32_t) override { return kOk; }
+  int32_t Write(uint8_t, std::span<const uint8_t>) override { return kOk; }
+  int32_t WriteRead(uint8_t, std::span<const uint8_t>, std::span<uint8_t> in) override {
+    std::fill(in.begin(), in.end(), 0xFF);
+    return kOk;
+  }
+
+ private:
+  static constexpr TransportInfo kInfo{"foreign", "", {}};
+};
+
+TEST(ProtocolAnswerTest, AnAnswerThatIsNotThisProtocolsIsAReadFailure) {
+  ForeignDevice device;
+  VorlikProtocol protocol(device);
+  uint8_t byte = 0x5A;
+  EXPECT_EQ(protocol.ReadRegisters(RegisterSpace::Wide, 0, {&byte, 1}, true), kReadFail);
+  EXPECT_EQ(byte, 0x5A) << "nothing is taken from a failed answer";
+  EXPECT_EQ(protocol.WriteRegisterBits(RegisterSpace::Wide, 0, 0xFF, 0), kReadFail);
+}
+
 }  // namespace
 }  // namespace vorlik::commlib

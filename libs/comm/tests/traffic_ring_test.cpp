@@ -60,6 +60,11 @@ TEST(TrafficRingTest, TraceLinesShowAddressBytesResultAndTime) {
   EXPECT_NE(line.find(" i2c-dev a=0xA0 w=35 [00-"), std::string::npos) << line;
   EXPECT_NE(line.find("-00-...] ret=0x0B0E 0us"), std::string::npos) << line;
   EXPECT_EQ(line.find(" r="), std::string::npos) << "a write reads nothing";
+
+  read.result = 0x0B0F;
+  EXPECT_EQ(TraceLine(read, 5'000'000),
+            "[    0.001234] sim a=0x6A w=5 [11-00-00-00-00] r=2 ret=0x0B0F 840us")
+      << "a failed read has no bytes to show";
 }
 
 }  // namespace

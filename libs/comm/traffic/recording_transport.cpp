@@ -16,18 +16,19 @@ int32_t RecordingTransport::Record(uint8_t slave, std::span<const uint8_t> out,
   const int32_t result = transfer();
   const auto duration = steady_clock::now() - start;
 
-  CommTransfer record;
+  CommTransfer record{};
   record.startMicroseconds = duration_cast<microseconds>(wall.time_since_epoch()).count();
   record.durationNanoseconds = static_cast<uint32_t>(
       std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
   record.result = result;
   record.slave = slave;
   record.reads = reads ? 1 : 0;
-  record.reserved = 0;
   record.outLength = static_cast<uint32_t>(out.size());
   record.inLength = static_cast<uint32_t>(in.size());
   std::copy_n(out.begin(), std::min<size_t>(out.size(), CommTransfer::kKeptBytes), record.out);
-  std::copy_n(in.begin(), std::min<size_t>(in.size(), CommTransfer::kKeptBytes), record.in);
+  // A failed transfer read nothing worth keeping: the buffer holds what was there before.
+  if (result == kOk)
+    std::copy_n(in.begin(), std::min<size_t>(in.size(), CommTransfer::kKeptBytes), record.in);
   const std::string_view name = inner_.Info().name;
   const size_t nameLength = std::min(name.size(), sizeof record.transport - 1);
   std::memcpy(record.transport, name.data(), nameLength);

@@ -47,7 +47,9 @@ std::string TraceLine(const CommTransfer& transfer, int64_t originMicroseconds) 
   std::string line = text;
   if (transfer.outLength != 0 || !transfer.reads)
     AppendBytes(line, "w", transfer.outLength, transfer.out);
-  if (transfer.reads) AppendBytes(line, "r", transfer.inLength, transfer.in);
+  if (transfer.reads && transfer.result == 0) AppendBytes(line, "r", transfer.inLength, transfer.in);
+  // A failed read has no bytes to show, only how many were asked for.
+  if (transfer.reads && transfer.result != 0) line += " r=" + std::to_string(transfer.inLength);
   if (transfer.result == 0)
     line += " ok";
   else {

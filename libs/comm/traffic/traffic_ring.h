@@ -29,7 +29,7 @@ class TrafficRing {
 
 // One transfer as a line of a bus trace, `origin` being the wall time (microseconds) the trace
 // counts from: "[    0.001234] sim a=0x6A w=5 [10-00-00-00-00] r=2 [00-41] ok 840us".
-// Bytes beyond the kept ones show as "...".
+// Bytes beyond the kept ones show as "..."; a failed read shows only how many were asked for.
 std::string TraceLine(const CommTransfer& transfer, int64_t originMicroseconds);
 
 }  // namespace vorlik::commlib

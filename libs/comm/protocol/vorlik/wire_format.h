@@ -119,9 +119,9 @@ constexpr int32_t ResultOf(Status status) {
     case Status::WriteFailed:
       return kWriteFail;
     case Status::BadFrame:
-      break;
+      return kInvalidParameter;
   }
-  return kInvalidParameter;
+  return kReadFail;  // no status of this protocol: whatever answered does not speak it
 }
 
 constexpr Status StatusOf(int32_t result) {
