@@ -26,6 +26,8 @@ void AddGtCommands(CLI::App& app, CommandContext& context);
 void AddTableCommands(CLI::App& app, CommandContext& context);
 void AddChipCommands(CLI::App& app, CommandContext& context);
 void AddDbCommands(CLI::App& app, CommandContext& context);
+// bus list and bus dpcd.
+void AddBusCommands(CLI::App& app, CommandContext& context);
 // gt run and gt decode, added to the gt command group.
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
 // reg dump, added to the reg command group.

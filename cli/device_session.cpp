@@ -97,6 +97,8 @@ bool DeviceSession::Open(const GlobalOptions& options) {
     std::cerr << "vorlik-cli: cannot open the connection " << connected << '\n';
     return false;
   }
+  // A real bus is named on every run, with the reason its device does not answer yet, if any.
+  if (!comm.IsSimulatedConnection()) std::cerr << "vorlik-cli: connection " << connected << '\n';
   if (!comm.IsSimulatedConnection() && !options.assumeYes)
     comm.RequireConfirmation([connected] { return ConfirmWrites(connected); });
   return true;

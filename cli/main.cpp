@@ -125,6 +125,7 @@ int Run(int argc, char** argv) {
   cli::AddTableCommands(app, context);
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
+  cli::AddBusCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 

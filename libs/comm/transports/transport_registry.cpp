@@ -1,7 +1,11 @@
 #include "transports/transport_registry.h"
 
 #include "connection_string.h"
+#include "transports/aux/aux_transport.h"
+#include "transports/ftdi/ftdi_transport.h"
+#include "transports/i2c_dev/i2c_dev_transport.h"
 #include "transports/sim/sim_transport.h"
+#include "transports/vendor_usb/vendor_usb_transport.h"
 
 namespace vorlik::commlib {
 
@@ -9,6 +13,10 @@ namespace {
 
 constexpr TransportEntry kTransports[] = {
     {sim::SimTransportInfo, sim::CreateSimTransport},
+    {i2c_dev::I2cDevTransportInfo, i2c_dev::CreateI2cDevTransport},
+    {aux::AuxTransportInfo, aux::CreateAuxTransport},
+    {ftdi::FtdiTransportInfo, ftdi::CreateFtdiTransport},
+    {vendor_usb::VendorUsbTransportInfo, vendor_usb::CreateVendorUsbTransport},
 };
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace vorlik::commlib {
 struct TransportEntry {
   const TransportInfo& (*info)();
   // Null, with the reason in *error, when the parameters are not valid or the bus cannot be
-  // opened (permission, missing device, missing library).
+  // opened. The real buses open even when their device is not there yet, and answer every
+  // transfer with the cause's result code until it is (reopening_transport.h).
   std::unique_ptr<ByteTransport> (*create)(std::string_view parameters, std::string* error);
 };
 

@@ -1,0 +1,85 @@
+#include <iostream>
+#include <vector>
+
+#include "commands.h"
+#include "connection_string.h"
+#include "number_argument.h"
+#include "transports/aux/aux_transport.h"
+#include "transports/bus_list.h"
+
+namespace vorlik::cli {
+
+namespace {
+
+constexpr int kFailure = 1;
+
+// `bus dpcd CHANNEL ADDRESS [COUNT]`: native DPCD bytes read on a DP AUX channel.
+void AddDpcdCommand(CLI::App& bus, CommandContext& context) {
+  auto* dpcd = bus.add_subcommand(
+      "dpcd",
+      "Read DPCD bytes on a DP AUX channel (/dev/drm_dp_auxN); prints them as two-digit "
+      "hexadecimal separated by spaces");
+  auto channel = std::make_shared<std::string>();
+  auto address = std::make_shared<std::string>();
+  auto count = std::make_shared<std::string>("1");
+  dpcd->add_option("CHANNEL", *channel, "The AUX channel as bus list names it: aux:N")->required();
+  dpcd->add_option("ADDRESS", *address, "The DPCD address, 0x00000 to 0xFFFFF")
+      ->required()
+      ->check(NumberIn(0, commlib::aux::kDpcdSize - 1));
+  dpcd->add_option("COUNT", *count, "How many bytes (default 1)")
+      ->check(NumberIn(1, 4096, NumberBase::Decimal));
+  dpcd->callback([channel, address, count, &context] {
+    const std::optional<commlib::ConnectionString> parts = commlib::SplitConnectionString(*channel);
+    const commlib::TransportInfo& info = commlib::aux::AuxTransportInfo();
+    std::string error = "the channel is written aux:N";
+    const std::optional<commlib::ParameterValues> values =
+        parts && parts->transport == info.name
+            ? commlib::ParseParameters(parts->parameters, info.parameters, &error)
+            : std::nullopt;
+    if (!values) {
+      std::cerr << "vorlik-cli: " << error << " (see --help)\n";
+      context.exitCode = 2;
+      return;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(*ParseNumber(*count)));
+    const uint32_t first = static_cast<uint32_t>(*ParseNumber(*address));
+    if (bytes.size() > commlib::aux::kDpcdSize - first) {
+      std::cerr << "vorlik-cli: the bytes asked for run past the DPCD's end 0xFFFFF (see --help)\n";
+      context.exitCode = 2;
+      return;
+    }
+    commlib::OpenFailure failure;
+    auto dpcdChannel =
+        commlib::aux::OpenDpcdChannel("/", commlib::IntegerParameter(*values, "channel"), &failure);
+    if (!dpcdChannel) {
+      std::cerr << "vorlik-cli: " << failure.message << '\n';
+      DeviceSession::Check(failure.code);
+      context.exitCode = kFailure;
+      return;
+    }
+    if (!DeviceSession::Check(dpcdChannel->Read(first, bytes))) {
+      context.exitCode = kFailure;
+      return;
+    }
+    std::cout << HexBytesLine(bytes) << '\n';
+    context.exitCode = 0;
+  });
+}
+
+}  // namespace
+
+void AddBusCommands(CLI::App& app, CommandContext& context) {
+  auto* bus = app.add_subcommand("bus", "The real buses of this machine");
+  bus->require_subcommand(1);
+  auto* list = bus->add_subcommand(
+      "list",
+      "Every I2C adapter, DP AUX channel and FTDI device found, each with the connection and the "
+      "comm type that would use it (\"none found\" for a kind this machine lacks)");
+  list->callback([&context] {
+    std::cout << commlib::FormatBusList(commlib::FindBuses("/", commlib::ftdi::LibFtdiUsb()));
+    context.exitCode = 0;
+  });
+  AddDpcdCommand(*bus, context);
+}
+
+}  // namespace vorlik::cli

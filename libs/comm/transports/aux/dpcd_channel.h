@@ -1,0 +1,36 @@
+// Native DPCD reads and writes on a DisplayPort AUX channel through /dev/drm_dp_auxN, where the
+// file offset is the DPCD address and the kernel splits the transfer into AUX transactions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "transports/open_failure.h"
+
+namespace vorlik::commlib::aux {
+
+// The DPCD address space: 20 bits.
+inline constexpr uint32_t kDpcdSize = 0x100000;
+
+class DpcdChannel {
+ public:
+  // Null, with the code and the reason in *failure, when the device cannot be opened.
+  static std::unique_ptr<DpcdChannel> Open(const std::filesystem::path& device,
+                                           OpenFailure* failure);
+  ~DpcdChannel();
+  DpcdChannel(const DpcdChannel&) = delete;
+  DpcdChannel& operator=(const DpcdChannel&) = delete;
+
+  // kInvalidParameter past the end of the address space; kAuxNativeReadFail / kAuxNativeWriteFail
+  // when the sink does not answer for every byte.
+  int32_t Read(uint32_t address, std::span<uint8_t> buffer);
+  int32_t Write(uint32_t address, std::span<const uint8_t> data);
+
+ private:
+  explicit DpcdChannel(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_;
+};
+
+}  // namespace vorlik::commlib::aux
