@@ -156,7 +156,7 @@ TEST_F(InstallLayoutTest, AFreshUserGetsTheInstalledSettingsAndKeepsTheirOwn) {
   WriteAll(UserSettings(), "[Vorlik]\r\nCommID=1\r\n");
   run = RunInstalled("vorlik-cli", "identify");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "IC type 65: TLD3565\n");
+  EXPECT_EQ(run.out, "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n");
   EXPECT_EQ(ReadAll(UserSettings()), "[Vorlik]\r\nCommID=1\r\n");
 }
 
@@ -183,7 +183,7 @@ TEST_F(InstallLayoutTest, AUserFolderThatCannotBeMadeIsNamedAndTheProgramStillRu
   const std::string told = "cannot create the settings folder " + home_.Path("file") + "/vorlik/";
   ProgramRun run = RunInstalled("vorlik-cli", "identify", environment);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "IC type 65: TLD3565\n");
+  EXPECT_EQ(run.out, "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n");
   EXPECT_THAT(run.err, HasSubstr("vorlik-cli: " + told));
 
   run = RunInstalled("vorlik", "--screenshot '" + home_.Path("main.png") + "'", environment);
