@@ -86,6 +86,12 @@ class CLxDBReg : public CLxDBBase {
   bool Load(const std::string& path, CLxReg key, std::vector<CLxReg>& list);
   // The same on the bytes of a file.
   bool LoadData(std::span<const uint8_t> data, const CLxReg& key, std::vector<CLxReg>& list);
+  // Every record of the file in file order (the name search), with the same faults.
+  bool LoadAllData(std::span<const uint8_t> data, std::vector<CLxReg>& list);
+
+ private:
+  // A null key keeps every record.
+  bool LoadRecords(std::span<const uint8_t> data, const CLxReg* key, std::vector<CLxReg>& list);
 };
 
 }  // namespace vorlik::regdesk

@@ -93,9 +93,9 @@ void Register16Page::BuildControls() {
   sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
   sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
-  // The compare, check, port, USB and field edit windows open from here once they exist.
+  // The compare, check, port and USB windows open from here once they exist.
   for (QWidget* later : std::initializer_list<QWidget*>{compare_, checkReg_, portWin1_, portWin2_,
-                                                        usbWin_, fieldEditWin_})
+                                                        usbWin_})
     later->setEnabled(false);
 
   auto* top = new QHBoxLayout;
@@ -137,6 +137,7 @@ void Register16Page::BuildControls() {
   layout->addLayout(body, 1);
   // Wide enough for all 16 columns and the controls, small enough for a 1024 x 768 screen.
   resize(840, 600);
+  fieldEdit_ = new FieldEditWindow(this, host_, session_, comm_, prompt_);
 }
 
 void Register16Page::ConnectControls() {
@@ -165,6 +166,17 @@ void Register16Page::ConnectControls() {
       OnSliderShown(true);
     });
   connect(&sliderCommit_, &QTimer::timeout, this, &Register16Page::CommitSelected);
+  connect(fieldEditWin_, &QCheckBox::toggled, this, [this](bool on) {
+    fieldEdit_->setVisible(on);
+    if (auto address = SelectedAddress(); on && address) fieldEdit_->ShowRegister(*address);
+  });
+  fieldEdit_->selectRegister = [this](uint16_t address) { SelectRegister(address); };
+  fieldEdit_->registerWritten = [this](uint16_t address) {
+    if (const int row = RowOf(address); row >= 0)
+      ShowCell(row, (address & 0xF) + 1, session_.Image()[address]);
+    if (address == SelectedAddress()) ShowValueControls(session_.Image()[address]);
+  };
+  fieldEdit_->closed = [this] { fieldEditWin_->setChecked(false); };
 }
 
 void Register16Page::SessionChanged(unsigned parts) {
@@ -291,6 +303,14 @@ void Register16Page::OnCellClicked(int row, int col) {
   const uint8_t value = session_.Image()[*address];
   ShowCell(row, col, value);
   ShowValueControls(value);
+  if (fieldEdit_->isVisible()) fieldEdit_->ShowRegister(*address);
+}
+
+void Register16Page::SelectRegister(uint16_t address) {
+  const int row = RowOf(address);
+  if (row < 0) return;
+  grid_->SelectCell(row, (address & 0xF) + 1);
+  OnCellClicked(row, (address & 0xF) + 1);
 }
 
 void Register16Page::OnCellEdited(int row, int col) {
@@ -304,6 +324,7 @@ void Register16Page::OnCellEdited(int row, int col) {
   const uint8_t value = session_.Image()[*address];
   ShowCell(row, col, value);
   ShowValueControls(value);
+  if (fieldEdit_->isVisible()) fieldEdit_->ShowRegister(*address);
 }
 
 void Register16Page::CommitSelected() { OnCellEdited(grid_->GetCurRow(), grid_->GetCurCol()); }

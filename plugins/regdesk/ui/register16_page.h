@@ -17,6 +17,7 @@
 
 #include "auto_combo_box.h"
 #include "cd_lx_grid.h"
+#include "field_edit_window.h"
 #include "host_results.h"
 #include "lx_aes_encrypt_comm.h"
 #include "register_session.h"
@@ -43,6 +44,9 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void ShowOptions();
   // Section "CtrlReg" written; a failure is shown.
   void SaveSettings();
+  // Selects the register's cell and reads it as a click does (the field edit window's search).
+  void SelectRegister(uint16_t address);
+  FieldEditWindow& FieldEdit() { return *fieldEdit_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -99,6 +103,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   std::array<QCheckBox*, 8> bits_{};
   QLabel* decimal_;
   QSlider* slider_;
+  FieldEditWindow* fieldEdit_;
 };
 
 }  // namespace vorlik::regdesk

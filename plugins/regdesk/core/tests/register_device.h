@@ -51,6 +51,7 @@ class RegisterDevice : public CLxComm, public script::Waiter {
   int32_t ReadContinuousMcuReg(uint32_t address, uint32_t length, uint8_t* buffer,
                                uint32_t flag) override;
   int32_t Read32BitRegEx(uint32_t address, uint32_t* value) override;
+  int32_t Write32BitRegEx(uint32_t address, uint32_t value) override;
   int32_t Read32BitRegsEx(uint32_t address, uint32_t count, uint32_t* buffer,
                           uint32_t flag) override;
 

@@ -59,6 +59,15 @@ bool CLxDBReg::Load(const std::string& path, CLxReg key, std::vector<CLxReg>& li
 
 bool CLxDBReg::LoadData(std::span<const uint8_t> data, const CLxReg& key,
                         std::vector<CLxReg>& list) {
+  return LoadRecords(data, &key, list);
+}
+
+bool CLxDBReg::LoadAllData(std::span<const uint8_t> data, std::vector<CLxReg>& list) {
+  return LoadRecords(data, nullptr, list);
+}
+
+bool CLxDBReg::LoadRecords(std::span<const uint8_t> data, const CLxReg* key,
+                           std::vector<CLxReg>& list) {
   list.clear();
   const ByteReader reader(data);
   const std::optional<uint32_t> magic = reader.U32At(0), fileVersion = reader.U32At(4);

@@ -107,11 +107,13 @@ bool ReadRegister(ByteReader& area, const Tables& tables, uint32_t version, CLxR
 
 }  // namespace
 
-bool WalkHeapRegisters(std::span<const uint8_t> data, uint32_t version, const CLxReg& key,
+bool WalkHeapRegisters(std::span<const uint8_t> data, uint32_t version, const CLxReg* key,
                        std::vector<CLxReg>& list) {
   std::optional<Tables> tables = ReadTables(data);
   if (!tables) return false;
-  const uint32_t page = key.is32Bit ? key.addrTo / 256 : (key.addrTo >> 8) & 0xFF;
+  const uint32_t page = !key         ? 0
+                        : key->is32Bit ? key->addrTo / 256
+                                       : (key->addrTo >> 8) & 0xFF;
   // The index ends with the last page that has records: a page beyond it starts the walk at
   // that last page, so the answer is the sized layout's ("no match"), not a damaged file.
   const size_t entries = tables->pageIndex.Data().size() / 4;

@@ -76,7 +76,7 @@ bool ReadRegister(ByteReader& record, const std::map<uint32_t, STRUCT_IP_FILE_IN
 
 }  // namespace
 
-bool WalkSizedRegisters(std::span<const uint8_t> data, const CLxReg& key,
+bool WalkSizedRegisters(std::span<const uint8_t> data, const CLxReg* key,
                         std::vector<CLxReg>& list) {
   const ByteReader file(data);
   const std::optional<uint32_t> groupCount = file.U32At(kGroupCountOffset);
