@@ -36,6 +36,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
 void AddRegCheckCommand(CLI::App& reg, CommandContext& context);
 // reg page, added to the reg command group by AddRegCommands.
 void AddRegPageCommand(CLI::App& reg, CommandContext& context);
+// reg fields, reg field and reg search, added to the reg command group.
+void AddRegFieldCommands(CLI::App& reg, CommandContext& context);
 // report show.
 void AddReportCommands(CLI::App& app, CommandContext& context);
 // dump show.

@@ -12,51 +12,13 @@
 #include "number_argument.h"
 #include "register_access.h"
 #include "register_key.h"
+#include "register_target.h"
 
 namespace vorlik::cli {
 
 namespace {
 
 uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
-
-// What ADDR names: a 16-bit address (a number, as the commands always took), a Read All key of
-// a port index or an OSD/USB entry byte, or a 32-bit map register written as its key "0x%08X".
-struct Target {
-  enum class Kind { kAddress, kKey, kWord32 } kind;
-  uint32_t address = 0;
-  regdesk::RegisterKey key;
-};
-
-bool IsWord32Key(std::string_view text) {
-  return text.size() == 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-         std::all_of(text.begin() + 2, text.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-std::optional<Target> ParseTarget(std::string_view text) {
-  if (IsWord32Key(text))
-    return Target{Target::Kind::kWord32, static_cast<uint32_t>(*ParseNumber(text)), {}};
-  // The plain key form is a 16-bit address too, so only keys with a '_' take the key path.
-  if (text.find('_') != std::string_view::npos) {
-    auto key = regdesk::ParseRegisterKey(text);
-    if (!key) return std::nullopt;
-    return Target{Target::Kind::kKey, key->address, *key};
-  }
-  auto number = ParseNumber(text);
-  if (!number || *number < 0 || *number > 0xFFFF) return std::nullopt;
-  return Target{Target::Kind::kAddress, static_cast<uint32_t>(*number), {}};
-}
-
-CLI::Validator TargetCheck() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        return ParseTarget(text) ? std::string()
-                                 : "'" + text +
-                                       "' is neither a register 0x0..0xFFFF nor a Read All key "
-                                       "such as 0x6162_0105 or 0x00001000";
-      },
-      "ADDR or KEY");
-}
 
 // The value read (back) in `digits` hexadecimal digits, printed also after a write that did not
 // verify; the exit status.

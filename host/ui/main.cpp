@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdlib>
@@ -104,7 +105,14 @@ bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids)
 
 int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
   QCoreApplication::processEvents();
-  if (!frame.grab().save(QString::fromStdString(path), "PNG")) {
+  // The tool windows a press opened are drawn where they stand over the main window.
+  QPixmap picture = frame.grab();
+  QPainter painter(&picture);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != &frame && window->isVisible() && frame.isAncestorOf(window->parentWidget()))
+      painter.drawPixmap(window->geometry().topLeft() - frame.geometry().topLeft(), window->grab());
+  painter.end();
+  if (!picture.save(QString::fromStdString(path), "PNG")) {
     std::cerr << "vorlik: cannot write " << path << '\n';
     return 1;
   }

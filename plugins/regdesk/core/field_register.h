@@ -35,7 +35,7 @@ struct FieldRegister {
   CLxReg record;       // found: the first matching record
   // The register's value: `addressCount` addresses from `firstAddress`, low byte first, so
   // `bits` wide (8 per address, 32 for the 32-bit space). A plain register of several addresses
-  // is shown whole whichever of its addresses was chosen.
+  // is shown whole whichever of its addresses was chosen, and keyed by its first address.
   uint32_t firstAddress = 0;
   int addressCount = 1;
   int bits = 8;

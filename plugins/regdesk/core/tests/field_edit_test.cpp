@@ -177,6 +177,7 @@ TEST_F(FieldFolder, ARegisterOfTwoAddressesIsShownWholeFromEitherAddress) {
     const FieldRegister shown = LoadFieldRegister(Folder(), {kRegPlain, address});
     ASSERT_TRUE(shown.found) << address;
     EXPECT_EQ(shown.firstAddress, 0x1211u);
+    EXPECT_EQ(FieldKeyText(shown.key), "1211");
     EXPECT_EQ(shown.addressCount, 2);
     EXPECT_EQ(shown.bits, 16);
     EXPECT_EQ(FieldValueText(0xABCD, shown.bits, shown.fields[0]), "BCD");

@@ -1,6 +1,7 @@
 #include "field_register.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "atomic_file.h"
@@ -58,7 +59,7 @@ FieldRegister MakeFieldRegister(const FieldRegisterKey& key, const std::vector<C
     // Registers wider than one address are plain ones, their bits counted from the first address.
     const uint32_t span = reg.addrTo >= reg.addrFrom ? reg.addrTo - reg.addrFrom + 1 : 1;
     if (!key.is32Bit && reg.type == kRegPlain && span > 1 && span * 8 <= kMaxRegisterBits) {
-      shown.firstAddress = reg.addrFrom;
+      shown.firstAddress = shown.key.address = reg.addrFrom;
       shown.addressCount = static_cast<int>(span);
       shown.bits = static_cast<int>(span) * 8;
     }
