@@ -105,12 +105,24 @@ bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids)
 
 int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
   QCoreApplication::processEvents();
-  // The tool windows a press opened are drawn where they stand over the main window.
   QPixmap picture = frame.grab();
   QPainter painter(&picture);
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window != &frame && window->isVisible() && frame.isAncestorOf(window->parentWidget()))
-      painter.drawPixmap(window->geometry().topLeft() - frame.geometry().topLeft(), window->grab());
+  // The tool windows a press opened are drawn where they stand over the main window, each under
+  // a title bar of its own, as the offscreen platform draws no window frames.
+  constexpr int kTitleHeight = 22;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == &frame || !window->isVisible() || !frame.isAncestorOf(window->parentWidget()))
+      continue;
+    const QPoint at = window->geometry().topLeft() - frame.geometry().topLeft();
+    const QRect title(at.x(), at.y() - kTitleHeight, window->width(), kTitleHeight);
+    painter.fillRect(title, window->palette().color(QPalette::Highlight));
+    painter.setPen(window->palette().color(QPalette::HighlightedText));
+    painter.drawText(title.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     window->windowTitle());
+    painter.drawPixmap(at, window->grab());
+    painter.setPen(window->palette().color(QPalette::Dark));
+    painter.drawRect(title.united(QRect(at, window->size())).adjusted(0, 0, -1, -1));
+  }
   painter.end();
   if (!picture.save(QString::fromStdString(path), "PNG")) {
     std::cerr << "vorlik: cannot write " << path << '\n';

@@ -104,7 +104,7 @@ void FieldEditWindow::BuildControls() {
   connect(search_, &QLineEdit::textEdited, this, &FieldEditWindow::OnSearch);
   connect(matches_, &QListWidget::itemActivated, this, &FieldEditWindow::OnMatchChosen);
   connect(matches_, &QListWidget::itemClicked, this, &FieldEditWindow::OnMatchChosen);
-  resize(560, 300);
+  resize(520, 260);
 }
 
 void FieldEditWindow::ShowRegister(uint16_t address) {
