@@ -37,6 +37,7 @@ FieldEditWindow::FieldEditWindow(QWidget* page, QWidget* host, RegisterSession& 
   setWindowTitle("Field Edit Window");
   BuildControls();
   session_.AddListener(this);
+  page->installEventFilter(this);
 }
 
 FieldEditWindow::~FieldEditWindow() { session_.RemoveListener(this); }
@@ -302,6 +303,17 @@ bool FieldEditWindow::event(QEvent* event) {
           }))
     return true;
   return QDialog::event(event);
+}
+
+bool FieldEditWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parent() && event->type() == QEvent::Hide && isVisible()) {
+    hiddenWithPage_ = true;
+    hide();
+  } else if (watched == parent() && event->type() == QEvent::Show && hiddenWithPage_) {
+    hiddenWithPage_ = false;
+    show();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void FieldEditWindow::done(int result) {

@@ -46,6 +46,8 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
 
  protected:
   bool event(QEvent* event) override;
+  // The window goes away with the register page and comes back with it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:
@@ -70,6 +72,7 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
   // The controller's registers for the search, read on its first use.
   std::optional<std::vector<CLxReg>> allRegisters_;
   bool filling_ = false;  // the lists are being filled, not edited
+  bool hiddenWithPage_ = false;
 
   QLabel* keyLabel_;
   QLabel* valueLabel_;

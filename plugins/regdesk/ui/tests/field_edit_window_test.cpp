@@ -79,6 +79,13 @@ TEST_F(FieldEditWindowTest, TheBoxOpensTheWindowOnTheSelectedRegister) {
   EXPECT_EQ(Rows().at(0).substr(0, 9), "DATA 7:0 ");
   ClickCell(0x00FF);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Reserved 7:0 0"}));
+  // It goes away with the page and comes back with it.
+  host.show();
+  Page().hide();
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_TRUE(Find<QCheckBox>("1144")->isChecked());
+  Page().show();
+  EXPECT_TRUE(Window().isVisible());
   // Closing it clears the box.
   Window().reject();
   EXPECT_FALSE(Find<QCheckBox>("1144")->isChecked());

@@ -58,7 +58,8 @@ FieldRegister MakeFieldRegister(const FieldRegisterKey& key, const std::vector<C
     const CLxReg& reg = shown.record;
     // Registers wider than one address are plain ones, their bits counted from the first address.
     const uint32_t span = reg.addrTo >= reg.addrFrom ? reg.addrTo - reg.addrFrom + 1 : 1;
-    if (!key.is32Bit && reg.type == kRegPlain && span > 1 && span * 8 <= kMaxRegisterBits) {
+    if (!key.is32Bit && reg.type == kRegPlain && span > 1 && span * 8 <= kMaxRegisterBits &&
+        reg.addrTo <= 0xFFFF) {
       shown.firstAddress = shown.key.address = reg.addrFrom;
       shown.addressCount = static_cast<int>(span);
       shown.bits = static_cast<int>(span) * 8;
