@@ -103,12 +103,16 @@ int Run(int argc, char** argv) {
   app.add_flag("--trace", context.options.trace,
                "Print every transfer on the bus on stderr: time, transport, slave, bytes written "
                "and read, result, duration");
+  app.add_option("--twochip", context.options.twoChip,
+                 "Switch to this two-chip entry (see twochip list) before the command, as "
+                 "\"Enable Two Chip\" and the toolbar's choice do");
   app.add_flag("--yes", context.options.assumeYes,
                "Write to a real bus without asking first (the simulated monitor never asks)");
   // Runs before any command: a monitor the simulator cannot play is a bad argument.
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));
     if (auto refusal = cli::SimulatorRefusal(context.options)) throw CLI::ValidationError(*refusal);
+    if (auto refusal = cli::TwoChipRefusal(context.options)) throw CLI::ValidationError(*refusal);
   });
 
   AddHelpCommand(app, context);
@@ -126,6 +130,7 @@ int Run(int argc, char** argv) {
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
   cli::AddBusCommands(app, context);
+  cli::AddTwoChipCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 
