@@ -89,7 +89,8 @@ int Run(int argc, char** argv) {
       ->check(cli::NumberIn(1, 78));
   app.add_option("--sim", context.options.simParameters,
                  "Parameters of the built-in simulated monitor, comma-separated: chip2=N (a "
-                 "second controller at slave 0x6E), bus-khz=N (an I2C bus clocked at N kHz), "
+                 "second controller at slave 0x6E), chip2-at=master (that controller behind the "
+                 "first one's I2C master), bus-khz=N (an I2C bus clocked at N kHz), "
                  "delay-us=N (bus time per byte), "
                  "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "

@@ -18,11 +18,11 @@ constexpr uint8_t kFirstIspContinuousSlave = 0x96;
 constexpr uint8_t kFirstDebugSlave = 0x6A;
 
 // Translates the GT text and runs it on the host's communication object.
-int32_t RunScriptText(CVorlikComm& comm, const std::string& script,
+int32_t RunScriptText(CVorlikComm& comm, const std::string& text,
                       platform::UserPrompt& prompt) {
   std::vector<uint8_t> table(kTwoChipScriptTableSize);
   size_t length = 0;
-  if (int32_t result = script::ConvertGtToCmdTable(script, kTwoChipScriptDelayRatio, table,
+  if (int32_t result = script::ConvertGtToCmdTable(text, kTwoChipScriptDelayRatio, table,
                                                    length, prompt);
       result != 0)
     return result;
@@ -49,7 +49,7 @@ int32_t MasterWrites(CLxComm& comm, std::initializer_list<std::array<uint8_t, 3>
 
 }  // namespace
 
-int32_t RunTwoChipScript(CVorlikComm& comm, bool enable, const std::string& script,
+int32_t RunTwoChipScript(CVorlikComm& comm, bool enable, const std::string& gt,
                          platform::UserPrompt& prompt) {
   auto& fn = comm.fn;
   if (!fn.SetSpecialCommType) return CLxComm::kMissing;
@@ -60,24 +60,24 @@ int32_t RunTwoChipScript(CVorlikComm& comm, bool enable, const std::string& scri
     if (fn.SetI2CSpeed) fn.SetI2CSpeed(kIspBusSpeed);
     if (fn.SetWaitingMode) fn.SetWaitingMode(0, 10);
   }
-  if (!script.empty()) {
+  if (!gt.empty()) {
     if (!fn.ScalerStop) return CLxComm::kMissing;
     if (int32_t result = fn.ScalerStop(); result != 0) return result;
-    if (int32_t result = RunScriptText(comm, script, prompt); result != 0) return result;
+    if (int32_t result = RunScriptText(comm, gt, prompt); result != 0) return result;
   }
   return fn.SetSpecialCommType(1);
 }
 
-int32_t EnableI2CMasterMode(CVorlikComm& comm, const std::string& script, uint8_t isp,
+int32_t EnableI2CMasterMode(CVorlikComm& comm, const std::string& gt, uint8_t isp,
                             uint8_t debug, platform::UserPrompt& prompt) {
   auto& fn = comm.fn;
   // The first chip's own addresses: the I2C master is the first chip's.
   if (fn.SetIspSlave) fn.SetIspSlave(kFirstIspSlave);
   if (fn.SetIspContinuousSlave) fn.SetIspContinuousSlave(kFirstIspContinuousSlave);
   if (fn.SetDebugSlave) fn.SetDebugSlave(kFirstDebugSlave);
-  if (!script.empty()) {
+  if (!gt.empty()) {
     if (int32_t result = comm.ScalerStop(); result != 0) return result;
-    if (int32_t result = RunScriptText(comm, script, prompt); result != 0) return result;
+    if (int32_t result = RunScriptText(comm, gt, prompt); result != 0) return result;
   }
   if (fn.I2CMasterInitial) fn.I2CMasterInitial(0);
   if (fn.I2CMasterRead) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_settings.h"
 #include "profile.h"
 #include "temp_folder.h"
 
