@@ -32,10 +32,10 @@ int32_t RunScriptText(CVorlikComm& comm, const std::string& text,
   return script::RunCmdTable(commands, comm, out, &count);
 }
 
-// One byte through the first chip's I2C master.
+// One byte through the first chip's I2C master; through the table (6 when the library lacks
+// it), so that a caller who asks before writing to a real bus is asked here too.
 int32_t MasterWrite(CLxComm& comm, uint8_t slave, uint8_t subAddress, uint8_t value) {
-  if (!comm.fn.I2CMasterWrite) return CLxComm::kMissing;
-  return comm.fn.I2CMasterWrite(slave, subAddress, 1, &value);
+  return comm.I2CMasterWrite(slave, subAddress, 1, &value);
 }
 
 int32_t MasterWrites(CLxComm& comm, std::initializer_list<std::array<uint8_t, 3>> writes) {
