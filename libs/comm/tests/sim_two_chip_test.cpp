@@ -43,6 +43,7 @@ TEST_F(SimTwoChipTest, HiddenBehindTheFirstControllerUntilGivenAddresses) {
   FirstIdByte(comm, &result);
   EXPECT_EQ(result, kNoAck);
   // On the master's bus it answers at the first controller's addresses.
+  ASSERT_EQ(comm.SetDebugSlave(0x6A), 0);
   uint8_t value = 0;
   EXPECT_EQ(comm.I2CMasterRead(0x94, 0x23, 1, &value), 0);
   EXPECT_EQ(value, 0x6A) << "its debug slave";
