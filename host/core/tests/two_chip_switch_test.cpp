@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -80,8 +81,12 @@ class Notices : public HostNotices {
   void ChipIdentified(int icType, int) override { Device::Log("notice:ChipIdentified", {uint32_t(icType)}); }
   void SaveBusSettings() override { Device::Log("notice:SaveBusSettings"); }
   void RestoreBusSettings() override { Device::Log("notice:RestoreBusSettings"); }
-  void RunSecondChipScript() override { Device::Log("notice:RunSecondChipScript"); }
+  void RunSecondChipScript() override {
+    Device::Log("notice:RunSecondChipScript");
+    if (onScript) onScript();
+  }
   void DebugMessageNotice() override {}
+  std::function<void()> onScript;  // what the window does on message 1146
 };
 
 class TwoChipSwitchTest : public ::testing::Test {
@@ -96,6 +101,7 @@ class TwoChipSwitchTest : public ::testing::Test {
     table.Add({3, "Special", 0x98, 0x9A, 0x6E, "4, _AUTOINC, 0x30, 0x05"});
     table.Add({1, "Plain", 0x98, 0x9A, 0x6E, ""});
     table.Add({2, "Broken", 0x98, 0x9A, 0x6E, "this is no script("});
+    table.Add({2, "MasterScript", 0x98, 0x9A, 0x6E, "4, _AUTOINC, 0x31, 0x06"});
     switcher.SetTable(std::move(table));
   }
   // The writes through the I2C master, in order.
@@ -262,6 +268,23 @@ TEST_F(TwoChipSwitchTest, Message1146RunsTheCurrentEntrysScript) {
   EXPECT_EQ(switcher.RunCurrentScript(), 0);
   EXPECT_THAT(Device::log, ElementsAre("SetSpecialCommType 0", "ScalerStop", "WriteReg 30 5",
                                        "SetSpecialCommType 1"));
+}
+
+// Leaving a type-3 entry, the switch's own Scaler Stop asks for the script again (message 1146):
+// that request must not run the new entry's script as a special-comm script in the middle.
+TEST_F(TwoChipSwitchTest, AScriptRequestDuringASwitchIsNotCarriedOut) {
+  notices.onScript = [this] { switcher.RunCurrentScript(); };
+  switcher.Apply("Special");
+  Device::log.clear();
+  EXPECT_EQ(switcher.Apply("MasterScript").outcome, TwoChipSwitchResult::Outcome::Switched);
+  EXPECT_EQ(std::count(Device::log.begin(), Device::log.end(), "notice:RunSecondChipScript"), 1);
+  EXPECT_EQ(std::count(Device::log.begin(), Device::log.end(), "SetSpecialCommType 1"), 0);
+  EXPECT_EQ(std::count(Device::log.begin(), Device::log.end(), "WriteReg 31 6"), 1);
+  // Once the switch is over, a request is carried out again.
+  switcher.Apply("Special");
+  Device::log.clear();
+  comm.ScalerStop();
+  EXPECT_EQ(std::count(Device::log.begin(), Device::log.end(), "SetSpecialCommType 1"), 1);
 }
 
 }  // namespace
