@@ -44,6 +44,8 @@ void AddReportCommands(CLI::App& app, CommandContext& context);
 void AddDumpCommands(CLI::App& app, CommandContext& context);
 // dump compare and dump restore, added to the dump command group by AddDumpCommands.
 void AddDumpCompareCommands(CLI::App& dump, CommandContext& context);
+// twochip list, and slaves.
+void AddTwoChipCommands(CLI::App& app, CommandContext& context);
 
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.

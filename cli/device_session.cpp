@@ -101,7 +101,39 @@ bool DeviceSession::Open(const GlobalOptions& options) {
   if (!comm.IsSimulatedConnection()) std::cerr << "vorlik-cli: connection " << connected << '\n';
   if (!comm.IsSimulatedConnection() && !options.assumeYes)
     comm.RequireConfirmation([connected] { return ConfirmWrites(connected); });
-  return true;
+  return options.twoChip.empty() || SwitchTwoChip(options.twoChip);
+}
+
+std::optional<std::string> TwoChipRefusal(const GlobalOptions& options) {
+  if (options.twoChip.empty()) return std::nullopt;
+  // The messages of the file's reading are shown once, when the command reads it again.
+  platform::ScriptedPrompt quiet;
+  const host::TwoChipTable table = ReadTwoChipEntries(quiet);
+  if (table.Find(options.twoChip)) return std::nullopt;
+  std::string known;
+  for (const std::string& name : table.Names()) known += (known.empty() ? "" : ", ") + name;
+  return "--twochip " + options.twoChip + ": no such two-chip entry (" +
+         (known.empty() ? std::string(host::kTwoChipFile) + " lists none" : "known: " + known) +
+         ")";
+}
+
+host::TwoChipTable ReadTwoChipEntries(platform::UserPrompt& prompt) {
+  return host::ReadTwoChipTable(
+      host::TwoChipFilePath(host::HostSettingsPath(), platform::ProgramFolder()), prompt);
+}
+
+bool DeviceSession::SwitchTwoChip(const std::string& name) {
+  twoChip_.SetTable(ReadTwoChipEntries(prompt_));
+  if (!twoChip_.Table().Find(name)) {
+    std::cerr << "vorlik-cli: --twochip " << name << ": no such two-chip entry\n";
+    return false;
+  }
+  // As the toolbar: "Enable Two Chip" switches to the first entry, then the one chosen.
+  auto succeeded = [](const host::TwoChipSwitcher::ToolbarAction& action) {
+    return !action.showResult || Check(*action.showResult);
+  };
+  return succeeded(twoChip_.OnEnableTwoChip(true)) &&
+         succeeded(twoChip_.OnTwoChipChosen(true, name));
 }
 
 std::string DeviceSession::Connection() const {

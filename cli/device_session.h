@@ -2,13 +2,16 @@
 // program folder into the host's communication object, with the bus and chip the user chose.
 #pragma once
 
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "bus_settings.h"
 #include "confirming_comm.h"
 #include "host_notices.h"
+#include "console_prompt.h"
 #include "scaler_info.h"
+#include "two_chip_switch.h"
 #include "vorlik_comm.h"
 
 namespace vorlik::cli {
@@ -20,6 +23,7 @@ struct GlobalOptions {
   std::string connection;     // --connect: the connection instead of the comm type's
   bool trace = false;         // every transfer on stderr
   bool assumeYes = false;     // write to a real bus without asking
+  std::string twoChip;        // --twochip: the two-chip entry to switch to first
 };
 
 // The connection the options ask for: --connect's, or the simulated monitor's of --chip and --sim
@@ -31,9 +35,12 @@ std::string SimulatorConnection(const GlobalOptions& options);
 // any command runs.
 std::optional<std::string> SimulatorRefusal(const GlobalOptions& options);
 
+// Why --twochip cannot be used: the entry it names is not in TwoChipInfo.ini (a bad argument).
+std::optional<std::string> TwoChipRefusal(const GlobalOptions& options);
+
 class DeviceSession : public host::HostNotices {
  public:
-  DeviceSession() { comm.mainWindow = this; }
+  DeviceSession() : twoChip_(comm, prompt_) { comm.mainWindow = this; }
   // Loads and prepares the library and opens the connection; prints the reason on stderr and
   // returns false when it can't. Writes to a real bus will ask first unless --yes was given.
   bool Open(const GlobalOptions& options);
@@ -52,15 +59,25 @@ class DeviceSession : public host::HostNotices {
   void ChipIdentified(int icType, int revision) override;
   void SaveBusSettings() override { busSettings_.Save(comm); }
   void RestoreBusSettings() override { busSettings_.Restore(comm); }
-  // The command line has no two-chip table and no debug-message window.
-  void RunSecondChipScript() override {}
+  void RunSecondChipScript() override { twoChip_.RunCurrentScript(); }
+  // The command line has no debug-message window.
   void DebugMessageNotice() override {}
 
   ConfirmingComm comm;
   int revision = 0;
 
  private:
+  // Enables two-chip mode and switches to `name`, as the toolbar does; false, with the messages
+  // on stderr, when the switch fails.
+  bool SwitchTwoChip(const std::string& name);
+
   host::BusSettingsKeeper busSettings_;
+  host::ConsolePrompt prompt_{std::cerr};
+  host::TwoChipSwitcher twoChip_;
 };
+
+// The two-chip entries of the settings folder's (or the program folder's) "TwoChipInfo.ini";
+// messages of its reading go to `prompt`.
+host::TwoChipTable ReadTwoChipEntries(platform::UserPrompt& prompt);
 
 }  // namespace vorlik::cli

@@ -89,7 +89,8 @@ int Run(int argc, char** argv) {
       ->check(cli::NumberIn(1, 78));
   app.add_option("--sim", context.options.simParameters,
                  "Parameters of the built-in simulated monitor, comma-separated: chip2=N (a "
-                 "second controller at slave 0x6E), bus-khz=N (an I2C bus clocked at N kHz), "
+                 "second controller at slave 0x6E), chip2-at=master (that controller behind the "
+                 "first one's I2C master), bus-khz=N (an I2C bus clocked at N kHz), "
                  "delay-us=N (bus time per byte), "
                  "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
@@ -103,12 +104,16 @@ int Run(int argc, char** argv) {
   app.add_flag("--trace", context.options.trace,
                "Print every transfer on the bus on stderr: time, transport, slave, bytes written "
                "and read, result, duration");
+  app.add_option("--twochip", context.options.twoChip,
+                 "Switch to this two-chip entry (see twochip list) before the command, as "
+                 "\"Enable Two Chip\" and the toolbar's choice do");
   app.add_flag("--yes", context.options.assumeYes,
                "Write to a real bus without asking first (the simulated monitor never asks)");
   // Runs before any command: a monitor the simulator cannot play is a bad argument.
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));
     if (auto refusal = cli::SimulatorRefusal(context.options)) throw CLI::ValidationError(*refusal);
+    if (auto refusal = cli::TwoChipRefusal(context.options)) throw CLI::ValidationError(*refusal);
   });
 
   AddHelpCommand(app, context);
@@ -127,6 +132,7 @@ int Run(int argc, char** argv) {
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
   cli::AddBusCommands(app, context);
+  cli::AddTwoChipCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 

@@ -37,6 +37,12 @@ void CVorlikComm::ApplySlaveAddresses() {
     AutoDetectSlaveAddr();
     return;
   }
+  if (selections.twoChipType != 0) {
+    SetIspSlave(selections.twoChipIspSlaveAddr);
+    SetIspContinuousSlave(selections.twoChipIspContinuousSlaveAddr);
+    SetDebugSlave(selections.twoChipDebugSlaveAddr);
+    return;
+  }
   SetIspSlave(selections.ispSlaveAddr);
   SetIspContinuousSlave(selections.ispContinuousSlaveAddr);
   SetDebugSlave(selections.debugSlaveAddr);

@@ -10,6 +10,7 @@
 
 #include "about_dialog.h"
 #include "access_method_dialog.h"
+#include "customer_setting_dialog.h"
 #include "grid_library.h"
 #include "host_icons.h"
 #include "host_settings.h"
@@ -18,6 +19,8 @@
 #include "plugin_bar.h"
 #include "result_messages.h"
 #include "setting_toolbar.h"
+#include "slave_settings.h"
+#include "two_chip_controls.h"
 #include "vorlik_view.h"
 #include "window_title.h"
 
@@ -38,7 +41,8 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
       settingsPath_(std::move(settingsPath)),
       prompt_(prompt),
       usbWatch_(ReadUsbDeviceTable(settingsPath_)),
-      connection_(comm_, settingsPath_, *this, usbWatch_) {
+      connection_(comm_, settingsPath_, *this, usbWatch_),
+      twoChip_(comm_, prompt_) {
   setWindowTitle(
       QString::fromStdString(MainWindowTitle(VORLIK_VERSION_MAJOR, VORLIK_VERSION_MINOR)));
   setWindowIcon(ProgramIcon());
@@ -56,6 +60,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
   statusTimer_.setSingleShot(true);
   connect(&statusTimer_, &QTimer::timeout, this, [this] { connection_.RefreshDeviceStatus(); });
   comm_.mainWindow = this;
+  twoChip_.SetTable(ReadTwoChipTable(TwoChipFilePath(settingsPath_, programFolder_), prompt_));
   StartConnection();
   WatchUsbNotices();
 
@@ -68,6 +73,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
   connection_.SelectDebugMode("Xdata");
 
   ReadSlaveSettings(settingsPath_, comm_.selections);
+  ApplySlaveSettingsToLibrary(comm_.selections, comm_);
 
   addToolBar(Qt::TopToolBarArea, toolBar_);
   statusBar_ = new HostStatusBar(this);
@@ -134,10 +140,8 @@ void CMainFrame::WireToolBar() {
   connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
     connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
   });
-  // No two-chip table is loaded, so both two-chip controls stay unavailable; the debug-message
-  // window and the slave-address dialog are not part of this program yet.
-  bar.enableTwoChip->setEnabled(false);
-  bar.twoChipMode->setEnabled(false);
+  WireTwoChipControls(bar, twoChip_, [this](int32_t code) { ShowResult(code); });
+  connect(bar.customerSetting, &QAction::triggered, this, &CMainFrame::RunCustomerSetting);
   connect(bar.about, &QAction::triggered, this, &CMainFrame::ShowAbout);
 }
 
@@ -149,6 +153,13 @@ void CMainFrame::CreateMenus() {
   view->addAction(plugInBar_->toggleViewAction());
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction(toolBar_->about);
+}
+
+void CMainFrame::RunCustomerSetting() {
+  CCustomerToolSetting dialog(this, comm_.selections, settingsPath_, prompt_,
+                              [this] { SettingsNotSaved(SettingsNotSavedMessage(settingsPath_)); });
+  dialog.exec();
+  ApplySlaveSettingsToLibrary(comm_.selections, comm_);
 }
 
 void CMainFrame::ShowAbout() {
@@ -245,9 +256,10 @@ platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM
     case platform::kMsgRestoreBusSettings:
       busSettings_.Restore(comm_);
       break;
+    case platform::kMsgRunSecondChipScript:
+      return twoChip_.RunCurrentScript();
     default:
-      // 1146 runs the second chip's script and 1244 goes to the debug-message window: with no
-      // two-chip table and no debug-message window loaded there is nothing to do.
+      // 1244 goes to the debug-message window: with none loaded there is nothing to do.
       break;
   }
   return 0;

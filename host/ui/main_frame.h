@@ -16,6 +16,7 @@
 #include "host_settings.h"
 #include "plugin_loader.h"
 #include "plugin_selection.h"
+#include "two_chip_switch.h"
 #include "udev_usb_watch.h"
 #include "user_prompt.h"
 #include "vorlik_comm.h"
@@ -76,6 +77,9 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   Connection& GetConnection() { return connection_; }
   BusSettingsKeeper& BusSettings() { return busSettings_; }
   const std::string& SettingsPath() const { return settingsPath_; }
+  TwoChipSwitcher& TwoChip() { return twoChip_; }
+  // "Customer Setting": the slave-address dialog, then its addresses for the library.
+  void RunCustomerSetting();
 
  protected:
   bool event(QEvent* event) override;
@@ -100,6 +104,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   PlugInSelection selection_;
   UdevUsbWatch usbWatch_;
   Connection connection_;
+  TwoChipSwitcher twoChip_;
   std::unique_ptr<QSocketNotifier> usbNotices_;
   QTimer statusTimer_;
   int minimumWidth_ = 0;

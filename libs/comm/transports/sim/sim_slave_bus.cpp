@@ -83,6 +83,7 @@ int32_t SimSlaveBus::OnEeprom(Operation&& operation) {
 }
 
 void SimSlaveBus::Execute(Controller& controller) {
+  if (RunOnMasterBus(controller)) return;
   const int32_t result = controller.state.Transact(controller.device, [&](SimDevice& device) {
     answer_.assign(1, 0);  // a second run after another process's change starts afresh
     return RunFrame(device);
@@ -166,9 +167,108 @@ int32_t SimSlaveBus::RunFrame(SimDevice& device) {
 }
 
 int32_t SimSlaveBus::PowerCycle() {
-  for (const std::unique_ptr<Controller>& controller : controllers_)
+  for (const std::unique_ptr<Controller>& controller : controllers_) {
+    ResetBusInterface(*controller);
     if (const int32_t result = controller->state.PowerCycle(controller->device); result != kOk)
       return result;
+  }
+  return kOk;
+}
+
+SimSlaveBus::Controller* SimSlaveBus::BehindMasterAt(uint8_t slave) {
+  for (const std::unique_ptr<Controller>& controller : controllers_)
+    if (controller->behindMaster)
+      for (const uint8_t address : controller->slaves)
+        if (address == (slave & 0xFE)) return controller.get();
+  return nullptr;
+}
+
+bool SimSlaveBus::RunOnMasterBus(Controller& master) {
+  if (&master != controllers_.front().get() || frame_.size() < 2) return false;
+  const uint8_t opcode = frame_[0];
+  const bool write = opcode == wire::kMasterWrite;
+  const bool read = opcode == wire::kMasterRead && frame_.size() >= 4;
+  if (!write && !read) return false;
+  const uint8_t slave = frame_[1];
+  Controller* target = BehindMasterAt(slave);
+  if (!target) return false;
+  answer_.assign(1, 0);
+  int32_t result = kOk;
+  if (write) {
+    result = BusInterfaceWrite(*target, slave, {frame_.data() + 2, frame_.size() - 2});
+  } else {
+    const size_t count = wire::GetNumber(frame_.data() + 2, 2) + 1;
+    answer_.resize(1 + count);
+    result = BusInterfaceRead(*target, slave, {frame_.data() + 4, frame_.size() - 4},
+                              {answer_.data() + 1, count});
+  }
+  if (result != kOk) answer_.resize(1);
+  answer_[0] = static_cast<uint8_t>(wire::StatusOf(result));
+  return true;
+}
+
+// Bus-interface registers. At the ISP slave: 0x23 the debug slave address, 0xEC the ISP slave
+// address (the continuous ISP slave follows 2 above it). At the debug slave: 0x03 data, 0x01
+// mask, and a write of index N to 0x3B sets configuration N to (N AND NOT mask) OR (data AND
+// mask); configuration 0x23 is the ISP slave address, 0xEC the debug slave address. Each
+// sequence of the host changes the address it is sent to last.
+void SimSlaveBus::SetIspRegister(Controller& controller, uint8_t index, uint8_t value) {
+  controller.ispRegisters[index] = value;
+  if (index == 0x23) controller.slaves[0] = value & 0xFE;
+  if (index == 0xEC) {
+    controller.slaves[1] = value & 0xFE;
+    controller.slaves[2] = static_cast<uint8_t>((value & 0xFE) + 2);
+  }
+}
+
+void SimSlaveBus::SetConfiguration(Controller& controller, uint8_t index, uint8_t value) {
+  if (index == 0x23) SetIspRegister(controller, 0xEC, value);
+  if (index == 0xEC) SetIspRegister(controller, 0x23, value);
+}
+
+void SimSlaveBus::ResetBusInterface(Controller& controller) {
+  controller.slaves = controller.resetSlaves;
+  controller.ispRegisters.fill(0);
+  controller.debugPort.fill(0);
+  controller.ispRegisters[0x23] = controller.resetSlaves[0];
+  controller.ispRegisters[0xEC] = controller.resetSlaves[1];
+  controller.ispPointer = controller.debugPointer = 0;
+}
+
+int32_t SimSlaveBus::BusInterfaceWrite(Controller& controller, uint8_t slave,
+                                       std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return kOk;
+  const bool debug = (slave & 0xFE) == controller.slaves[0];
+  uint8_t& pointer = debug ? controller.debugPointer : controller.ispPointer;
+  pointer = bytes[0];
+  for (const uint8_t value : bytes.subspan(1)) {
+    const uint8_t index = pointer++;
+    if (!debug) {
+      SetIspRegister(controller, index, value);
+      continue;
+    }
+    controller.debugPort[index] = value;
+    if (index == 0x3B) {
+      const uint8_t mask = controller.debugPort[0x01];
+      const uint8_t current = value == 0x23   ? controller.ispRegisters[0xEC]
+                              : value == 0xEC ? controller.ispRegisters[0x23]
+                                              : 0;
+      SetConfiguration(controller, value,
+                       static_cast<uint8_t>((current & ~mask) | (controller.debugPort[0x03] & mask)));
+    }
+  }
+  return kOk;
+}
+
+int32_t SimSlaveBus::BusInterfaceRead(Controller& controller, uint8_t slave,
+                                      std::span<const uint8_t> subAddress,
+                                      std::span<uint8_t> buffer) {
+  const bool debug = (slave & 0xFE) == controller.slaves[0];
+  uint8_t& pointer = debug ? controller.debugPointer : controller.ispPointer;
+  if (!subAddress.empty()) pointer = subAddress[0];
+  const std::array<uint8_t, 256>& registers =
+      debug ? controller.debugPort : controller.ispRegisters;
+  for (uint8_t& value : buffer) value = registers[pointer++];
   return kOk;
 }
 
@@ -179,6 +279,8 @@ std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup& setup, std
   };
   if (setup.secondChip == setup.chip)
     return fail("the second controller must be another chip than the first");
+  if (setup.secondBehindMaster && setup.secondChip == 0)
+    return fail("a second controller behind the first one's I2C master needs chip2");
   auto bus = std::make_unique<SimSlaveBus>();
   for (const auto& [chip, slaves] : {std::pair{setup.chip, kFirstControllerSlaves},
                                      std::pair{setup.secondChip, kSecondControllerSlaves}}) {
@@ -188,6 +290,12 @@ std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup& setup, std
     auto controller = std::make_unique<SimSlaveBus::Controller>(
         std::move(*model), setup.keepState ? StateFileLocation(chip) : std::string(), slaves);
     controller->device.SetBusyBitStuck(setup.busyBitStuck);
+    if (setup.secondBehindMaster && slaves == kSecondControllerSlaves) {
+      // It answers at the first chip's addresses on its own bus until told otherwise.
+      controller->behindMaster = true;
+      controller->slaves = controller->resetSlaves = kFirstControllerSlaves;
+    }
+    SimSlaveBus::ResetBusInterface(*controller);
     bus->controllers_.push_back(std::move(controller));
   }
   return bus;

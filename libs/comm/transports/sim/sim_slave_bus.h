@@ -26,6 +26,10 @@ inline constexpr ControllerSlaves kSecondControllerSlaves{0x6E, 0x98, 0x9A};
 struct SimMonitorSetup {
   int chip = 65;       // IC type of the controller at kFirstControllerSlaves
   int secondChip = 0;  // IC type of a second controller at kSecondControllerSlaves; 0: none
+  // The second controller sits on the first one's I2C master bus instead, answering at the first
+  // one's addresses until it is given others through that master (its bus-interface registers);
+  // the first controller passes on the host's transfers to addresses that are not its own.
+  bool secondBehindMaster = false;
   // Keep the registers between processes in the state file (state_file.h); off, nothing is kept.
   bool keepState = true;
   // The controller's USB and mailbox handshakes never clear their busy bit.
@@ -51,10 +55,18 @@ class SimSlaveBus final : public I2cSlaveBus {
 
   struct Controller {
     Controller(ChipModel model, std::string statePath, ControllerSlaves at)
-        : device(std::move(model)), state(std::move(statePath)), slaves(at) {}
+        : device(std::move(model)), state(std::move(statePath)), slaves(at), resetSlaves(at) {}
     SimDevice device;
     StateFile state;
     ControllerSlaves slaves;
+    ControllerSlaves resetSlaves;
+    bool behindMaster = false;  // on the first controller's I2C master bus
+    // The bus-interface registers, reached as plain I2C through another controller's master:
+    // at the ISP slave directly, at the debug slave through its data, mask and commit registers.
+    std::array<uint8_t, 256> ispRegisters{};
+    std::array<uint8_t, 256> debugPort{};
+    uint8_t ispPointer = 0;
+    uint8_t debugPointer = 0;
   };
   static constexpr int kNoTarget = -1;
   static constexpr int kEepromTarget = -2;
@@ -65,6 +77,16 @@ class SimSlaveBus final : public I2cSlaveBus {
   void FinishWrite();
   void Execute(Controller& controller);
   int32_t RunFrame(SimDevice& device);
+  // A master frame of the first controller to a controller on its master bus: carried out there,
+  // true. False for any other frame.
+  bool RunOnMasterBus(Controller& master);
+  int32_t BusInterfaceWrite(Controller& controller, uint8_t slave, std::span<const uint8_t> bytes);
+  int32_t BusInterfaceRead(Controller& controller, uint8_t slave,
+                           std::span<const uint8_t> subAddress, std::span<uint8_t> buffer);
+  static void SetIspRegister(Controller& controller, uint8_t index, uint8_t value);
+  static void SetConfiguration(Controller& controller, uint8_t index, uint8_t value);
+  static void ResetBusInterface(Controller& controller);
+  Controller* BehindMasterAt(uint8_t slave);
   template <typename Operation>
   int32_t OnEeprom(Operation&& operation);
 

@@ -22,10 +22,17 @@ constexpr std::string_view kFaultNames[] = {"none", "nack", "busy", "busy-bit"};
 constexpr BusFault kFaults[] = {BusFault::None, BusFault::NoAck, BusFault::StuckBusy,
                                 BusFault::BusyBit};
 
+// Where a second controller answers: at its own addresses, or behind the first one's I2C master.
+constexpr std::string_view kSecondChipPlaces[] = {"own", "master"};
+
 constexpr ParameterInfo kParameters[] = {
     {"chip", "IC type of the controller the monitor plays", ParameterKind::Integer, "65", 1, 255},
     {"chip2", "IC type of a second controller, at slave 0x6E (ISP 0x98, 0x9A); 0: none",
      ParameterKind::Integer, "0", 0, 255},
+    {"chip2-at",
+     "own: the second controller answers at its own addresses; master: it sits behind the first "
+     "one's I2C master, at the first one's addresses until the host gives it others",
+     ParameterKind::Choice, "own", 0, 0, kSecondChipPlaces},
     {"delay-us", "bus time per byte on the wire, in microseconds", ParameterKind::Integer, "0", 0,
      1'000'000},
     {"bus-khz",
@@ -133,6 +140,7 @@ std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, s
   SimMonitorSetup setup;
   setup.chip = static_cast<int>(IntegerParameter(*values, "chip"));
   setup.secondChip = static_cast<int>(IntegerParameter(*values, "chip2"));
+  setup.secondBehindMaster = values->at("chip2-at") == "master";
   setup.busyBitStuck = fault == BusFault::BusyBit;
   std::unique_ptr<SimSlaveBus> bus = MakeSimMonitorBus(setup, error);
   if (!bus) return nullptr;
@@ -141,6 +149,7 @@ std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, s
   timing.clockKilohertz = IntegerParameter(*values, "bus-khz");
   std::string connection = "sim:" + std::to_string(setup.chip);
   if (setup.secondChip != 0) connection += ",chip2=" + std::to_string(setup.secondChip);
+  if (setup.secondBehindMaster) connection += ",chip2-at=master";
   return std::make_unique<SimTransport>(std::move(bus), timing, fault,
                                         IntegerParameter(*values, "timeout-ms"),
                                         std::move(connection));
