@@ -104,7 +104,7 @@ bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids)
 
 int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
   QCoreApplication::processEvents();
-  if (!frame.grab().save(QString::fromStdString(path), "PNG")) {
+  if (!frame.DebugMessages().Picture(frame).save(QString::fromStdString(path), "PNG")) {
     std::cerr << "vorlik: cannot write " << path << '\n';
     return 1;
   }

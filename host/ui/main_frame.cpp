@@ -58,6 +58,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
   comm_.mainWindow = this;
   StartConnection();
   WatchUsbNotices();
+  debugMessages_.Load(programFolder_, &comm_, this);
 
   plugIns_.Load(programFolder_ + "PlugIn", settingsPath_, &comm_);
   for (const SkippedPlugIn& skipped : plugIns_.Skipped())
@@ -94,6 +95,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
 
 CMainFrame::~CMainFrame() {
   comm_.mainWindow = nullptr;
+  debugMessages_.Close();
   // The pages are widgets of the plug-ins' code: they must be gone before a library is released.
   delete takeCentralWidget();
   pageScroller_ = nullptr;
@@ -131,11 +133,12 @@ void CMainFrame::WireToolBar() {
   connect(bar.accessMethod, &QComboBox::activated, this,
           [this](int index) { connection_.ChooseAccessMethod(index); });
   connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { ChooseConnection(); });
+  connect(bar.debugMessage, &QAction::triggered, this, [this] { debugMessages_.Show(); });
   connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
     connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
   });
-  // No two-chip table is loaded, so both two-chip controls stay unavailable; the debug-message
-  // window and the slave-address dialog are not part of this program yet.
+  // No two-chip table is loaded, so both two-chip controls stay unavailable; the slave-address
+  // dialog is not part of this program yet.
   bar.enableTwoChip->setEnabled(false);
   bar.twoChipMode->setEnabled(false);
   connect(bar.about, &QAction::triggered, this, &CMainFrame::ShowAbout);
@@ -245,9 +248,14 @@ platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM
     case platform::kMsgRestoreBusSettings:
       busSettings_.Restore(comm_);
       break;
+    case platform::kMsgDebugWindowRefresh:
+      debugMessages_.Notice();
+      break;
+    case platform::kMsgDebugWindowHidden:
+      debugMessages_.Hidden();
+      break;
     default:
-      // 1146 runs the second chip's script and 1244 goes to the debug-message window: with no
-      // two-chip table and no debug-message window loaded there is nothing to do.
+      // 1146 runs the second chip's script: with no two-chip table there is nothing to do.
       break;
   }
   return 0;
@@ -263,7 +271,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  debugMessages_.Close();
   event->accept();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  debugMessages_.MainWindowMoved();
 }
 
 void CMainFrame::OnPlugInCommand(int commandId) {

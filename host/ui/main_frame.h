@@ -12,6 +12,7 @@
 
 #include "bus_settings.h"
 #include "connection.h"
+#include "debug_message_host.h"
 #include "host_notices.h"
 #include "host_settings.h"
 #include "plugin_loader.h"
@@ -76,10 +77,12 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   Connection& GetConnection() { return connection_; }
   BusSettingsKeeper& BusSettings() { return busSettings_; }
   const std::string& SettingsPath() const { return settingsPath_; }
+  DebugMessageHost& DebugMessages() { return debugMessages_; }
 
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   platform::LRESULT OnMessage(platform::UINT message, platform::WPARAM wParam,
@@ -100,6 +103,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   PlugInSelection selection_;
   UdevUsbWatch usbWatch_;
   Connection connection_;
+  DebugMessageHost debugMessages_;
   std::unique_ptr<QSocketNotifier> usbNotices_;
   QTimer statusTimer_;
   int minimumWidth_ = 0;
