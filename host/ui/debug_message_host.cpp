@@ -1,6 +1,8 @@
 #include "debug_message_host.h"
 
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 #include <filesystem>
 #include <iostream>
 
@@ -12,6 +14,7 @@ namespace vorlik::host {
 namespace {
 
 constexpr int32_t kShown = 5;
+constexpr int kSettleMs = 200;
 
 ScreenRect FrameOf(const QWidget& window) {
   const QRect frame = window.frameGeometry();
@@ -77,6 +80,10 @@ QPixmap DebugMessageHost::Picture(QWidget& mainWindow) const {
   const QPixmap main = mainWindow.grab();
   QWidget* window = Window();
   if (!shownFlag_ || !window || !window->isVisible()) return main;
+  // The window reads the bus traffic on its own timer: what the last click did is let in first.
+  QEventLoop settle;
+  QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+  settle.exec();
   const QPixmap beside = window->grab();
   QPixmap both(main.width() + beside.width(), std::max(main.height(), beside.height()));
   both.fill(Qt::white);

@@ -175,7 +175,7 @@ TEST_F(DebugMessageWindowTest, TheFilterListsOneSlaveOrTheFailedTransfers) {
 TEST_F(DebugMessageWindowTest, ALongRunKeepsOnlyTheNewestLines) {
   Open(40);
   std::vector<std::string> last;
-  for (uint32_t address = 0; address < 30; ++address) last = ReadRegister(address);
+  for (uint32_t address = 0; address < 100; ++address) last = ReadRegister(address);
   window->TakeTraffic();
   EXPECT_EQ(Listed().size(), 40u);
   EXPECT_TRUE(ListsAll(last));
@@ -186,7 +186,8 @@ TEST_F(DebugMessageWindowTest, SaveWritesTheListedLinesAndSaysWhenItCannot) {
   Open();
   const std::vector<std::string> lines = ReadRegister(0x0010);
   window->TakeTraffic();
-  Find<QLineEdit>("SlaveFilter")->setText(lines.front().substr(lines.front().find("a=0x") + 2, 4));
+  const std::string slave = lines.front().substr(lines.front().find("a=0x") + 2, 4);
+  Find<QLineEdit>("SlaveFilter")->setText(QString::fromStdString(slave));
 
   const std::string path = folder.Path("log.txt");
   prompt.QueueFile(platform::FileChoice{path, 0});
