@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "host_fixture.h"
+#include "vorlik_view.h"
 #include "window_message.h"
 
 namespace vorlik::host::testing {
