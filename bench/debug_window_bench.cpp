@@ -1,5 +1,5 @@
 // What the debug-message window costs a Read All. The dump of every page of controller 65 on the
-// simulated monitor (bus at 400 kHz), alone and while a thread does what the shown window does
+// simulated monitor (answering at once, and with its bus at 400 kHz), alone and while a thread does what the shown window does
 // on each 50 ms tick: read what the library's traffic record added, turn it into log entries,
 // keep them in the bounded log, and format a screenful of lines. And that work on its own, per
 // transfer, against transfers that are already there.
@@ -30,7 +30,7 @@ namespace regdesk = vorlik::regdesk;
 namespace dm = vorlik::debugmessage;
 
 constexpr size_t kScreenful = 30;
-constexpr auto kTick = std::chrono::milliseconds(50);
+constexpr auto kTick = std::chrono::milliseconds(10);  // the window's kRefreshMs
 
 double ThreadCpuSeconds() {
   timespec now{};
@@ -47,10 +47,7 @@ class WindowWork {
     for (;;) {
       const size_t count = source_.Read(follower_.LastSequence(), batch_);
       const std::span<const CommTransfer> read(batch_.data(), count);
-      if (count > 0) {
-        if (first_ == 0) first_ = read.front().sequence;
-        transfers_ += count;
-      }
+      transfers_ += count;
       const std::vector<dm::LogEntry> entries = follower_.Take(read);
       const std::span<const dm::LogEntry> fitting = log_.Fitting(entries);
       benchmark::DoNotOptimize(log_.RowsDroppedFor(fitting.size()));
@@ -64,18 +61,21 @@ class WindowWork {
       benchmark::DoNotOptimize(dm::FormatEntry(log_.Row(row)));
   }
 
+  // Counts from here on.
+  void Start() {
+    start_ = follower_.LastSequence();
+    transfers_ = 0;
+  }
   uint64_t Transfers() const { return transfers_; }
   // Transfers the record had already dropped when a tick came to read them.
-  uint64_t Missed() const {
-    return transfers_ == 0 ? 0 : follower_.LastSequence() - first_ + 1 - transfers_;
-  }
+  uint64_t Missed() const { return follower_.LastSequence() - start_ - transfers_; }
 
  private:
   dm::TrafficSource source_;
   dm::TrafficFollower follower_;
   dm::DebugLog log_;
-  std::array<CommTransfer, 1024> batch_{};
-  uint64_t first_ = 0;
+  std::array<CommTransfer, 4096> batch_{};  // the whole ring in one call, as the window
+  uint64_t start_ = 0;
   uint64_t transfers_ = 0;
 };
 
@@ -109,7 +109,7 @@ void ReadAllWithDebugWindow(benchmark::State& state) {
 
   WindowWork window(library->module);
   window.Tick();  // what came before the dump is not its cost
-  const uint64_t before = window.Transfers();
+  window.Start();
   std::atomic<bool> done = false;
   double windowCpu = 0;
   int32_t result = 0;
@@ -130,17 +130,22 @@ void ReadAllWithDebugWindow(benchmark::State& state) {
     done = true;
     if (follower.joinable()) follower.join();
   }
+  // The window reads on after the dump: what its last tick left is not lost.
+  if (followed) window.Tick();
   if (result != 0) {
     state.SkipWithError("Read All failed");
     return;
   }
-  const double listed = static_cast<double>(window.Transfers() - before);
+  const double listed = static_cast<double>(window.Transfers());
   state.counters["transfers_listed"] = listed;
   state.counters["transfers_missed"] = static_cast<double>(window.Missed());
   state.counters["window_cpu_ms"] = windowCpu * 1e3;
   if (listed > 0) state.counters["window_ns_per_transfer"] = windowCpu * 1e9 / listed;
 }
+// Bus 0: the default simulated monitor, which answers at once (the most transfers a tick).
 BENCHMARK(ReadAllWithDebugWindow)
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Args({400, 0})
     ->Args({400, 1})
     ->Unit(benchmark::kSecond)

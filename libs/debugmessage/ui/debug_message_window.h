@@ -25,10 +25,10 @@ namespace vorlik::debugmessage {
 
 class DebugMessageWindow : public QWidget {
  public:
-  // How often the shown window reads the record: often enough that the library's ring (4,096
-  // transfers) is read before it turns over during a fast Read All, seldom enough to cost
-  // nothing noticeable.
-  static constexpr int kRefreshMs = 50;
+  // How often the shown window reads the record: often, so the library's ring (4,096 transfers)
+  // seldom turns over unread even on the simulated monitor, which answers at once; the cost is
+  // a fraction of a microsecond a transfer (bench/README.md).
+  static constexpr int kRefreshMs = 10;
 
   // A top-level window owned by `mainWindow`, which it tells (1246) when the user closes it.
   // `comm` gives the host's communication object, or null before there is one.
@@ -60,7 +60,8 @@ class DebugMessageWindow : public QWidget {
   DebugLogModel model_;
   TrafficSource source_;
   TrafficFollower follower_;
-  std::array<CommTransfer, 1024> batch_{};
+  // The whole ring in one call: the library's lock is taken once a tick.
+  std::array<CommTransfer, 4096> batch_{};
   bool paused_ = false;
   QTimer timer_;
 
