@@ -22,6 +22,16 @@ bool Bind(void* module, const char* name, Function& function, std::string* error
   return function != nullptr;
 }
 
+// A folder of a library's name is refused with its own reason; the loader checks the rest.
+void* OpenPlugInFile(const std::string& path, std::string* reason) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    if (reason) *reason = path + ": a folder, not a library";
+    return nullptr;
+  }
+  return platform::OpenLibrary(path, reason);
+}
+
 }  // namespace
 
 std::vector<std::string> ListPlugInLibraries(const std::string& folder) {
@@ -40,14 +50,9 @@ std::vector<std::string> ListPlugInLibraries(const std::string& folder) {
 }
 
 std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path, std::string* reason) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    if (reason) *reason = path + ": a folder, not a library";
-    return std::nullopt;
-  }
   std::lock_guard hold(BindingLock());
   BoundPlugIn bound;
-  bound.module = platform::OpenLibrary(path, reason);
+  bound.module = OpenPlugInFile(path, reason);
   if (!bound.module) return std::nullopt;
   PlugInExports& e = bound.exports;
   void* m = bound.module;
@@ -65,6 +70,27 @@ std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path, std::strin
     return std::nullopt;
   }
   Bind(m, "GetPlugInType", e.getPlugInType);
+  return bound;
+}
+
+std::optional<BoundDebugMessage> BindDebugMessageLibrary(const std::string& path,
+                                                         std::string* reason) {
+  std::lock_guard hold(BindingLock());
+  BoundDebugMessage bound;
+  bound.module = OpenPlugInFile(path, reason);
+  if (!bound.module) return std::nullopt;
+  DebugMessageExports& e = bound.exports;
+  void* m = bound.module;
+  const bool complete = Bind(m, "Initinal", e.initinal, reason) &&
+                        Bind(m, "SetCommInterface", e.setCommInterface, reason) &&
+                        Bind(m, "GetPIName", e.getPIName, reason) &&
+                        Bind(m, "GetPIHWnd", e.getPIHWnd, reason) &&
+                        Bind(m, "SetSettingFilePath", e.setSettingFilePath, reason) &&
+                        Bind(m, "ReleasePI", e.releasePI, reason);
+  if (!complete) {
+    platform::CloseLibrary(m);
+    return std::nullopt;
+  }
   return bound;
 }
 

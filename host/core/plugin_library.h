@@ -41,4 +41,24 @@ std::vector<std::string> ListPlugInLibraries(const std::string& folder);
 std::optional<BoundPlugIn> BindPlugInLibrary(const std::string& path,
                                              std::string* reason = nullptr);
 
+// The six exports of the debug-message library (PlugIn/DebugMessage/), none of them optional.
+struct DebugMessageExports {
+  plugin::InitinalFn initinal = nullptr;
+  plugin::SetCommInterfaceFn setCommInterface = nullptr;
+  plugin::GetPINameFn getPIName = nullptr;
+  plugin::GetPIHWndFn getPIHWnd = nullptr;
+  plugin::SetSettingFilePathFn setSettingFilePath = nullptr;
+  plugin::ReleasePIFn releasePI = nullptr;
+};
+
+struct BoundDebugMessage {
+  void* module = nullptr;  // stays loaded for the life of the process
+  DebugMessageExports exports;
+};
+
+// Loads and binds the debug-message library as BindPlugInLibrary binds a plug-in: the same file
+// checks, the same lock, and nullopt with the reason when it cannot be used.
+std::optional<BoundDebugMessage> BindDebugMessageLibrary(const std::string& path,
+                                                         std::string* reason = nullptr);
+
 }  // namespace vorlik::host

@@ -105,7 +105,7 @@ bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids)
 
 int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
   QCoreApplication::processEvents();
-  QPixmap picture = frame.grab();
+  QPixmap picture = frame.DebugMessages().Picture(frame);
   QPainter painter(&picture);
   // The tool windows a press opened are drawn where they stand over the main window, each under
   // a title bar of its own, as the offscreen platform draws no window frames.

@@ -63,6 +63,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
   twoChip_.SetTable(ReadTwoChipTable(TwoChipFilePath(settingsPath_, programFolder_), prompt_));
   StartConnection();
   WatchUsbNotices();
+  debugMessages_.Load(programFolder_, &comm_, this);
 
   plugIns_.Load(programFolder_ + "PlugIn", settingsPath_, &comm_);
   for (const SkippedPlugIn& skipped : plugIns_.Skipped())
@@ -100,6 +101,7 @@ CMainFrame::CMainFrame(CVorlikComm& comm, std::string programFolder, std::string
 
 CMainFrame::~CMainFrame() {
   comm_.mainWindow = nullptr;
+  debugMessages_.Close();
   // The pages are widgets of the plug-ins' code: they must be gone before a library is released.
   delete takeCentralWidget();
   pageScroller_ = nullptr;
@@ -137,6 +139,7 @@ void CMainFrame::WireToolBar() {
   connect(bar.accessMethod, &QComboBox::activated, this,
           [this](int index) { connection_.ChooseAccessMethod(index); });
   connect(bar.accessMethodSetting, &QAction::triggered, this, [this] { ChooseConnection(); });
+  connect(bar.debugMessage, &QAction::triggered, this, [this] { debugMessages_.Show(); });
   connect(bar.debugMode, &QComboBox::activated, this, [this](int index) {
     connection_.SelectDebugMode(toolBar_->debugMode->itemText(index).toStdString());
   });
@@ -258,8 +261,13 @@ platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM
       break;
     case platform::kMsgRunSecondChipScript:
       return twoChip_.RunCurrentScript();
+    case platform::kMsgDebugWindowRefresh:
+      debugMessages_.Notice();
+      break;
+    case platform::kMsgDebugWindowHidden:
+      debugMessages_.Hidden();
+      break;
     default:
-      // 1244 goes to the debug-message window: with none loaded there is nothing to do.
       break;
   }
   return 0;
@@ -275,7 +283,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  debugMessages_.Close();
   event->accept();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  debugMessages_.MainWindowMoved();
 }
 
 void CMainFrame::OnPlugInCommand(int commandId) {

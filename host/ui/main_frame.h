@@ -12,6 +12,7 @@
 
 #include "bus_settings.h"
 #include "connection.h"
+#include "debug_message_host.h"
 #include "host_notices.h"
 #include "host_settings.h"
 #include "plugin_loader.h"
@@ -80,10 +81,12 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   TwoChipSwitcher& TwoChip() { return twoChip_; }
   // "Customer Setting": the slave-address dialog, then its addresses for the library.
   void RunCustomerSetting();
+  DebugMessageHost& DebugMessages() { return debugMessages_; }
 
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   platform::LRESULT OnMessage(platform::UINT message, platform::WPARAM wParam,
@@ -105,6 +108,7 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   UdevUsbWatch usbWatch_;
   Connection connection_;
   TwoChipSwitcher twoChip_;
+  DebugMessageHost debugMessages_;
   std::unique_ptr<QSocketNotifier> usbNotices_;
   QTimer statusTimer_;
   int minimumWidth_ = 0;

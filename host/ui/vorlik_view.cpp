@@ -63,9 +63,11 @@ platform::LRESULT CVorlikView::OnMessage(platform::UINT message, platform::WPARA
     case platform::kMsgRestoreBusSettings:
       frame_.BusSettings().Restore(frame_.Comm());
       break;
+    case platform::kMsgDebugMessageNotice:
+      frame_.DebugMessages().PostNotice();
+      break;
     default:
-      // 1191 goes to the debug-message window, which is not loaded; other messages are the
-      // pages' own business.
+      // Other messages are the pages' own business.
       break;
   }
   return 0;

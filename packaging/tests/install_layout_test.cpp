@@ -129,7 +129,8 @@ TEST_F(InstallLayoutTest, ProgramsInBinTheProgramFolderInLibVorlikDocumentsInSha
   }
   for (const char* file :
        {"lib/vorlik/Comm.so", "lib/vorlik/LXGrid.so", "lib/vorlik/AESEncrypt/AESEncrypt.so",
-        "lib/vorlik/PlugIn/PlugIn_Scriptor.so", "lib/vorlik/Installed.txt",
+        "lib/vorlik/PlugIn/PlugIn_Scriptor.so", "lib/vorlik/PlugIn/DebugMessage/DebugMessage.so",
+        "lib/vorlik/Installed.txt",
         "lib/vorlik/TLD3565/DB.bin", "share/doc/vorlik/README.md", "share/doc/vorlik/copyright",
         "share/doc/vorlik/changelog.gz", "share/applications/vorlik.desktop",
         "share/icons/hicolor/scalable/apps/vorlik.svg",

@@ -26,6 +26,6 @@ inline constexpr UINT kMsgDebugMessageNotice = 1191;
 inline constexpr UINT kMsgDebugWindowRefresh = 1244;
 inline constexpr UINT kMsgDebugWindowPost = 1245;
 inline constexpr UINT kMsgDebugWindowHidden = 1246;
-inline constexpr UINT kMsgDebugWindow1248 = 1248;
+inline constexpr UINT kMsgDebugWindowShown = 1248;
 
 }  // namespace vorlik::platform

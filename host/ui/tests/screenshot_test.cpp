@@ -66,7 +66,10 @@ class ProgramFolder {
     for (const auto& entry : fs::directory_iterator(bin / "PlugIn"))
       if (entry.path().extension() == ".so")
         fs::create_symlink(entry.path(), Path("PlugIn/" + entry.path().filename().string()));
+    fs::create_directory(Path("PlugIn/DebugMessage"));
+    fs::create_symlink(bin / kDebugMessage, Path(kDebugMessage));
   }
+  static constexpr const char* kDebugMessage = "PlugIn/DebugMessage/DebugMessage.so";
   std::string Path(const std::string& name) const { return folder_.Path(name); }
   QString Program() const { return QString::fromStdString(Path("vorlik")); }
   // Replaces `name` by the first bytes of `original`, as a partial copy leaves it.
@@ -186,6 +189,34 @@ TEST(Screenshot, DamagedLibrariesAreSkippedWithAMessage) {
   run = RunProgram(program.Program(), {"--screenshot", picture, "--page", "0"});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.contains("Load comm dll file fail!")) << run.errors.toStdString();
+}
+
+// The real program loads DebugMessage.so: its button shows the window beside the main window,
+// where it lists the transfers of the register page's Read.
+TEST(Screenshot, TheDebugMessageWindowIsShownBesideTheMainWindow) {
+  ProgramFolder program;
+  const QString alone = QString::fromStdString(program.Path("alone.png"));
+  const QString beside = QString::fromStdString(program.Path("beside.png"));
+  ProgramRun run = RunProgram(program.Program(), {"--screenshot", alone, "--page", "0"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  run = RunProgram(program.Program(),
+                   {"--screenshot", beside, "--page", "0", "--press", "32808", "--press", "1008"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_FALSE(run.errors.contains("debug-message")) << run.errors.toStdString();
+  const QImage mainWindow(alone);
+  const QImage both(beside);
+  ASSERT_FALSE(mainWindow.isNull() || both.isNull());
+  EXPECT_GE(both.width(), mainWindow.width() + 300);
+
+  // A partial copy is named and skipped; the program runs on without the window.
+  program.Truncate(ProgramFolder::kDebugMessage, kBin / ProgramFolder::kDebugMessage, 4096);
+  run = RunProgram(program.Program(),
+                   {"--screenshot", beside, "--page", "0", "--press", "32808"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains(QString::fromStdString(
+      "vorlik: debug-message window skipped: " + program.Path(ProgramFolder::kDebugMessage))))
+      << run.errors.toStdString();
+  EXPECT_EQ(QImage(beside).width(), mainWindow.width());
 }
 
 // The window says it once, however often a choice is refused; the GT page, closed with the
