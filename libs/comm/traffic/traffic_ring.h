@@ -13,7 +13,9 @@ namespace vorlik::commlib {
 
 class TrafficRing {
  public:
-  static constexpr size_t kDefaultCapacity = 4096;
+  // A third of a second of the fastest Read All (the simulated monitor answering at once), so
+  // the debug window, reading every 10 ms, loses nothing even when its thread is held up.
+  static constexpr size_t kDefaultCapacity = 32768;
   explicit TrafficRing(size_t capacity = kDefaultCapacity) : records_(capacity) {}
 
   // Stores `transfer` under the next sequence number, which it returns; the oldest record goes
