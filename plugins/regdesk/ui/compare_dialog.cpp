@@ -66,6 +66,7 @@ void CompareDialog::BuildControls() {
   backupPath_ = MakeControl<QLineEdit>(this, 1029);
   chooseBackup_ = MakeControl<QPushButton>(this, 1030, ". . .");
   for (QLineEdit* path : {currentPath_, backupPath_}) path->setReadOnly(true);
+  for (QPushButton* choose : {chooseCurrent_, chooseBackup_}) choose->setMaximumWidth(40);
   grid_ = new grid::CDLXGrid(this);
   grid_->setObjectName(QString::number(kGridId));
   compareButton_ = MakeControl<QPushButton>(this, 1026, "Compare");
