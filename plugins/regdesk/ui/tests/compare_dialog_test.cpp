@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "batch_reads.h"
+#include "code_page.h"
 #include "compare_window_rules.h"
 #include "dump_file.h"
 #include "dump_view.h"
@@ -50,7 +51,7 @@ class FailingWrites : public CLxComm {
   explicit FailingWrites(int healthyWrites) : healthyWrites_(healthyWrites) {
     Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
   }
-  int32_t WriteRegEx(uint32_t address, uint8_t value) override {
+  int32_t WriteRegEx(uint32_t address, uint32_t value) override {
     if (writes_++ >= healthyWrites_) return kNoAck;
     return CLxComm::WriteRegEx(address, value);
   }
