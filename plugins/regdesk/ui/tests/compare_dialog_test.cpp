@@ -90,6 +90,20 @@ class CompareDialogTest : public RegDeskPageTest {
     return path;
   }
 
+  // A Read All of the device's 32-bit map, saved plain; its path.
+  std::string Dump32(const std::string& file) {
+    const ScalerInfo& info = dialog->Session().Description();
+    const RegisterAccess access(info, {}, SimComm());
+    std::vector<uint8_t> image32, selection(info.pages32.size(), 1);
+    std::string text;
+    NoProgress progress;
+    OperationControl control;
+    EXPECT_EQ(ReadAll32(access, selection, image32, {progress, control}, text), 0);
+    const std::string path = folder.Path(file);
+    EXPECT_EQ(SaveDumpFile(prompt, path, text, nullptr), DumpSave::kPlain);
+    return path;
+  }
+
   // Plain registers of dump `dump` (no index, port or OSD register) that take a changed value,
   // `count` of them from different pages after the first third, changed on the device (each value
   // XOR 0x5A); their keys, in dump order.
@@ -172,9 +186,10 @@ class CompareDialogTest : public RegDeskPageTest {
 
   // The keys `vorlik-cli dump compare CURRENT BACKUP` reports as differing.
   static std::vector<std::string> CliDifferences(const std::string& current,
-                                                 const std::string& backup) {
-    const std::string command =
-        "'" VORLIK_BIN_DIR "vorlik-cli' dump compare '" + current + "' '" + backup + "'";
+                                                 const std::string& backup,
+                                                 const std::string& options = "") {
+    const std::string command = "'" VORLIK_BIN_DIR "vorlik-cli' dump compare " + options + " '" +
+                                current + "' '" + backup + "'";
     std::vector<std::string> keys;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return keys;
@@ -330,6 +345,44 @@ TEST_F(CompareDialogTest, JustShowDifferenceKeepsEveryRowAndIsSavedWithTheBackup
   const std::string settings = folder.Path("Setting.ini");
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "strBackupFilePath", "", settings), backup);
   EXPECT_EQ(platform::ReadProfileInt("CtrlReg", "bJustShowDiffrence", 1, settings), 0);
+}
+
+// The entry point the 32-bit page opens its window with: words compared and written whole.
+TEST_F(CompareDialogTest, TheThirtyTwoBitWindowComparesAndWritesWholeWords) {
+  ASSERT_FALSE(dialog->Session().Description().pages32.empty());
+  const std::string backup = Dump32("backup32.txt");
+  // The first word after the first third of the dump that takes a changed value.
+  const auto rows = DumpViewRows(*LoadDumpFile(backup, nullptr));
+  std::string changed;
+  uint32_t address = 0, old = 0;
+  for (size_t i = rows.size() / 3; i < rows.size() && changed.empty(); ++i) {
+    address = static_cast<uint32_t>(std::stoul(rows[i].first, nullptr, 16));
+    uint32_t readBack = 0;
+    ASSERT_EQ(SimComm().Read32BitRegEx(address, &old), 0);
+    if (SimComm().Write32BitRegEx(address, old ^ 0x5A5A5A5A) == 0 &&
+        SimComm().Read32BitRegEx(address, &readBack) == 0 && readBack == (old ^ 0x5A5A5A5A))
+      changed = rows[i].first;
+    else
+      SimComm().Write32BitRegEx(address, old);
+  }
+  ASSERT_FALSE(changed.empty());
+  const std::string current = Dump32("current32.txt");
+  ASSERT_THAT(CliDifferences(current, backup, "--32bit"), ElementsAre(changed));
+  RecordingHost results;
+  HostResults sink(&results);
+  platform::testing::WhenModalShown([&](QWidget* modal) {
+    auto& window = dynamic_cast<CompareDialog&>(*modal);
+    Compare(window, current, backup);
+    EXPECT_THAT(Keys(Rows(window)), ElementsAre(changed));
+    Click(window, "1035");
+    EXPECT_EQ(Count(window), "0");
+    modal->close();
+  });
+  OpenCompareDialog(&Page(), dialog->Session(), SimComm(), sink, prompt, true);
+  uint32_t word = 0;
+  ASSERT_EQ(SimComm().Read32BitRegEx(address, &word), 0);
+  EXPECT_EQ(word, old);
+  EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
 }
 
 // The differing scaler ID question comes from the compare's worker; it is asked on the window's
