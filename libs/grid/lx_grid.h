@@ -13,6 +13,8 @@
 // kMsgNotify with wParam = the notify id and lParam = the address of an LXGridNotify, which lives
 // for the call:
 //   kLXGridCellClicked (-2)      a cell was clicked with the mouse;
+//   kLXGridCellDoubleClicked (-3) a cell was double-clicked (after its click; an editable cell
+//                                then opens its editor);
 //   kLXGridRowActivated (1132)   the user moved the current cell to another row (click or keys);
 //   kLXGridCellEdited (-176)     a cell's edit was committed (Enter, or leaving the cell);
 //                                sent once the editor has closed.
@@ -33,6 +35,7 @@ inline constexpr char kLXGridLibrary[] = "LXGrid.so";
 inline constexpr int32_t kLXGridCellClicked = -2;
 inline constexpr int32_t kLXGridCellEdited = -176;
 inline constexpr int32_t kLXGridRowActivated = 1132;
+inline constexpr int32_t kLXGridCellDoubleClicked = -3;
 
 // A colour is 0x00BBGGRR. One with any bit of the top byte set (kLXGridDefaultColour among them)
 // means the grid's own colour for that cell.

@@ -68,6 +68,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     Notify(kLXGridCellClicked, GridModel::GridRow(index), index.column());
   });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    Notify(kLXGridCellDoubleClicked, GridModel::GridRow(index), index.column());
+  });
 }
 
 GridView::~GridView() {

@@ -1,4 +1,4 @@
-// The current cell, SelectCell and the three notifications of LXGrid.so through CDLXGrid.
+// The current cell, SelectCell and the four notifications of LXGrid.so through CDLXGrid.
 #include <gmock/gmock.h>
 
 #include <QLineEdit>
@@ -73,6 +73,22 @@ TEST_F(GridTest, AClickOnAnotherRowActivatesItThenReportsTheClick) {
   notify->seen.clear();
   Click(3, 0);  // the same row: only the click
   EXPECT_THAT(notify->Notified(), ElementsAre(Told{kLXGridCellClicked, 3, 0}));
+}
+
+TEST_F(GridTest, ADoubleClickIsReportedAfterItsClickEditableOrNot) {
+  for (bool editable : {false, true}) {
+    Fill(5);
+    grid->SetEditable(editable);
+    notify->seen.clear();
+    DoubleClick(2, 3);
+    Settle();
+    EXPECT_THAT(notify->Notified(),
+                ElementsAre(Told{kLXGridRowActivated, 2, 3}, Told{kLXGridCellClicked, 2, 3},
+                            Told{kLXGridCellDoubleClicked, 2, 3}))
+        << editable;
+    EXPECT_EQ(notify->seen.back().curRow, 2);
+    EXPECT_EQ(notify->seen.back().curCol, 3);
+  }
 }
 
 TEST_F(GridTest, MovingToAnotherRowWithTheKeysActivatesIt) {

@@ -65,6 +65,9 @@ class RegisterSession {
   void SetReadReserve(bool on);
   void SetPageFlag(uint16_t page, bool on);
   void SetAllPageFlags(bool on);
+  // The compare window's backup dump and its "Just show difference" box.
+  void SetBackupFilePath(const std::string& path) { settings_.backupFilePath = path; }
+  void SetJustShowDifference(bool on) { settings_.justShowDifference = on ? 1 : 0; }
   // Written when the register page closes; false when the file could not be written.
   bool SaveSettings() const;
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cell_value.h"
+#include "compare_dialog.h"
 #include "control_id.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
@@ -93,9 +94,8 @@ void Register16Page::BuildControls() {
   sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
   sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
-  // The compare, check, port and USB windows open from here once they exist.
-  for (QWidget* later : std::initializer_list<QWidget*>{compare_, checkReg_, portWin1_, portWin2_,
-                                                        usbWin_})
+  // The check, port and USB windows open from here once they exist.
+  for (QWidget* later : std::initializer_list<QWidget*>{checkReg_, portWin1_, portWin2_, usbWin_})
     later->setEnabled(false);
 
   auto* top = new QHBoxLayout;
@@ -144,6 +144,9 @@ void Register16Page::ConnectControls() {
   connect(read_, &QPushButton::clicked, this, &Register16Page::Read);
   connect(readAll_, &QPushButton::clicked, this, &Register16Page::ReadAll);
   connect(option_, &QPushButton::clicked, this, &Register16Page::ShowOptions);
+  connect(compare_, &QPushButton::clicked, this, [this] {
+    if (CLxComm* comm = comm_()) OpenCompareDialog(this, session_, *comm, results_, prompt_, false);
+  });
   connect(stop_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerStop); });
   connect(run_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerRun); });
   connect(debugMode_, &QPushButton::clicked, this, [this] {

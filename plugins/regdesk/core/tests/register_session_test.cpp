@@ -159,6 +159,18 @@ TEST_F(RegisterSessionTest, HideReserveRebuildsTheRowsAndIsSaved) {
   EXPECT_TRUE(reopened.ReadReserve());
 }
 
+TEST_F(RegisterSessionTest, TheCompareWindowsBackupAndJustShowDifferenceAreSaved) {
+  session_.SetBackupFilePath("/dumps/backup 1.bin");
+  session_.SetJustShowDifference(false);
+  ASSERT_TRUE(session_.SaveSettings());
+  ScalerRegistry other(kResources);
+  RegisterSession reopened(other, folder_.Path("Setting.ini"), folder_.Path(""));
+  EXPECT_EQ(reopened.Settings().backupFilePath, "/dumps/backup 1.bin");
+  EXPECT_EQ(reopened.Settings().justShowDifference, 0);
+  reopened.SetJustShowDifference(true);
+  EXPECT_EQ(reopened.Settings().justShowDifference, 1);
+}
+
 TEST_F(RegisterSessionTest, ReadRangeOfARowTheGridLacksIsAWrongAddress) {
   EXPECT_EQ(session_.ReadRangeOf(0, prompt_), std::nullopt);  // no controller, no rows
   Select(42, "TLD2542");

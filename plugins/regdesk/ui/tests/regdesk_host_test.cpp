@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -86,6 +88,72 @@ TEST_F(RegDeskHostTest, TheRegisterPageIsTheFirstPageAndReadsTheMonitor) {
   uint8_t id0 = 0;
   ASSERT_EQ(comm.ReadRegEx(0x0000, &id0), 0);
   EXPECT_EQ(grid->GetCellText(1, 1), QString("%1").arg(id0, 2, 16, QChar('0')).toUpper());
+  EXPECT_TRUE(frame->close());
+}
+
+// The Compare window of the plug-in in the host, driven through its own file dialogs: it shows
+// the differences the command line finds in the same two dumps and writes them back.
+TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWritesThemBack) {
+  page->findChild<QPushButton*>("1008")->click();  // the host identifies the monitor's controller
+  ASSERT_EQ(StatusAfterEvents(), "OK");
+  // Plain registers of controller 65 that take any value; a fourth that stays equal.
+  const std::array<uint32_t, 4> addresses{0x4672, 0x4741, 0x4871, 0x4672 + 1};
+  std::string current = "[ReadAll]\r\nScalerID=41\r\n", backup = current;
+  std::vector<std::string> differing;
+  for (uint32_t address : addresses) {
+    uint8_t value = 0;
+    ASSERT_EQ(comm.ReadRegEx(address, &value), 0);
+    char line[32];
+    std::snprintf(line, sizeof line, "0x%04X=%02X\r\n", address, value);
+    current += line;
+    const bool differs = address != addresses.back();
+    std::snprintf(line, sizeof line, "0x%04X=%02X\r\n", address, differs ? value ^ 0x5A : value);
+    backup += line;
+    if (differs) differing.push_back(std::string(line, 6));
+  }
+  folder.Write("current.txt", current);
+  folder.Write("backup.txt", backup);
+  std::vector<std::string> cli;
+  FILE* out = popen(("'" VORLIK_BIN_DIR "vorlik-cli' dump compare '" + folder.Path("current.txt") +
+                     "' '" + folder.Path("backup.txt") + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  for (char line[256]; std::fgets(line, sizeof line, out);)
+    if (std::string text(line); text.starts_with("0x") && text.find("Error") != std::string::npos)
+      cli.push_back(text.substr(0, 6));
+  pclose(out);
+  ASSERT_EQ(cli, differing);
+
+  std::vector<std::string> shown;
+  auto choose = [](QWidget* window, const char* button, const std::string& path) {
+    platform::testing::WhenModalShown([path](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(files, nullptr);
+      files->selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(files, &QDialog::accept);  // as its Open button does
+    });
+    window->findChild<QPushButton*>(button)->click();
+  };
+  platform::testing::WhenModalShown([&](QWidget* window) {
+    EXPECT_EQ(window->objectName(), "1015");
+    choose(window, "1028", folder.Path("current.txt"));
+    choose(window, "1030", folder.Path("backup.txt"));
+    window->findChild<QPushButton*>("1026")->click();
+    auto* grid = window->findChild<grid::CDLXGrid*>("1031");
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+      shown.push_back(grid->GetCellText(row, 0).toStdString());
+    window->findChild<QPushButton*>("1035")->click();
+    EXPECT_EQ(window->findChild<QLabel*>("1033")->text(), "0");
+    window->close();
+  });
+  page->findChild<QPushButton*>("1026")->click();
+  EXPECT_EQ(shown, differing);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    uint8_t value = 0;
+    ASSERT_EQ(comm.ReadRegEx(addresses[i], &value), 0);
+    char line[32];
+    std::snprintf(line, sizeof line, "0x%04X=%02X\r\n", addresses[i], value);
+    EXPECT_NE(backup.find(line), std::string::npos) << line;
+  }
   EXPECT_TRUE(frame->close());
 }
 
