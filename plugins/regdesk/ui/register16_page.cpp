@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cell_value.h"
+#include "check_window.h"
 #include "control_id.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
@@ -51,6 +52,7 @@ Register16Page::Register16Page(QWidget* parent, QWidget* host, RegisterSession& 
   setObjectName("1023");
   rowMap_.fill(-1);
   BuildControls();
+  checkWindow_ = new CheckWindow(this, host, session_, comm_, prompt_);
   ConnectControls();
   sliderCommit_.setSingleShot(true);
   sliderCommit_.setInterval(kSliderCommitDelay);
@@ -93,8 +95,8 @@ void Register16Page::BuildControls() {
   sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
   sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
-  // The compare, check, port, USB and field edit windows open from here once they exist.
-  for (QWidget* later : std::initializer_list<QWidget*>{compare_, checkReg_, portWin1_, portWin2_,
+  // The compare, port, USB and field edit windows open from here once they exist.
+  for (QWidget* later : std::initializer_list<QWidget*>{compare_, portWin1_, portWin2_,
                                                         usbWin_, fieldEditWin_})
     later->setEnabled(false);
 
@@ -143,6 +145,7 @@ void Register16Page::ConnectControls() {
   connect(read_, &QPushButton::clicked, this, &Register16Page::Read);
   connect(readAll_, &QPushButton::clicked, this, &Register16Page::ReadAll);
   connect(option_, &QPushButton::clicked, this, &Register16Page::ShowOptions);
+  connect(checkReg_, &QPushButton::clicked, this, &Register16Page::ShowCheckWindow);
   connect(stop_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerStop); });
   connect(run_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerRun); });
   connect(debugMode_, &QPushButton::clicked, this, [this] {
@@ -425,6 +428,12 @@ void Register16Page::ReadAll() {
 void Register16Page::ShowOptions() {
   OptionDialog options(this, session_);
   options.exec();
+}
+
+void Register16Page::ShowCheckWindow() {
+  checkWindow_->show();
+  checkWindow_->raise();
+  checkWindow_->activateWindow();
 }
 
 void Register16Page::SaveSettings() {

@@ -25,6 +25,8 @@
 
 namespace vorlik::regdesk {
 
+class CheckWindow;
+
 class Register16Page : public QWidget, public RegisterSessionListener {
  public:
   // `comm` gives the host's communication object (null until the host set it); results go to
@@ -41,6 +43,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void Read();
   void ReadAll();
   void ShowOptions();
+  void ShowCheckWindow();
   // Section "CtrlReg" written; a failure is shown.
   void SaveSettings();
 
@@ -99,6 +102,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   std::array<QCheckBox*, 8> bits_{};
   QLabel* decimal_;
   QSlider* slider_;
+  CheckWindow* checkWindow_;  // modeless, hidden until "CheckReg"
 };
 
 }  // namespace vorlik::regdesk

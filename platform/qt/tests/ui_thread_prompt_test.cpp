@@ -1,0 +1,54 @@
+// A worker's questions are answered on the UI thread, the worker waiting for the answer.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "test_application.h"
+#include "ui_thread_prompt.h"
+
+namespace vorlik::platform {
+namespace {
+
+// Answers from a script and notes the thread of every question.
+class ThreadNotingPrompt : public ScriptedPrompt {
+ public:
+  PromptAnswer Message(std::string_view text, PromptButtons buttons, PromptIcon icon) override {
+    threads.push_back(QThread::currentThread());
+    return ScriptedPrompt::Message(text, buttons, icon);
+  }
+  std::optional<FileChoice> AskSaveFile(const FileDialogRequest& request) override {
+    threads.push_back(QThread::currentThread());
+    return ScriptedPrompt::AskSaveFile(request);
+  }
+  std::vector<QThread*> threads;
+};
+
+TEST(UiThreadPrompt, AWorkersQuestionsAreAskedOnTheUiThread) {
+  testing::EnsureTestApplication();
+  ThreadNotingPrompt inner;
+  inner.QueueAnswer(PromptAnswer::Ok);
+  inner.QueueFile(FileChoice{"/tmp/r.xlsx", 0});
+  UiThreadPrompt prompt(inner);
+  std::atomic<bool> done{false};
+  PromptAnswer answer = PromptAnswer::Cancel;
+  std::optional<FileChoice> file;
+  std::thread worker([&] {
+    answer = prompt.Message("Go on?", PromptButtons::OkCancel, PromptIcon::Question);
+    file = prompt.AskSaveFile({.filter = "Excel file|*.xlsx||"});
+    done = true;
+  });
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(answer, PromptAnswer::Ok);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->path, "/tmp/r.xlsx");
+  EXPECT_EQ(inner.threads, (std::vector<QThread*>{QThread::currentThread(), QThread::currentThread()}));
+  // On the UI thread itself the question goes straight through.
+  EXPECT_EQ(prompt.Message("Again?", PromptButtons::OkCancel, PromptIcon::None), PromptAnswer::Cancel);
+  EXPECT_EQ(inner.MessageTexts(), (std::vector<std::string>{"Go on?", "Again?"}));
+}
+
+}  // namespace
+}  // namespace vorlik::platform
