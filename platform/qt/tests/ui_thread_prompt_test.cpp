@@ -36,7 +36,7 @@ TEST(UiThreadPrompt, AWorkersQuestionsAreAskedOnTheUiThread) {
   std::optional<FileChoice> file;
   std::thread worker([&] {
     answer = prompt.Message("Go on?", PromptButtons::OkCancel, PromptIcon::Question);
-    file = prompt.AskSaveFile({.filter = "Excel file|*.xlsx||"});
+    file = prompt.AskSaveFile({"Excel file|*.xlsx||", "", 0});
     done = true;
   });
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return done.load(); }));

@@ -121,7 +121,7 @@ void CheckWindow::ChooseFile() {
   StoreChoice(choice);
   path_->clear();
   const std::optional<platform::FileChoice> file =
-      prompt_.AskOpenFile({.filter = kInfoFileFilter, .initialPath = session_.DatabaseFolder()});
+      prompt_.AskOpenFile({kInfoFileFilter, session_.DatabaseFolder(), 0});
   if (!file) return;
   std::string detail;
   const InfoFileStatus status = ValidateInfoFile(choice.kind, file->path, detail);

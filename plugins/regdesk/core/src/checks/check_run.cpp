@@ -43,8 +43,9 @@ int32_t RunCheckAndReport(const CheckContext& context, const CheckInput& input,
       break;
   }
   if (!outcome.complete) return result;
-  const std::optional<platform::FileChoice> file =
-      context.prompt.AskSaveFile({.filter = kReportFilter});
+  platform::FileDialogRequest request;
+  request.filter = kReportFilter;
+  const std::optional<platform::FileChoice> file = context.prompt.AskSaveFile(request);
   if (!file) return result;
   context.progress.sink.ShowTitle(kSavingTitle);
   context.progress.sink.SetPosition(0);
