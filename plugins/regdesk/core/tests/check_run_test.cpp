@@ -102,7 +102,9 @@ TEST_F(CheckRunTest, TheReportIsOfferedAfterACompleteRunAndItsFailureIsTheResult
                                              c.library ? VORLIK_BIN_DIR : folder, outcome);
     EXPECT_EQ(result, c.result);
     ASSERT_EQ(prompt.FileRequests().size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_EQ(prompt.FileRequests()[0].filter, "Excel file|*.xlsx||");
+    if (c.asked) {
+      EXPECT_EQ(prompt.FileRequests()[0].filter, "Excel file|*.xlsx||");
+    }
     EXPECT_EQ(prompt.MessageTexts(), c.messages);
     const bool written = c.file && c.asked && c.library;
     EXPECT_EQ(std::filesystem::exists(folder + "r.xlsx"), written);

@@ -138,6 +138,7 @@ TEST_F(CheckWindowTest, TheDummyCheckListsWhatTheCommandLineFindsAndWritesTheWor
     const size_t key = line.find('\t'), bits = line.find('\t', key + 1);
     expected.push_back({line.substr(0, key), line.substr(key + 1, bits - key - 1)});
   }
+  ASSERT_FALSE(expected.empty());  // the controller's planted stuck bits
   EXPECT_EQ(GridRows(), expected);
   EXPECT_THAT(totals, StartsWith("Total count: " + Label("1077").toStdString() +
                                  ", Error count: " + Label("1078").toStdString() + ","));
