@@ -8,10 +8,21 @@
 #include <algorithm>
 
 #include "qt_file_filter.h"
-#include "ui_thread_prompt.h"
 
 namespace vorlik::platform {
 namespace {
+
+// Widgets live on the UI thread only; a worker's question waits there for the answer.
+// `unanswered` is the result when the UI thread is gone before it could ask.
+template <typename Ask, typename Result>
+Result OnUiThread(Ask ask, Result unanswered) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application || application->thread() == QThread::currentThread()) return ask();
+  Result result = unanswered;
+  QMetaObject::invokeMethod(
+      application, [&] { result = ask(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
 
 QMessageBox::StandardButtons ToQtButtons(PromptButtons buttons) {
   switch (buttons) {

@@ -36,7 +36,7 @@ QString Text(std::string_view text) {
 CheckWindow::CheckWindow(QWidget* parent, QWidget* host, RegisterSession& session,
                          std::function<CLxComm*()> comm, platform::UserPrompt& prompt)
     : QDialog(parent), host_(host), session_(session), comm_(std::move(comm)), prompt_(prompt),
-      workerPrompt_(prompt), results_(host) {
+      workerPrompt_(this, prompt), results_(host) {
   setObjectName("1020");
   setWindowTitle("Check");
   path_ = MakeControl<QLineEdit>(this, 1073);

@@ -53,7 +53,7 @@ class CheckWindow : public QDialog {
   std::function<CLxComm*()> comm_;
   platform::UserPrompt& prompt_;
   // What the worker asks goes through here, so it is asked on the window's thread.
-  platform::UiThreadPrompt workerPrompt_;
+  UiThreadPrompt workerPrompt_;
   HostResults results_;
 
   QLineEdit* path_;

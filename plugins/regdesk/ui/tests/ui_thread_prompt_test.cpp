@@ -1,4 +1,4 @@
-// A worker's questions are answered on the UI thread, the worker waiting for the answer.
+// A worker's questions are answered on the window's thread, the worker waiting for the answer.
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -8,17 +8,22 @@
 #include "test_application.h"
 #include "ui_thread_prompt.h"
 
-namespace vorlik::platform {
+namespace vorlik::regdesk {
 namespace {
 
+using platform::FileChoice;
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+
 // Answers from a script and notes the thread of every question.
-class ThreadNotingPrompt : public ScriptedPrompt {
+class ThreadNotingPrompt : public platform::ScriptedPrompt {
  public:
   PromptAnswer Message(std::string_view text, PromptButtons buttons, PromptIcon icon) override {
     threads.push_back(QThread::currentThread());
     return ScriptedPrompt::Message(text, buttons, icon);
   }
-  std::optional<FileChoice> AskSaveFile(const FileDialogRequest& request) override {
+  std::optional<FileChoice> AskSaveFile(const platform::FileDialogRequest& request) override {
     threads.push_back(QThread::currentThread());
     return ScriptedPrompt::AskSaveFile(request);
   }
@@ -26,11 +31,12 @@ class ThreadNotingPrompt : public ScriptedPrompt {
 };
 
 TEST(UiThreadPrompt, AWorkersQuestionsAreAskedOnTheUiThread) {
-  testing::EnsureTestApplication();
+  platform::testing::EnsureTestApplication();
+  QObject window;  // lives on the UI thread
   ThreadNotingPrompt inner;
   inner.QueueAnswer(PromptAnswer::Ok);
   inner.QueueFile(FileChoice{"/tmp/r.xlsx", 0});
-  UiThreadPrompt prompt(inner);
+  UiThreadPrompt prompt(&window, inner);
   std::atomic<bool> done{false};
   PromptAnswer answer = PromptAnswer::Cancel;
   std::optional<FileChoice> file;
@@ -39,7 +45,7 @@ TEST(UiThreadPrompt, AWorkersQuestionsAreAskedOnTheUiThread) {
     file = prompt.AskSaveFile({"Excel file|*.xlsx||", "", 0});
     done = true;
   });
-  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return done.load(); }));
+  EXPECT_TRUE(platform::testing::ProcessEventsUntil([&] { return done.load(); }));
   worker.join();
   EXPECT_EQ(answer, PromptAnswer::Ok);
   ASSERT_TRUE(file);
@@ -51,4 +57,4 @@ TEST(UiThreadPrompt, AWorkersQuestionsAreAskedOnTheUiThread) {
 }
 
 }  // namespace
-}  // namespace vorlik::platform
+}  // namespace vorlik::regdesk
