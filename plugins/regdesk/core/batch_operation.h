@@ -55,6 +55,9 @@ class ProgressSink {
   virtual void SetRange(int maximum) = 0;
   // The label follows the position: PercentageLabel(position, maximum).
   virtual void SetPosition(int position) = 0;
+  // The stage an operation has reached ("Comparing...", "Sav..."), as the window's title; a sink
+  // without a title ignores it.
+  virtual void ShowTitle(std::string_view /*title*/) {}
 };
 
 // Receives every operation's result code (the host shows it in its status bar).

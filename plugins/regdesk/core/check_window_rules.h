@@ -20,6 +20,13 @@ std::vector<std::string_view> CheckGridColumns(CheckKind kind);
 // The grid row of a result entry, in the columns above.
 std::vector<std::string> CheckGridRow(CheckKind kind, const CheckEntry& entry);
 
+// The grid's rows after a run, finished or not: one per failing register. The reserve check lists
+// ReserveErrorR, then ReserveErrorW, each row naming its list in the second column.
+std::vector<std::vector<std::string>> CheckGridRows(CheckKind kind, const CheckOutcome& outcome);
+// The number beside the count label the check shows: its errors (dummy, DDR), its differences
+// (default), or the entries of both lists (reserve).
+int CheckFailureCount(CheckKind kind, const CheckOutcome& outcome);
+
 // "Error count:" shows for the dummy and DDR checks, "Different count:" for the default and
 // reserve checks.
 constexpr bool ShowsErrorCount(CheckKind kind) {

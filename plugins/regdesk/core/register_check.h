@@ -32,6 +32,10 @@ inline constexpr std::string_view kStatusPllDdr = "PLL DDR";
 inline constexpr std::string_view kStatusDcEcCtrl = "DC_EC_CTRL";
 inline constexpr std::string_view kStatusError = "Error";
 
+// The stages the default check names in the progress window's title.
+inline constexpr std::string_view kReadingTitle = "Reading...";
+inline constexpr std::string_view kComparingTitle = "Comparing...";
+
 // The manual-check files of a controller's "RegCheck/" folder.
 inline constexpr char kManualFolder[] = "RegCheck/";
 inline constexpr char kDummyManualFile[] = "DummyCheckManually.TXT";

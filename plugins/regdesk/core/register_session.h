@@ -70,6 +70,10 @@ class RegisterSession {
   void SetJustShowDifference(bool on) { settings_.justShowDifference = on ? 1 : 0; }
   // Written when the register page closes; false when the file could not be written.
   bool SaveSettings() const;
+  // The check window's choice: "enumRegCheckType" and "strDummyInfoOrDefaultRegPath".
+  void SetRegCheck(int32_t checkType, const std::string& infoPath);
+  // Where the program's outside libraries are, ending in "/".
+  const std::string& ProgramFolder() const { return programFolder_; }
 
   // Controller selection (message 1126). The ID is recorded in any case. Nothing changes when
   // `name` is null or names the current controller, or when no description of it can be loaded

@@ -93,7 +93,7 @@ void ProgressWindow::SetPosition(int position) {
       Qt::QueuedConnection);
 }
 
-void ProgressWindow::ShowTitle(const std::string& title) {
+void ProgressWindow::ShowTitle(std::string_view title) {
   QMetaObject::invokeMethod(
       this, [this, text = Text(title)] { setWindowTitle(text); }, Qt::QueuedConnection);
 }

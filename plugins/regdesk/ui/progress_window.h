@@ -35,7 +35,7 @@ class ProgressWindow : public QDialog, public ProgressSink {
   // Worker side; any thread.
   void SetRange(int maximum) override;
   void SetPosition(int position) override;
-  void ShowTitle(const std::string& title);
+  void ShowTitle(std::string_view title) override;
   void ShowNote(const std::string& note);
 
  protected:

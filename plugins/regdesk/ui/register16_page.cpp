@@ -10,6 +10,7 @@
 
 #include "cell_value.h"
 #include "compare_dialog.h"
+#include "check_window.h"
 #include "control_id.h"
 #include "file_dialogs.h"
 #include "file_replace.h"
@@ -52,6 +53,7 @@ Register16Page::Register16Page(QWidget* parent, QWidget* host, RegisterSession& 
   setObjectName("1023");
   rowMap_.fill(-1);
   BuildControls();
+  checkWindow_ = new CheckWindow(this, host, session_, comm_, prompt_);
   ConnectControls();
   sliderCommit_.setSingleShot(true);
   sliderCommit_.setInterval(kSliderCommitDelay);
@@ -94,8 +96,8 @@ void Register16Page::BuildControls() {
   sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
   sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
-  // The check, port and USB windows open from here once they exist.
-  for (QWidget* later : std::initializer_list<QWidget*>{checkReg_, portWin1_, portWin2_, usbWin_})
+  // The port and USB windows open from here once they exist.
+  for (QWidget* later : std::initializer_list<QWidget*>{portWin1_, portWin2_, usbWin_})
     later->setEnabled(false);
 
   auto* top = new QHBoxLayout;
@@ -147,6 +149,7 @@ void Register16Page::ConnectControls() {
   connect(compare_, &QPushButton::clicked, this, [this] {
     if (CLxComm* comm = comm_()) OpenCompareDialog(this, session_, *comm, results_, prompt_, false);
   });
+  connect(checkReg_, &QPushButton::clicked, this, &Register16Page::ShowCheckWindow);
   connect(stop_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerStop); });
   connect(run_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerRun); });
   connect(debugMode_, &QPushButton::clicked, this, [this] {
@@ -449,6 +452,12 @@ void Register16Page::ReadAll() {
 void Register16Page::ShowOptions() {
   OptionDialog options(this, session_);
   options.exec();
+}
+
+void Register16Page::ShowCheckWindow() {
+  checkWindow_->show();
+  checkWindow_->raise();
+  checkWindow_->activateWindow();
 }
 
 void Register16Page::SaveSettings() {

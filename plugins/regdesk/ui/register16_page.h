@@ -26,6 +26,8 @@
 
 namespace vorlik::regdesk {
 
+class CheckWindow;
+
 class Register16Page : public QWidget, public RegisterSessionListener {
  public:
   // `comm` gives the host's communication object (null until the host set it); results go to
@@ -42,6 +44,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void Read();
   void ReadAll();
   void ShowOptions();
+  void ShowCheckWindow();
   // Section "CtrlReg" written; a failure is shown.
   void SaveSettings();
   // Selects the register's cell and reads it as a click does (the field edit window's search).
@@ -104,6 +107,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   QLabel* decimal_;
   QSlider* slider_;
   FieldEditWindow* fieldEdit_;
+  CheckWindow* checkWindow_;  // modeless, hidden until "CheckReg"
 };
 
 }  // namespace vorlik::regdesk

@@ -22,6 +22,8 @@ class NoProgress : public ProgressSink {
  public:
   void SetRange(int) override {}
   void SetPosition(int) override {}
+  void ShowTitle(std::string_view title) override { titles.emplace_back(title); }
+  std::vector<std::string> titles;
 };
 
 class CheckReportTest : public ::testing::Test {
@@ -143,6 +145,8 @@ TEST_F(CheckReportTest, ReserveReportHasTwoSheetsOfFourColumns) {
   EXPECT_EQ((*sheets)[2].Row(1, 4), header);  // no entries: the header alone
   EXPECT_EQ((*sheets)[2].LastRow(), 1);
   EXPECT_NEAR(std::stod((*sheets)[1].widths.at(4)), 30.71, 0.01);
+  EXPECT_EQ(progress.titles,
+            (std::vector<std::string>{"1/2: Save ReserveErrorR", "2/2: Save ReserveErrorW"}));
 }
 
 TEST_F(CheckReportTest, FailuresLeaveTheFolderAndAnyOldFileAsTheyWere) {

@@ -204,6 +204,24 @@ TEST(CheckWindowRules, ColumnsCountsAndChoices) {
     EXPECT_EQ(ShowsErrorCount(c.kind), c.errors);
     EXPECT_EQ(ShowsDifferentCount(c.kind), c.differences);
   }
+  CheckOutcome outcome;
+  outcome.results = {entry, {"0x0011[7:4]", "", "", "", "", 2}};
+  outcome.writes = {{"0x0012", "", "", "", "", 2}};
+  outcome.errors = 5;
+  outcome.differences = 6;
+  EXPECT_EQ(CheckGridRows(CheckKind::kDummy, outcome),
+            (std::vector<std::vector<std::string>>{{"0x0010", "3 : 0"}, {"0x0011[7:4]", ""}}));
+  EXPECT_EQ(CheckGridRows(CheckKind::kReserve, outcome),
+            (std::vector<std::vector<std::string>>{{"0x0010", "ReserveErrorR"},
+                                                   {"0x0011[7:4]", "ReserveErrorR"},
+                                                   {"0x0012", "ReserveErrorW"}}));
+  EXPECT_EQ(CheckGridRows(CheckKind::kDefault, outcome)[0],
+            (std::vector<std::string>{"0x0010", "3 : 0", "0x04", "0x05", ""}));
+  const std::pair<CheckKind, int> counts[] = {{CheckKind::kDummy, 5},
+                                              {CheckKind::kDdr, 5},
+                                              {CheckKind::kDefault, 6},
+                                              {CheckKind::kReserve, 3}};
+  for (auto [kind, count] : counts) EXPECT_EQ(CheckFailureCount(kind, outcome), count);
   CheckChoice choice{CheckKind::kDummy, "/data/DummyRegInfo.bin"};
   EXPECT_FALSE(ChooseCheck(choice, CheckKind::kDummy));
   EXPECT_EQ(choice.path, "/data/DummyRegInfo.bin");

@@ -28,7 +28,9 @@ class NoProgress : public ProgressSink {
  public:
   void SetRange(int maximum) override { range = maximum; }
   void SetPosition(int position) override { last = position; }
+  void ShowTitle(std::string_view title) override { titles.emplace_back(title); }
   int range = 0, last = 0;
+  std::vector<std::string> titles;
 };
 
 using Finding = std::pair<std::string, std::string>;  // key, bits
@@ -165,6 +167,7 @@ TEST_P(PlantedFaultsTest, DefaultCheckFindsExactlyTheWrongResets) {
   EXPECT_EQ(Found(outcome.results), planted) << Describe(outcome.results);
   EXPECT_EQ(outcome.differences, static_cast<int>(planted.size()));
   for (const CheckEntry& e : outcome.results) EXPECT_NE(e.expected, e.read) << e.key;
+  EXPECT_EQ(progress.titles, (std::vector<std::string>{"Reading...", "Comparing..."}));
 }
 
 TEST_P(PlantedFaultsTest, ReserveCheckFindsExactlyTheLeakyReservedBits) {

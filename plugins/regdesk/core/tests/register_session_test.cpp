@@ -9,6 +9,7 @@
 
 #include "cell_value.h"
 #include "fixture_bytes.h"
+#include "profile.h"
 #include "register_device.h"
 #include "register_session.h"
 #include "scaler_description.h"
@@ -169,6 +170,18 @@ TEST_F(RegisterSessionTest, TheCompareWindowsBackupAndJustShowDifferenceAreSaved
   EXPECT_EQ(reopened.Settings().justShowDifference, 0);
   reopened.SetJustShowDifference(true);
   EXPECT_EQ(reopened.Settings().justShowDifference, 1);
+}
+
+TEST_F(RegisterSessionTest, TheCheckChoiceIsSavedInItsTwoKeys) {
+  EXPECT_EQ(session_.Settings().regCheckType, 1);  // the default check until one is chosen
+  session_.SetRegCheck(0, "/data/DummyRegInfo.bin");
+  ASSERT_TRUE(session_.SaveSettings());
+  EXPECT_EQ(platform::ReadProfileInt("CtrlReg", "enumRegCheckType", -1,
+                                     folder_.Path("Setting.ini")), 0u);
+  ScalerRegistry other(kResources);
+  RegisterSession reopened(other, folder_.Path("Setting.ini"), folder_.Path(""));
+  EXPECT_EQ(reopened.Settings().regCheckType, 0);
+  EXPECT_EQ(reopened.Settings().dummyInfoOrDefaultRegPath, "/data/DummyRegInfo.bin");
 }
 
 TEST_F(RegisterSessionTest, ReadRangeOfARowTheGridLacksIsAWrongAddress) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <array>
@@ -154,6 +155,72 @@ TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWrites
     std::snprintf(line, sizeof line, "0x%04X=%02X\r\n", addresses[i], value);
     EXPECT_NE(backup.find(line), std::string::npos) << line;
   }
+  EXPECT_TRUE(frame->close());
+}
+
+// The lines a command prints on stdout.
+std::vector<std::string> CommandLines(const std::string& command) {
+  std::vector<std::string> lines;
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return lines;
+  std::string line;
+  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  pclose(out);
+  return lines;
+}
+
+// Answers the next file dialog with `path`, letting other modal windows (the progress window)
+// pass.
+void AnswerNextFileDialog(const std::string& path) {
+  platform::testing::WhenModalShown([path](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return AnswerNextFileDialog(path);
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides the override it checks with
+  });
+}
+
+TEST_F(RegDeskHostTest, TheCheckWindowFindsWhatTheCommandLineFindsAndWritesTheWorkbook) {
+  // The plug-in finds the controller's files and the spreadsheet library beside the program.
+  std::error_code error;
+  fs::create_directory_symlink(VORLIK_BIN_DIR "TLD3565", VORLIK_TEST_DIR "TLD3565", error);
+  fs::create_directory_symlink(VORLIK_BIN_DIR "DLL", VORLIK_TEST_DIR "DLL", error);
+  page->findChild<QPushButton*>("1008")->click();  // the host identifies the controller
+  page->findChild<QPushButton*>("1027")->click();
+  auto* window = page->findChild<QDialog*>("1020");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  window->findChild<QAbstractButton*>("1081")->click();
+  const std::string info = VORLIK_BIN_DIR "TLD3565/DummyRegInfo.bin";
+  AnswerNextFileDialog(info);
+  window->findChild<QAbstractButton*>("1074")->click();
+  EXPECT_EQ(window->findChild<QLineEdit*>("1073")->text().toStdString(), info);
+  const std::string report = folder.Path("report.xlsx");
+  AnswerNextFileDialog(report);  // after the check, in the progress window
+  window->findChild<QAbstractButton*>("1076")->click();
+
+  std::vector<std::string> cli =
+      CommandLines("'" VORLIK_BIN_DIR "vorlik-cli' --chip 65 reg check dummy");
+  ASSERT_GE(cli.size(), 2u);
+  cli.pop_back();  // the totals
+  auto* grid = window->findChild<grid::CDLXGrid*>("1016");
+  ASSERT_NE(grid, nullptr);
+  std::vector<std::string> shown;
+  for (int row = 1; row < grid->GetRowCount(); ++row)
+    shown.push_back((grid->GetCellText(row, 0) + "\t" + grid->GetCellText(row, 1)).toStdString());
+  std::vector<std::string> expected;
+  for (const std::string& line : cli) expected.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(shown, expected);
+  EXPECT_GT(fs::file_size(report, error), 0u);
+  EXPECT_EQ(StatusAfterEvents(), "OK");
   EXPECT_TRUE(frame->close());
 }
 

@@ -50,6 +50,15 @@ CLxComm& SimComm() {
   return comm;
 }
 
+FailingDevice::FailingDevice(int healthyReads) : healthyReads_(healthyReads) {
+  Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
+}
+
+int32_t FailingDevice::ReadRegEx(uint32_t address, uint8_t* value) {
+  if (reads_++ >= healthyReads_) return kNoAck;
+  return CLxComm::ReadRegEx(address, value);
+}
+
 void RegDeskPageTest::SetUpTestSuite() {
   setenv("VORLIK_SIM_STATE", "none", 1);
   platform::testing::EnsureTestApplication();

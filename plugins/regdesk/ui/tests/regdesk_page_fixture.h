@@ -41,6 +41,20 @@ class RecordingHost : public QWidget {
 // Comm.so, loaded once per process as the host loads it.
 CLxComm& SimComm();
 
+inline constexpr int32_t kNoAck = 0x0B0E;  // "I2C no ack!"
+
+// The device of the simulated monitor, until `healthyReads` register reads have gone through;
+// every read after them fails as a bus without an acknowledge does.
+class FailingDevice : public CLxComm {
+ public:
+  explicit FailingDevice(int healthyReads);
+  int32_t ReadRegEx(uint32_t address, uint8_t* value) override;
+
+ private:
+  int healthyReads_;
+  int reads_ = 0;
+};
+
 class RegDeskPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

@@ -28,24 +28,6 @@ using ::testing::StartsWith;
 
 constexpr char kHeader65[] = "[ReadAll]\r\nScalerID=41\r\n";
 constexpr uint16_t kScratch = 0x0010;
-constexpr int32_t kNoAck = 0x0B0E;  // "I2C no ack!"
-
-// The device of the simulated monitor, until `healthyReads` register reads have gone through;
-// every read after them fails as a bus without an acknowledge does.
-class FailingDevice : public CLxComm {
- public:
-  explicit FailingDevice(int healthyReads) : healthyReads_(healthyReads) {
-    Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
-  }
-  int32_t ReadRegEx(uint32_t address, uint8_t* value) override {
-    if (reads_++ >= healthyReads_) return kNoAck;
-    return CLxComm::ReadRegEx(address, value);
-  }
-
- private:
-  int healthyReads_;
-  int reads_ = 0;
-};
 
 class RegDeskReadAllTest : public RegDeskPageTest {
  protected:

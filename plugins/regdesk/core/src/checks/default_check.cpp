@@ -140,6 +140,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
     for (const auto& [number, page] : info.pages)
       if (number < selection.size() && selection[number] && page.reserved == 0)
         pages.push_back(number);
+    context.progress.sink.ShowTitle(kReadingTitle);
     ProgressSteps reading(context.progress.sink, context.progress.control,
                           static_cast<int>(pages.size()));
     PreCheckScripts scripts(access, context.prompt);
@@ -160,6 +161,7 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
 
   outcome.manual = ReadManualList(context.controllerFolder + kManualFolder + kDefaultManualFile);
   outcome.total = static_cast<int>(records.size());
+  context.progress.sink.ShowTitle(kComparingTitle);
   ProgressSteps comparing(context.progress.sink, context.progress.control,
                           static_cast<int>(records.size()));
   for (const CheckRecord& r : records) {

@@ -155,8 +155,12 @@ int32_t WriteCheckReport(const ReportRequest& request, CheckKind kind, const Che
   progress.SetRange(steps);
   int step = 0;
   int32_t result = 0;
-  for (const auto& [layout, rows] : sheets) {
+  for (size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+    const auto& [layout, rows] = sheets[sheet];
     if (reserve) {
+      // "1/2: Save ReserveErrorR", then "2/2: Save ReserveErrorW".
+      progress.ShowTitle(std::to_string(sheet + 1) + "/" + std::to_string(sheets.size()) +
+                         ": Save " + layout.name);
       step = 0;
       progress.SetRange(static_cast<int>(rows.size()));
       progress.SetPosition(0);

@@ -56,6 +56,11 @@ void RegisterSession::SetReadReserve(bool on) {
   Notify(kSessionOptions);
 }
 
+void RegisterSession::SetRegCheck(int32_t checkType, const std::string& infoPath) {
+  settings_.regCheckType = checkType;
+  settings_.dummyInfoOrDefaultRegPath = infoPath;
+}
+
 void RegisterSession::SetPageFlag(uint16_t page, bool on) {
   if (page >= kPageCount) return;
   settings_.pageSelect[page] = on ? 1 : 0;
