@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@
 
 namespace vorlik::regdesk {
 
+class AccessWindows;
+
 class Register16Page : public QWidget, public RegisterSessionListener {
  public:
   // `comm` gives the host's communication object (null until the host set it); results go to
@@ -37,6 +40,8 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void SessionChanged(unsigned parts) override;
 
   grid::CDLXGrid& Grid() { return *grid_; }
+  // The port, OSD and USB windows.
+  AccessWindows& Windows() { return *accessWindows_; }
 
   // The buttons' actions, as a click runs them.
   void Read();
@@ -104,6 +109,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   QLabel* decimal_;
   QSlider* slider_;
   FieldEditWindow* fieldEdit_;
+  std::unique_ptr<AccessWindows> accessWindows_;
 };
 
 }  // namespace vorlik::regdesk
