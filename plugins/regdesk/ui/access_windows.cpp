@@ -59,7 +59,8 @@ bool AccessWindows::HandleMessage(platform::UINT message, platform::WPARAM wPara
     return true;
   }
   if (message == kMsgPortWindowClosed) {
-    if (wParam >= 1 && wParam <= kPortWindows) portBoxes_[wParam - 1]->setChecked(false);
+    if (wParam >= 1 && wParam <= static_cast<platform::WPARAM>(kPortWindows))
+      portBoxes_[wParam - 1]->setChecked(false);
     return true;
   }
   if (message == kMsgUsbWindowClosed) {

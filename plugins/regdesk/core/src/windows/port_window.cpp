@@ -64,9 +64,9 @@ PortClick PortOfRegister(const ScalerInfo& info, uint16_t address) {
 }
 
 std::string UndescribedPortMessage(uint16_t address) {
-  return Format("Register 0x%04X is a port data register, but the controller's description "
-                "has no port section for it.",
-                address);
+  return "Register 0x" + Format("%04X", address) +
+         " is a port data register, but the controller's description has no port section "
+         "for it.";
 }
 
 void PortWindowSwitch::Activated(int window) {
