@@ -69,7 +69,9 @@ TEST(PortWindow, WhatAClickOnTheRegisterPageMeans) {
                         Case{0x0006, Kind::kNone, 0}}) {     // the OSD register
     const PortClick click = PortOfRegister(info, c.address);
     EXPECT_EQ(click.kind, c.kind) << c.address;
-    if (c.kind == Kind::kPort) EXPECT_EQ(click.port->dataAddress, c.port) << c.address;
+    if (c.kind == Kind::kPort) {
+      EXPECT_EQ(click.port->dataAddress, c.port) << c.address;
+    }
   }
   // A command port's command register stands for no port: the index address 0 of such a port
   // is not its index register either.
