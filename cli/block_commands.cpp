@@ -1,7 +1,7 @@
 // port, osd and usb: the access port, OSD and USB windows' reads and writes on the command line,
-// through the same routines as the windows (port_window.h, block_window.h). One byte of a port
-// or an entry is also a Read All key for reg read/write; these commands add the whole port or
-// block, and name the byte by its port page, index, entry and byte number.
+// through the same routines as the windows (port_window_rules.h, block_window_rules.h). One byte
+// of a port or an entry is also a Read All key for reg read/write; these commands add the whole
+// port or block, and name the byte by its port page, index, entry and byte number.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "block_window.h"
+#include "block_window_rules.h"
 #include "commands.h"
 #include "console_operation.h"
 #include "number_argument.h"
-#include "port_window.h"
+#include "port_window_rules.h"
 
 namespace vorlik::cli {
 

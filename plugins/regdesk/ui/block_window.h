@@ -1,8 +1,8 @@
 // The OSD window (dialog 1018, "OSD Window") and the USB window (dialog 1021, "USB Window"): one
 // window class for both blocks. The entries of the session's description in a grid, Read reads
 // every entry through the progress window, a click reads one byte, a cell edit or the bit boxes
-// write one. A thin window over block_window.h; it follows the session's controller. Closing the
-// USB window tells the page (message 1209).
+// write one. A thin window over block_window_rules.h; it follows the session's controller.
+// Closing the USB window tells the page (message 1209).
 #pragma once
 
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 #include "access_window_parts.h"
 #include "batch_operation.h"
-#include "block_window.h"
+#include "block_window_rules.h"
 #include "cd_lx_grid.h"
 #include "register_session.h"
 #include "user_prompt.h"

@@ -1,8 +1,8 @@
 // An access port window (dialog 1008, "Access Port Window"): the indexes of the port the register
 // page handed it, as a 16 x 16 grid. Read reads the whole port (or the chosen port page), a click
 // reads one index, a cell edit, the bit boxes or the slider write one. A thin window over the
-// rules and accesses of port_window.h; it follows the session's controller and tells the page
-// (messages 1206 and 1207) when the user activates or closes it.
+// rules and accesses of port_window_rules.h; it follows the session's controller and tells the
+// page (messages 1206 and 1207) when the user activates or closes it.
 #pragma once
 
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "access_window_parts.h"
 #include "batch_operation.h"
 #include "cd_lx_grid.h"
-#include "port_window.h"
+#include "port_window_rules.h"
 #include "register_session.h"
 #include "user_prompt.h"
 

@@ -1,4 +1,4 @@
-#include "block_window.h"
+#include "block_window_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

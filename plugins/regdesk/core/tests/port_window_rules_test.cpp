@@ -1,4 +1,4 @@
-#include "port_window.h"
+#include "port_window_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
