@@ -19,7 +19,9 @@ namespace vorlik::cli {
 
 namespace {
 
-uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
+uint32_t NumberOf(const std::string& text) {
+  return static_cast<uint32_t>(*ParseNumber(text));
+}
 
 std::string Hex2(unsigned value) {
   char text[4];
@@ -76,8 +78,9 @@ void PrintPort(const regdesk::PortExtent& extent, const std::vector<uint8_t>& va
 }
 
 void AddPortCommands(CLI::App& app, CommandContext& context) {
-  auto* port = app.add_subcommand("port", "Read and write the indexes of a port, as the access "
-                                          "port windows do");
+  auto* port = app.add_subcommand("port",
+                                  "Read and write the indexes of a port, as the access "
+                                  "port windows do");
   port->require_subcommand(1);
   struct Arguments {
     std::string data, index, value, page;
@@ -95,8 +98,9 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
       "paged port) is printed, sixteen a line as \"00: 11 22 ...\", \"--\" for reserved indexes "
       "(read with --read-reserve); with INDEX that index alone is read and printed as two "
       "upper-case hexadecimal digits");
-  read->add_option("DATA", args->data, "The port's data register")->required()->check(
-      NumberIn(0, 0xFFFF));
+  read->add_option("DATA", args->data, "The port's data register")
+      ->required()
+      ->check(NumberIn(0, 0xFFFF));
   read->add_option("INDEX", args->index, "One index")->check(NumberIn(0, 0xFF));
   read->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
   read->add_flag("--read-reserve", args->readReserve, "Read reserved indexes too");
@@ -133,8 +137,9 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
       "Write VALUE to index INDEX of the port whose data register is DATA and read it back; prints "
       "the value read back as two upper-case hexadecimal digits. The exit status is 1 when it "
       "differs (\"Register can not be written!\" on stderr)");
-  write->add_option("DATA", args->data, "The port's data register")->required()->check(
-      NumberIn(0, 0xFFFF));
+  write->add_option("DATA", args->data, "The port's data register")
+      ->required()
+      ->check(NumberIn(0, 0xFFFF));
   write->add_option("INDEX", args->index, "The index")->required()->check(NumberIn(0, 0xFF));
   write->add_option("VALUE", args->value, "Byte to write")->required()->check(NumberIn(0, 0xFF));
   write->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
@@ -172,20 +177,21 @@ void AddEntryCommands(CLI::App& app, CommandContext& context, regdesk::Block blo
   const bool osd = block == regdesk::Block::kOsd;
   const char* name = osd ? "OSD" : "USB";
   const std::string bytes = osd ? "three" : "four";
-  auto* group = app.add_subcommand(
-      osd ? "osd" : "usb",
-      std::string("Read and write the entries of the ") + name + " block, as the " + name +
-          " window does");
+  auto* group =
+      app.add_subcommand(osd ? "osd" : "usb", std::string("Read and write the entries of the ") +
+                                                  name + " block, as the " + name + " window does");
   group->require_subcommand(1);
   struct Arguments {
     std::string entry, byte, value;
   };
   auto args = std::make_shared<Arguments>();
   auto* read = group->add_subcommand(
-      "read", "Without ENTRY, read every entry of the block (Ctrl-C cancels) and print one line "
-              "per entry in ascending order: \"EEEE: B0 B1 ...\" with its " + bytes +
-              " bytes; with ENTRY and BYTE, read that byte alone and print it as two upper-case "
-              "hexadecimal digits");
+      "read",
+      "Without ENTRY, read every entry of the block (Ctrl-C cancels) and print one line "
+      "per entry in ascending order: \"EEEE: B0 B1 ...\" with its " +
+          bytes +
+          " bytes; with ENTRY and BYTE, read that byte alone and print it as two upper-case "
+          "hexadecimal digits");
   read->add_option("ENTRY", args->entry, "Entry address")->check(NumberIn(0, 0xFFFF));
   auto* byteOption =
       read->add_option("BYTE", args->byte, "Byte of the entry, from 0")->check(NumberIn(0, 3));
@@ -206,12 +212,13 @@ void AddEntryCommands(CLI::App& app, CommandContext& context, regdesk::Block blo
       const int byte = static_cast<int>(NumberOf(args->byte));
       if (!KnownEntry(*device.info, block, entry, byte, name, context.exitCode)) return;
       uint8_t value = 0;
-      context.exitCode = Report(regdesk::ReadBlockByte(access, block, entry, byte, value), value, 2);
+      context.exitCode =
+          Report(regdesk::ReadBlockByte(access, block, entry, byte, value), value, 2);
       return;
     }
-    ConsoleOperation console(regdesk::OperationTitle(
-        block == regdesk::Block::kOsd ? regdesk::OperationCode::kOsdRead
-                                      : regdesk::OperationCode::kUsbRead));
+    ConsoleOperation console(regdesk::OperationTitle(block == regdesk::Block::kOsd
+                                                         ? regdesk::OperationCode::kOsdRead
+                                                         : regdesk::OperationCode::kUsbRead));
     regdesk::OperationControl control;
     InterruptCancels interrupt(control);
     std::vector<regdesk::EntryBytes> values;
@@ -228,12 +235,14 @@ void AddEntryCommands(CLI::App& app, CommandContext& context, regdesk::Block blo
   });
 
   auto* write = group->add_subcommand(
-      "write", "Write VALUE to byte BYTE of entry ENTRY and read it back; prints the value read "
-               "back as two upper-case hexadecimal digits. The exit status is 1 when it differs "
-               "(\"Register can not be written!\" on stderr)");
+      "write",
+      "Write VALUE to byte BYTE of entry ENTRY and read it back; prints the value read "
+      "back as two upper-case hexadecimal digits. The exit status is 1 when it differs "
+      "(\"Register can not be written!\" on stderr)");
   write->add_option("ENTRY", args->entry, "Entry address")->required()->check(NumberIn(0, 0xFFFF));
-  write->add_option("BYTE", args->byte, "Byte of the entry, from 0")->required()->check(
-      NumberIn(0, 3));
+  write->add_option("BYTE", args->byte, "Byte of the entry, from 0")
+      ->required()
+      ->check(NumberIn(0, 3));
   write->add_option("VALUE", args->value, "Byte to write")->required()->check(NumberIn(0, 0xFF));
   write->callback([args, block, name, &context] {
     Described device;

@@ -25,7 +25,8 @@ class BlockCliTest : public CliTest {
   unsigned ReadByte(const std::string& command) {
     CliRun run = Run(command);
     EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("[0-9A-F]{2}\n"))) << command << ": " << run.out;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("[0-9A-F]{2}\n")))
+        << command << ": " << run.out;
     return run.out.empty() ? 0 : static_cast<unsigned>(std::stoul(run.out, nullptr, 16));
   }
 };
@@ -106,8 +107,8 @@ TEST_F(BlockCliTest, ArgumentsTheControllerDoesNotFitAreRefused) {
 }
 
 TEST_F(BlockCliTest, EveryCommandHasHelp) {
-  for (const char* command : {"port read", "port write", "osd read", "osd write", "usb read",
-                              "usb write"}) {
+  for (const char* command :
+       {"port read", "port write", "osd read", "osd write", "usb read", "usb write"}) {
     CliRun run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.exitCode, 0) << command;
     EXPECT_THAT(run.out, HasSubstr("Usage")) << command;

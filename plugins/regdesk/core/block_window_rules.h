@@ -19,9 +19,13 @@ namespace vorlik::regdesk {
 enum class Block { kOsd, kUsb };
 
 // Three bytes per OSD entry, four per USB entry.
-constexpr int BytesPerEntry(Block block) { return block == Block::kOsd ? 3 : 4; }
+constexpr int BytesPerEntry(Block block) {
+  return block == Block::kOsd ? 3 : 4;
+}
 // Columns of the window's grid: the entry, then its bytes.
-constexpr int BlockColumns(Block block) { return BytesPerEntry(block) + 1; }
+constexpr int BlockColumns(Block block) {
+  return BytesPerEntry(block) + 1;
+}
 
 // The entry addresses of the block's section in ascending order (grid row r + 1 shows entry r).
 std::vector<uint16_t> BlockEntries(const ScalerInfo& info, Block block);

@@ -18,7 +18,7 @@
 
 namespace vorlik::regdesk {
 
-inline constexpr int32_t kResultReadPortFail = 0x020B;   // "Read port fail!"
+inline constexpr int32_t kResultReadPortFail = 0x020B;    // "Read port fail!"
 inline constexpr int32_t kResultOutOfPortRange = 0x020E;  // "Out of port range!"
 
 inline constexpr int kPortIndexes = 256;
@@ -29,7 +29,9 @@ inline constexpr int kPortWindows = 2;
 // i % 16 + 1.
 std::string PortColumnHeader(int col);
 std::string PortRowHeader(int row);
-constexpr std::pair<int, int> PortCellOf(uint8_t index) { return {index / 16 + 1, index % 16 + 1}; }
+constexpr std::pair<int, int> PortCellOf(uint8_t index) {
+  return {index / 16 + 1, index % 16 + 1};
+}
 std::optional<uint8_t> PortIndexOfCell(int row, int col);
 
 // The combo entries of a paged port (types 1 and 5): "Page%02X: PT%04X_PG%02X" per port page;

@@ -55,7 +55,9 @@ void BitEditBoxes::Show(uint8_t value) {
   for (int bit = 0; bit < 8; ++bit) boxes_[bit]->setChecked(boxes[bit]);
 }
 
-void BitEditBoxes::SetBit(int bit, bool on) { boxes_[bit]->setChecked(on); }
+void BitEditBoxes::SetBit(int bit, bool on) {
+  boxes_[bit]->setChecked(on);
+}
 
 void PaintGridCell(grid::CDLXGrid& grid, int row, int col, CellShade shade) {
   LXGridCellStyle style{};

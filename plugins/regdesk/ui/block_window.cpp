@@ -1,10 +1,10 @@
 #include "block_window.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cell_value.h"
 #include "control_id.h"
@@ -23,17 +23,27 @@ using platform::MakeControl;
 constexpr int kEntryWidth = 52;
 constexpr int kByteWidth = 40;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
-uint32_t GridId(Block block) { return block == Block::kOsd ? 1016 : 1099; }
+uint32_t GridId(Block block) {
+  return block == Block::kOsd ? 1016 : 1099;
+}
 
 }  // namespace
 
 BlockWindow::BlockWindow(QWidget* page, Block block, RegisterSession& session,
                          std::function<CLxComm*()> comm, ResultSink& results,
                          platform::UserPrompt& prompt)
-    : QWidget(page, Qt::Tool), page_(page), block_(block), session_(session),
-      comm_(std::move(comm)), results_(results), prompt_(prompt), icons_(this, 1071, 1072),
+    : QWidget(page, Qt::Tool),
+      page_(page),
+      block_(block),
+      session_(session),
+      comm_(std::move(comm)),
+      results_(results),
+      prompt_(prompt),
+      icons_(this, 1071, 1072),
       bits_(this, [this](int bit, bool on) { OnBitClicked(bit, on); }) {
   setObjectName(block == Block::kOsd ? "1018" : "1021");
   setWindowTitle(block == Block::kOsd ? "OSD Window" : "USB Window");
@@ -71,7 +81,9 @@ BlockWindow::BlockWindow(QWidget* page, Block block, RegisterSession& session,
   session_.AddListener(this);
 }
 
-BlockWindow::~BlockWindow() { session_.RemoveListener(this); }
+BlockWindow::~BlockWindow() {
+  session_.RemoveListener(this);
+}
 
 void BlockWindow::SessionChanged(unsigned parts) {
   if (parts & kSessionController) Rebuild();
@@ -92,8 +104,7 @@ void BlockWindow::Rebuild() {
   }
   for (uint16_t entry : entries_) grid_->AddRow(Text(EntryText(entry)));
   grid_->Refresh();
-  dataAddress_->setText(entries_.empty() ? QString()
-                                         : Text(EntryText(BlockAddress(info, block_))));
+  dataAddress_->setText(entries_.empty() ? QString() : Text(EntryText(BlockAddress(info, block_))));
   icons_.Hide();
 }
 
@@ -134,8 +145,8 @@ void BlockWindow::ReadAll() {
   if (!comm) return;
   const RegisterAccess access = Access(*comm);
   std::vector<EntryBytes> values;
-  ProgressWindow progress(this, block_ == Block::kOsd ? OperationCode::kOsdRead
-                                                      : OperationCode::kUsbRead,
+  ProgressWindow progress(this,
+                          block_ == Block::kOsd ? OperationCode::kOsdRead : OperationCode::kUsbRead,
                           *comm, results_, prompt_);
   const int32_t result = progress.Run([&access, &values, block = block_](BatchProgress steps) {
     return ReadBlockEntries(access, block, steps, values);

@@ -22,8 +22,8 @@ namespace vorlik::regdesk {
 
 class BlockWindow : public QWidget, public RegisterSessionListener {
  public:
-  BlockWindow(QWidget* page, Block block, RegisterSession& session,
-              std::function<CLxComm*()> comm, ResultSink& results, platform::UserPrompt& prompt);
+  BlockWindow(QWidget* page, Block block, RegisterSession& session, std::function<CLxComm*()> comm,
+              ResultSink& results, platform::UserPrompt& prompt);
   ~BlockWindow() override;
 
   void SessionChanged(unsigned parts) override;

@@ -25,15 +25,23 @@ constexpr std::chrono::milliseconds kSliderCommitDelay{10};
 constexpr int kHeaderWidth = 34;
 constexpr int kCellWidth = 28;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
 PortWindow::PortWindow(QWidget* page, int number, RegisterSession& session,
                        std::function<CLxComm*()> comm, ResultSink& results,
                        platform::UserPrompt& prompt)
-    : QWidget(page, Qt::Tool), page_(page), number_(number), session_(session),
-      comm_(std::move(comm)), results_(results), prompt_(prompt), icons_(this, 1023, 1022),
+    : QWidget(page, Qt::Tool),
+      page_(page),
+      number_(number),
+      session_(session),
+      comm_(std::move(comm)),
+      results_(results),
+      prompt_(prompt),
+      icons_(this, 1023, 1022),
       bits_(this, [this](int bit, bool on) { OnBitClicked(bit, on); }) {
   setObjectName("1008");
   setWindowTitle("Access Port Window" + QString::number(number));
@@ -46,7 +54,9 @@ PortWindow::PortWindow(QWidget* page, int number, RegisterSession& session,
   session_.AddListener(this);
 }
 
-PortWindow::~PortWindow() { session_.RemoveListener(this); }
+PortWindow::~PortWindow() {
+  session_.RemoveListener(this);
+}
 
 void PortWindow::BuildControls() {
   grid_ = new grid::CDLXGrid(this);
@@ -227,8 +237,7 @@ void PortWindow::OnPageChosen() {
 
 bool PortWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate)
-    platform::SendMessage(page_, kMsgPortWindowActive, reinterpret_cast<platform::WPARAM>(this),
-                          0);
+    platform::SendMessage(page_, kMsgPortWindowActive, reinterpret_cast<platform::WPARAM>(this), 0);
   if (platform::HandleWindowMessage(
           event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
             if (message == platform::kMsgNotify && wParam == kPortGridId) {

@@ -61,12 +61,12 @@ TEST(PortWindow, WhatAClickOnTheRegisterPageMeans) {
     Kind kind;
     uint16_t port;
   };
-  for (const Case& c : {Case{0x0003, Kind::kPort, 0x0003},   // data register
-                        Case{0x0002, Kind::kPort, 0x0003},   // its index register
-                        Case{0x0010, Kind::kPort, 0x0005},   // a paged port's index register
-                        Case{0x0004, Kind::kPort, 0x0004},   // a command port's data register
-                        Case{0x0000, Kind::kNone, 0},        // a plain register
-                        Case{0x0006, Kind::kNone, 0}}) {     // the OSD register
+  for (const Case& c : {Case{0x0003, Kind::kPort, 0x0003},  // data register
+                        Case{0x0002, Kind::kPort, 0x0003},  // its index register
+                        Case{0x0010, Kind::kPort, 0x0005},  // a paged port's index register
+                        Case{0x0004, Kind::kPort, 0x0004},  // a command port's data register
+                        Case{0x0000, Kind::kNone, 0},       // a plain register
+                        Case{0x0006, Kind::kNone, 0}}) {    // the OSD register
     const PortClick click = PortOfRegister(info, c.address);
     EXPECT_EQ(click.kind, c.kind) << c.address;
     if (c.kind == Kind::kPort) {
@@ -91,8 +91,13 @@ TEST(PortWindow, TheActiveWindowFollowsActivationOpeningAndClosing) {
   };
   const std::vector<Step> steps = {
       {'a', 1, std::nullopt},  // a hidden window cannot be the target
-      {'s', 1, 1},          {'s', 2, 2}, {'a', 1, 1}, {'c', 2, 1},
-      {'s', 2, 2},          {'c', 2, 1}, {'c', 1, std::nullopt},
+      {'s', 1, 1},
+      {'s', 2, 2},
+      {'a', 1, 1},
+      {'c', 2, 1},
+      {'s', 2, 2},
+      {'c', 2, 1},
+      {'c', 1, std::nullopt},
       {'c', 3, std::nullopt},  // no such window
   };
   PortWindowSwitch windows;
@@ -166,11 +171,15 @@ TEST(PortWindow, ReadOneIndexByType) {
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {0x0003, std::nullopt, 2,
+      {0x0003,
+       std::nullopt,
+       2,
        {"WriteRegEx(0x50, 0x1)", "WriteRegBitEx(0x2, 0x81, 0x4)", "ReadRegEx(0x3)"}},
       // A command-selected port: the index is reached by reading the data register that often.
       {0x0004, std::nullopt, 1, {"WriteRegEx(0x51, 0x0)", "ReadRegEx(0x4)", "ReadRegEx(0x4)"}},
-      {0x0005, 1, 0,
+      {0x0005,
+       1,
+       0,
        {"WriteRegBitEx(0x11, 0xF, 0x10)", "WriteRegBitEx(0x10, 0x0, 0x0)", "ReadRegEx(0x5)"}},
   };
   for (const Case& c : cases) {
@@ -214,10 +223,9 @@ TEST(PortWindow, AWriteTheIndexDoesNotKeepGives519AndTheValueReadBack) {
   EXPECT_EQ(WritePortIndex(access, info.ports.at(0x0003), std::nullopt, 2, 0x41, readBack),
             kResultNotWritable);
   EXPECT_EQ(readBack, 0x40);
-  EXPECT_THAT(device.calls,
-              ElementsAre("WriteRegEx(0x50, 0x1)", "WriteRegBitEx(0x2, 0x81, 0x4)",
-                          "WriteRegEx(0x3, 0x41)", "WriteRegBitEx(0x2, 0x81, 0x4)",
-                          "ReadRegEx(0x3)"));
+  EXPECT_THAT(device.calls, ElementsAre("WriteRegEx(0x50, 0x1)", "WriteRegBitEx(0x2, 0x81, 0x4)",
+                                        "WriteRegEx(0x3, 0x41)", "WriteRegBitEx(0x2, 0x81, 0x4)",
+                                        "ReadRegEx(0x3)"));
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ constexpr uint16_t kOtherPort = 0x0241;  // an indexed port whose index 0 keeps 
 constexpr uint16_t kOsdRegister = 0x0092;
 constexpr int32_t kNoAck = 0x0B0E;  // "I2C no ack!"
 
-QString Hex(unsigned value) { return QString("%1").arg(value, 2, 16, QChar('0')).toUpper(); }
+QString Hex(unsigned value) {
+  return QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+}
 
 // The simulated monitor, whose register reads fail as an unacknowledged bus once `healthyReads`
 // have gone through.
@@ -62,7 +64,8 @@ class AccessWindowsTest : public RegDeskPageTest {
     const LXGridNotify notify{{grid.Grid(), grid.objectName().toUInt(), code}, row, col};
     platform::SendNotify(&window, notify.hdr);
   }
-  void EditWindowCell(QWidget& window, grid::CDLXGrid& grid, int row, int col, const QString& text) {
+  void EditWindowCell(QWidget& window, grid::CDLXGrid& grid, int row, int col,
+                      const QString& text) {
     grid.SelectCell(row, col);
     grid.SetCellText(row, col, text);
     NotifyWindow(window, grid, kLXGridCellEdited, row, col);

@@ -14,8 +14,12 @@ std::string Format(const char* format, unsigned value) {
 
 }  // namespace
 
-std::string PortColumnHeader(int col) { return Format("x%X", static_cast<unsigned>(col - 1)); }
-std::string PortRowHeader(int row) { return Format("%X0", static_cast<unsigned>(row - 1)); }
+std::string PortColumnHeader(int col) {
+  return Format("x%X", static_cast<unsigned>(col - 1));
+}
+std::string PortRowHeader(int row) {
+  return Format("%X0", static_cast<unsigned>(row - 1));
+}
 
 std::optional<uint8_t> PortIndexOfCell(int row, int col) {
   if (row < 1 || row >= kPortGridSize || col < 1 || col >= kPortGridSize) return std::nullopt;
@@ -41,7 +45,9 @@ std::vector<std::string> PortPageEntries(const PortInfo& port) {
 std::string PortIndexLabel(const PortInfo& port) {
   return port.portType == kPortCommand ? std::string() : Format("%04X", port.indexAddress);
 }
-std::string PortDataLabel(const PortInfo& port) { return Format("%04X", port.dataAddress); }
+std::string PortDataLabel(const PortInfo& port) {
+  return Format("%04X", port.dataAddress);
+}
 
 std::optional<PortExtent> ExtentOf(const PortInfo& port, std::optional<uint16_t> page) {
   if (!IsPagedPort(port)) return PortExtent{port.length, port.types};
@@ -115,13 +121,16 @@ PortGrid FillPortGrid(const PortExtent& extent, std::span<const uint8_t> values,
 int32_t ReadWholePort(const RegisterAccess& access, const PortInfo& port,
                       std::optional<uint16_t> page, std::vector<uint8_t>& values) {
   switch (port.portType) {
-    case kPortIndexed: return access.ReadIndexedPort(port, values);
-    case kPortCommand: return access.ReadCommandPort(port, values);
+    case kPortIndexed:
+      return access.ReadIndexedPort(port, values);
+    case kPortCommand:
+      return access.ReadCommandPort(port, values);
     case kPortPaged:
     case kPortPagedStream:
       if (!ExtentOf(port, page)) return kResultReadPortFail;
       return access.ReadPortPage(port, *page, values);
-    default: return kResultReadPortFail;
+    default:
+      return kResultReadPortFail;
   }
 }
 
@@ -155,7 +164,8 @@ int32_t ReadPortIndex(const RegisterAccess& access, const PortInfo& port,
       for (uint32_t i = 0; i <= index; ++i)
         if (int32_t result = comm.ReadRegEx(port.dataAddress, &value)) return result;
       return 0;
-    default: return kResultReadPortFail;
+    default:
+      return kResultReadPortFail;
   }
 }
 
@@ -166,13 +176,16 @@ int32_t WritePortIndex(const RegisterAccess& access, const PortInfo& port,
   if (!extent) return kResultNotWritable;
   if (index >= extent->count) return kResultOutOfPortRange;
   switch (port.portType) {
-    case kPortIndexed: return access.WriteIndexedPort(port, index, value, 0, readBack);
-    case kPortCommand: return access.WriteCommandPort(port, index, value, 0, readBack);
+    case kPortIndexed:
+      return access.WriteIndexedPort(port, index, value, 0, readBack);
+    case kPortCommand:
+      return access.WriteCommandPort(port, index, value, 0, readBack);
     case kPortPaged:
     case kPortPagedStream:
       return access.WritePortPage(port, static_cast<uint16_t>(*page << 8 | index), value, 0,
                                   readBack);
-    default: return kResultNotWritable;
+    default:
+      return kResultNotWritable;
   }
 }
 
