@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "access_windows.h"
+#include "code_page.h"
 #include "lx_grid.h"
 #include "regdesk_messages.h"
 #include "regdesk_page_fixture.h"
