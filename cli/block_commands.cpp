@@ -212,8 +212,8 @@ void AddEntryCommands(CLI::App& app, CommandContext& context, regdesk::Block blo
       const int byte = static_cast<int>(NumberOf(args->byte));
       if (!KnownEntry(*device.info, block, entry, byte, name, context.exitCode)) return;
       uint8_t value = 0;
-      context.exitCode =
-          Report(regdesk::ReadBlockByte(access, block, entry, byte, value), value, 2);
+      const int32_t result = regdesk::ReadBlockByte(access, block, entry, byte, value);
+      context.exitCode = Report(result, value, 2);
       return;
     }
     ConsoleOperation console(regdesk::OperationTitle(block == regdesk::Block::kOsd

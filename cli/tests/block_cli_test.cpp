@@ -31,8 +31,9 @@ class BlockCliTest : public CliTest {
   }
 };
 
-// Bytes chip 65 keeps whole: an indexed, a command-selected and a paged port's index, an OSD and
-// a USB entry's byte. Each is written with a new value, read alone and found in the whole read.
+// Bytes of chip 65 whose bit 1 takes what is written: an indexed, a command-selected and a paged
+// port's index, an OSD and a USB entry's byte. Each is written with that bit flipped, read alone
+// and found in the whole read.
 TEST_F(BlockCliTest, AByteWrittenReadsBackAloneAndInTheWholeRead) {
   struct Case {
     std::string read, write, whole, line;  // `line`: the whole read's line holding the byte
@@ -47,7 +48,7 @@ TEST_F(BlockCliTest, AByteWrittenReadsBackAloneAndInTheWholeRead) {
       {"usb read 0x0081 0", "usb write 0x0081 0", "usb read", "0081:", 0},
   };
   for (const Case& c : cases) {
-    const unsigned value = ReadByte(c.read) ^ 0x06;
+    const unsigned value = ReadByte(c.read) ^ 0x02;
     const std::string page = c.read.find("--page") != std::string::npos ? " --page 0" : "";
     CliRun write = Run(c.write + " 0x" + Hex2(value) + page);
     EXPECT_EQ(write.exitCode, 0) << c.write << ": " << write.err;

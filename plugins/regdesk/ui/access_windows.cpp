@@ -26,7 +26,6 @@ void AccessWindows::ShowPort(int number, bool show) {
   window.setVisible(show);
   if (show) {
     switch_.Shown(number);
-    window.raise();
   } else {
     switch_.Closed(number);
   }
@@ -48,7 +47,6 @@ void AccessWindows::RegisterClicked(uint16_t address) {
   if (click.kind == PortClick::Kind::kNone && address == info.osd.address && info.osd.count != 0 &&
       !info.osd.entries.empty()) {
     osd_->show();
-    osd_->raise();
   }
 }
 
