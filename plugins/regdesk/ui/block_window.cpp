@@ -68,7 +68,7 @@ BlockWindow::BlockWindow(QWidget* page, Block block, RegisterSession& session,
   layout->addLayout(buttons);
   layout->addLayout(label);
   layout->addWidget(bits_.Group());
-  resize(block == Block::kOsd ? 300 : 340, 520);
+  resize(block == Block::kOsd ? 260 : 300, 520);
 
   connect(read_, &QPushButton::clicked, this, &BlockWindow::ReadAll);
   connect(stop_, &QPushButton::clicked, this, [this] {

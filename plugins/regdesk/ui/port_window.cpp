@@ -122,7 +122,8 @@ void PortWindow::BuildControls() {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(side);
-  resize(760, 420);
+  // All sixteen columns and the controls beside them.
+  resize(900, 430);
 
   connect(stop_, &QPushButton::clicked, this, [this] {
     if (CLxComm* comm = comm_()) Report(comm->ScalerStop());
