@@ -276,24 +276,25 @@ void PortWindow::ReadIndex(int row, int col) {
   ShowValue(value);
 }
 
-void PortWindow::CommitCell(int row, int col) {
+int32_t PortWindow::CommitCell(int row, int col) {
   icons_.Hide();
   const std::optional<uint8_t> index = PortIndexOfCell(row, col);
   const CellEdit edit = ParseCellEdit(grid_->GetCellText(row, col).toStdString());
   if (!port_ || !index || edit.kind != CellEdit::Kind::kValue) {
     if (!port_ && index) grid_->SetCellText(row, col, {});
     Report(kResultNotWritable);
-    return;
+    return kResultNotWritable;
   }
   CLxComm* comm = Stopped();
-  if (!comm) return;
+  if (!comm) return kResultNotRun;
   uint8_t readBack = 0;
   const int32_t result =
       WritePortIndex(Access(*comm), *port_, ChosenPage(), *index, edit.value, readBack);
   Report(result);
-  if (result != 0 && result != kResultNotWritable) return;
+  if (result != 0 && result != kResultNotWritable) return result;
   grid_->SetCellText(row, col, Text(CellText(readBack)));
   ShowValue(readBack);
+  return result;
 }
 
 void PortWindow::OnBitClicked(int bit, bool on) {
@@ -307,8 +308,7 @@ void PortWindow::OnBitClicked(int bit, bool on) {
   const CellEdit edit = ParseCellEdit(old.toStdString());
   const uint8_t before = edit.kind == CellEdit::Kind::kValue ? edit.value : 0;
   grid_->SetCellText(row, col, Text(CellText(WithBit(before, bit, on))));
-  CommitCell(row, col);
-  if (icons_.Fail()->isVisible()) {
+  if (CommitCell(row, col) != 0) {
     grid_->SetCellText(row, col, old);
     bits_.Show(before);
   }

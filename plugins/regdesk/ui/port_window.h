@@ -55,7 +55,8 @@ class PortWindow : public QWidget, public RegisterSessionListener {
   void OnNotify(int32_t code, int32_t row, int32_t col);
   void OnPageChosen();
   void ReadIndex(int row, int col);
-  void CommitCell(int row, int col);
+  // Writes the cell's text; the result (kResultNotRun when the scaler did not stop).
+  int32_t CommitCell(int row, int col);
   void OnBitClicked(int bit, bool on);
   void OnSliderShown(bool commit);
   void ShowValue(uint8_t value);
