@@ -37,6 +37,7 @@ class AccessWindows {
  private:
   void ShowPort(int number, bool show);
 
+  QWidget* page_;
   RegisterSession& session_;
   platform::UserPrompt& prompt_;
   std::array<PortWindow*, kPortWindows> ports_{};
