@@ -47,6 +47,14 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context);
 // twochip list, and slaves.
 void AddTwoChipCommands(CLI::App& app, CommandContext& context);
 
+// port read/write, osd read/write and usb read/write: the access port, OSD and USB windows'
+// reads and writes.
+void AddBlockCommands(CLI::App& app, CommandContext& context);
+
+// A byte (word) read, or read back after a write, printed in `digits` hexadecimal digits (also
+// after a write that did not verify), the failure's text on stderr; the exit status.
+int Report(int32_t result, uint32_t value, int digits);
+
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.
 std::string HexBytesLine(std::span<const uint8_t> bytes);

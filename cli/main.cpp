@@ -133,6 +133,7 @@ int Run(int argc, char** argv) {
   cli::AddDbCommands(app, context);
   cli::AddBusCommands(app, context);
   cli::AddTwoChipCommands(app, context);
+  cli::AddBlockCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 

@@ -20,17 +20,6 @@ namespace {
 
 uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
 
-// The value read (back) in `digits` hexadecimal digits, printed also after a write that did not
-// verify; the exit status.
-int Report(int32_t result, uint32_t value, int digits) {
-  if (result == 0 || result == regdesk::kResultNotWritable) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%0*X\n", digits, value);
-    std::cout << text;
-  }
-  return DeviceSession::Check(result) ? 0 : 1;
-}
-
 // A read, or a write when `value` is given, by key or 32-bit address on the identified device.
 int AccessTarget(const GlobalOptions& options, const Target& target, const std::string& keyText,
                  std::optional<uint32_t> value, uint32_t mask) {
@@ -80,6 +69,15 @@ int WriteVerified(const GlobalOptions& options, uint32_t address, uint8_t value,
 }
 
 }  // namespace
+
+int Report(int32_t result, uint32_t value, int digits) {
+  if (result == 0 || result == regdesk::kResultNotWritable) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%0*X\n", digits, value);
+    std::cout << text;
+  }
+  return DeviceSession::Check(result) ? 0 : 1;
+}
 
 void AddRegCommands(CLI::App& app, CommandContext& context) {
   auto* reg = app.add_subcommand("reg", "Read and write registers (16-bit addresses and Read All keys)");

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "access_windows.h"
 #include "cell_value.h"
 #include "compare_dialog.h"
 #include "check_window.h"
@@ -55,6 +56,8 @@ Register16Page::Register16Page(QWidget* parent, QWidget* host, RegisterSession& 
   BuildControls();
   checkWindow_ = new CheckWindow(this, host, session_, comm_, prompt_);
   ConnectControls();
+  accessWindows_ = std::make_unique<AccessWindows>(this, session_, comm_, results_, prompt_,
+                                                   std::array{portWin1_, portWin2_}, usbWin_);
   sliderCommit_.setSingleShot(true);
   sliderCommit_.setInterval(kSliderCommitDelay);
   // Without the library a Read All is saved as plain text, and the save says so.
@@ -96,9 +99,6 @@ void Register16Page::BuildControls() {
   sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
   sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
   for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
-  // The port and USB windows open from here once they exist.
-  for (QWidget* later : std::initializer_list<QWidget*>{portWin1_, portWin2_, usbWin_})
-    later->setEnabled(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Page select :", this));
@@ -285,6 +285,7 @@ bool Register16Page::event(QEvent* event) {
               const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
               OnNotify(notify->hdr.code, notify->row, notify->col);
             }
+            accessWindows_->HandleMessage(message, wParam);
             return platform::LRESULT{0};
           }))
     return true;
@@ -304,7 +305,8 @@ void Register16Page::OnCellClicked(int row, int col) {
   const std::optional<uint16_t> address = AddressOf(row, col);
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  // The MDIO, port and OSD windows that a click on their registers opens come with those windows.
+  // The MDIO window that a click on its registers opens comes with that window.
+  accessWindows_->RegisterClicked(*address);
   if (session_.ReadCell(*comm, results_, *address) != 0) return;
   const uint8_t value = session_.Image()[*address];
   ShowCell(row, col, value);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@
 
 namespace vorlik::regdesk {
 
+class AccessWindows;
 class CheckWindow;
 
 class Register16Page : public QWidget, public RegisterSessionListener {
@@ -39,6 +41,8 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void SessionChanged(unsigned parts) override;
 
   grid::CDLXGrid& Grid() { return *grid_; }
+  // The port, OSD and USB windows.
+  AccessWindows& Windows() { return *accessWindows_; }
 
   // The buttons' actions, as a click runs them.
   void Read();
@@ -107,6 +111,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   QLabel* decimal_;
   QSlider* slider_;
   FieldEditWindow* fieldEdit_;
+  std::unique_ptr<AccessWindows> accessWindows_;
   CheckWindow* checkWindow_;  // modeless, hidden until "CheckReg"
 };
 

@@ -156,10 +156,9 @@ TEST_F(RegDeskPageTest, TheSliderStepsWriteTheCellAfterTheCommitDelay) {
   EXPECT_EQ(CellText(kScratch), "0F");
 }
 
-TEST_F(RegDeskPageTest, TheButtonsOfLaterWindowsAreThereAndDisabled) {
-  for (const char* id : {"1015", "1016", "1017"})
-    EXPECT_FALSE(Find<QCheckBox>(id)->isEnabled()) << id;
-  EXPECT_TRUE(Find<QCheckBox>("1144")->isEnabled());  // the field edit window is there
+TEST_F(RegDeskPageTest, EveryToolWindowCanBeOpenedFromThePage) {
+  for (const char* id : {"1015", "1016", "1017", "1144"})
+    EXPECT_TRUE(Find<QCheckBox>(id)->isEnabled()) << id;
   for (const char* id : {"1008", "1010", "1013", "1014", "1026", "1027", "1051", "1052"})
     EXPECT_TRUE(Find<QPushButton>(id)->isEnabled()) << id;
 }

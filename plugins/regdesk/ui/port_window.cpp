@@ -1,0 +1,333 @@
+#include "port_window.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "cell_value.h"
+#include "control_id.h"
+#include "lx_grid.h"
+#include "page_box.h"
+#include "regdesk_messages.h"
+#include "window_message.h"
+#include "window_notify.h"
+
+namespace vorlik::regdesk {
+
+namespace {
+
+using platform::MakeControl;
+
+constexpr uint32_t kPortGridId = 1016;
+constexpr std::chrono::milliseconds kSliderCommitDelay{10};
+constexpr int kHeaderWidth = 34;
+constexpr int kCellWidth = 28;
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+PortWindow::PortWindow(QWidget* page, int number, RegisterSession& session,
+                       std::function<CLxComm*()> comm, ResultSink& results,
+                       platform::UserPrompt& prompt)
+    : QWidget(page, Qt::Tool),
+      page_(page),
+      number_(number),
+      session_(session),
+      comm_(std::move(comm)),
+      results_(results),
+      prompt_(prompt),
+      icons_(this, 1023, 1022),
+      bits_(this, [this](int bit, bool on) { OnBitClicked(bit, on); }) {
+  setObjectName("1008");
+  setWindowTitle("Access Port Window" + QString::number(number));
+  BuildControls();
+  sliderCommit_.setSingleShot(true);
+  sliderCommit_.setInterval(kSliderCommitDelay);
+  connect(&sliderCommit_, &QTimer::timeout, this,
+          [this] { CommitCell(grid_->GetCurRow(), grid_->GetCurCol()); });
+  ClearPort();
+  session_.AddListener(this);
+}
+
+PortWindow::~PortWindow() {
+  session_.RemoveListener(this);
+}
+
+void PortWindow::BuildControls() {
+  grid_ = new grid::CDLXGrid(this);
+  grid_->setObjectName(QString::number(kPortGridId));
+  grid_->InitList(1, kPortGridSize, this, kPortGridId);
+  grid_->SetEditable(true);
+  grid_->SetHeaderColumn(true);
+  grid_->SetColWidth(0, kHeaderWidth);
+  for (int col = 1; col < kPortGridSize; ++col) {
+    grid_->SetCellText(0, col, Text(PortColumnHeader(col)));
+    grid_->SetColWidth(col, kCellWidth);
+  }
+  for (int row = 1; row < kPortGridSize; ++row) grid_->AddRow(Text(PortRowHeader(row)));
+
+  indexAddress_ = MakeControl<QLabel>(this, 1017);
+  dataAddress_ = MakeControl<QLabel>(this, 1019);
+  length_ = MakeControl<QLabel>(this, 1049);
+  decimal_ = MakeControl<QLabel>(this, 1091);
+  decimal_->setMinimumWidth(30);
+  stop_ = MakeControl<QPushButton>(this, 1013, "Stop");
+  run_ = MakeControl<QPushButton>(this, 1014, "Run");
+  read_ = MakeControl<QPushButton>(this, 1008, "Read");
+  pages_ = MakeControl<QComboBox>(this, 1046);
+  slider_ = MakeControl<QSlider>(this, 1093);
+  slider_->setOrientation(Qt::Horizontal);
+  slider_->setRange(0, 0xFF);
+  sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
+  sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
+  for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
+
+  auto* information = MakeControl<QGroupBox>(this, 1052, "Information");
+  auto* labels = new QGridLayout(information);
+  labels->addWidget(MakeControl<QLabel>(information, 1053, "Port Address : 0x"), 0, 0);
+  labels->addWidget(indexAddress_, 0, 1);
+  labels->addWidget(MakeControl<QLabel>(information, 1055, "Data Address : 0x"), 1, 0);
+  labels->addWidget(dataAddress_, 1, 1);
+  labels->addWidget(MakeControl<QLabel>(information, 1056, "Port Length :"), 2, 0);
+  labels->addWidget(length_, 2, 1);
+  auto* icons = new QHBoxLayout;
+  icons->addWidget(icons_.Pass());
+  icons->addWidget(icons_.Fail());
+  icons->addStretch();
+  labels->addLayout(icons, 3, 0, 1, 2);
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {stop_, run_, read_}) buttons->addWidget(button);
+  auto* sliderRow = new QHBoxLayout;
+  sliderRow->addWidget(sliderDown_);
+  sliderRow->addWidget(slider_, 1);
+  sliderRow->addWidget(sliderUp_);
+  sliderRow->addWidget(decimal_);
+  auto* pageRow = new QHBoxLayout;
+  pageRow->addWidget(MakeControl<QLabel>(this, 1047, "Port Page Sel:"));
+  pageRow->addWidget(pages_, 1);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(information);
+  side->addLayout(buttons);
+  side->addWidget(bits_.Group());
+  side->addLayout(sliderRow);
+  side->addLayout(pageRow);
+  side->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addLayout(side);
+  // All sixteen columns and the controls beside them.
+  resize(900, 430);
+
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    if (CLxComm* comm = comm_()) Report(comm->ScalerStop());
+  });
+  connect(run_, &QPushButton::clicked, this, [this] {
+    if (CLxComm* comm = comm_()) Report(comm->ScalerRun());
+  });
+  connect(read_, &QPushButton::clicked, this, &PortWindow::Read);
+  connect(pages_, &QComboBox::activated, this, &PortWindow::OnPageChosen);
+  connect(slider_, &QSlider::sliderMoved, this, [this] { OnSliderShown(false); });
+  connect(slider_, &QSlider::sliderReleased, this, [this] { OnSliderShown(true); });
+  for (auto [button, step] : {std::pair(sliderDown_, -1), std::pair(sliderUp_, 1)})
+    connect(button, &QPushButton::clicked, this, [this, step] {
+      slider_->setValue(SliderStep(slider_->value(), step));
+      OnSliderShown(true);
+    });
+}
+
+void PortWindow::SessionChanged(unsigned parts) {
+  if (parts & kSessionController) ClearPort();
+}
+
+std::optional<uint16_t> PortWindow::ShownPort() const {
+  return port_ ? std::optional<uint16_t>(port_->dataAddress) : std::nullopt;
+}
+
+void PortWindow::SetPort(const PortInfo& port) {
+  port_ = port;
+  indexAddress_->setText(Text(PortIndexLabel(port)));
+  dataAddress_->setText(Text(PortDataLabel(port)));
+  QSignalBlocker quiet(pages_);
+  pages_->clear();
+  for (const std::string& entry : PortPageEntries(port)) pages_->addItem(Text(entry));
+  pages_->setCurrentIndex(pages_->count() > 0 ? 0 : -1);
+  icons_.Hide();
+  Fill(nullptr);
+}
+
+void PortWindow::ClearPort() {
+  port_.reset();
+  for (QLabel* label : {indexAddress_, dataAddress_, length_}) label->clear();
+  QSignalBlocker quiet(pages_);
+  pages_->clear();
+  icons_.Hide();
+  Fill(nullptr);
+}
+
+std::optional<uint16_t> PortWindow::ChosenPage() const {
+  if (pages_->currentIndex() < 0) return std::nullopt;
+  return PageOfEntry(pages_->currentText().toStdString());
+}
+
+void PortWindow::Fill(const std::vector<uint8_t>* values) {
+  const std::optional<PortExtent> extent =
+      port_ ? ExtentOf(*port_, ChosenPage()) : std::optional<PortExtent>();
+  const PortExtent shown = extent.value_or(PortExtent{});
+  length_->setText(extent ? QString::number(shown.count) : QString());
+  const PortGrid cells = values ? FillPortGrid(shown, *values, true, previous_)
+                                : FillPortGrid(shown, {}, false, previous_);
+  for (int index = 0; index < kPortIndexes; ++index) {
+    auto [row, col] = PortCellOf(static_cast<uint8_t>(index));
+    grid_->SetCellText(row, col, Text(cells[index].text));
+    PaintGridCell(*grid_, row, col, cells[index].shade);
+  }
+  grid_->Refresh();
+}
+
+RegisterAccess PortWindow::Access(CLxComm& comm) const {
+  return RegisterAccess(session_.Description(), {.readReserve = session_.ReadReserve()}, comm);
+}
+
+CLxComm* PortWindow::Stopped() {
+  CLxComm* comm = comm_();
+  if (!comm) return nullptr;
+  if (int32_t stopped = comm->ScalerStop()) {
+    Report(stopped);
+    return nullptr;
+  }
+  return comm;
+}
+
+void PortWindow::Report(int32_t result) {
+  results_.PostResult(result);
+  icons_.Show(result);
+}
+
+void PortWindow::Read() {
+  icons_.Hide();
+  if (!port_) return;
+  CLxComm* comm = Stopped();
+  if (!comm) return;
+  std::vector<uint8_t> values;
+  const int32_t result = ReadWholePort(Access(*comm), *port_, ChosenPage(), values);
+  Report(result);
+  if (result != 0) return;
+  Fill(&values);
+  if (auto index = PortIndexOfCell(grid_->GetCurRow(), grid_->GetCurCol()))
+    if (*index < values.size()) ShowValue(values[*index]);
+}
+
+void PortWindow::OnPageChosen() {
+  if (!port_) return;
+  CLxComm* comm = comm_();
+  if (!comm) return;
+  if (int32_t stopped = comm->ScalerStop()) {
+    Fill(nullptr);
+    Report(stopped);
+    return;
+  }
+  Read();
+}
+
+bool PortWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate)
+    platform::SendMessage(page_, kMsgPortWindowActive, reinterpret_cast<platform::WPARAM>(this), 0);
+  if (platform::HandleWindowMessage(
+          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+            if (message == platform::kMsgNotify && wParam == kPortGridId) {
+              const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
+              OnNotify(notify->hdr.code, notify->row, notify->col);
+            }
+            return platform::LRESULT{0};
+          }))
+    return true;
+  return QWidget::event(event);
+}
+
+void PortWindow::closeEvent(QCloseEvent* event) {
+  // Closing only hides the window; the page unticks its box.
+  event->ignore();
+  hide();
+  platform::SendMessage(page_, kMsgPortWindowClosed, static_cast<platform::WPARAM>(number_), 0);
+}
+
+void PortWindow::OnNotify(int32_t code, int32_t row, int32_t col) {
+  if (code == kLXGridCellClicked) ReadIndex(row, col);
+  if (code == kLXGridCellEdited) CommitCell(row, col);
+}
+
+void PortWindow::ReadIndex(int row, int col) {
+  const std::optional<uint8_t> index = PortIndexOfCell(row, col);
+  if (!index || !port_) return;
+  CLxComm* comm = Stopped();
+  if (!comm) return;
+  uint8_t value = 0;
+  const int32_t result = ReadPortIndex(Access(*comm), *port_, ChosenPage(), *index, value);
+  Report(result);
+  if (result != 0) return;
+  grid_->SetCellText(row, col, Text(CellText(value)));
+  ShowValue(value);
+}
+
+int32_t PortWindow::CommitCell(int row, int col) {
+  icons_.Hide();
+  const std::optional<uint8_t> index = PortIndexOfCell(row, col);
+  const CellEdit edit = ParseCellEdit(grid_->GetCellText(row, col).toStdString());
+  if (!port_ || !index || edit.kind != CellEdit::Kind::kValue) {
+    if (!port_ && index) grid_->SetCellText(row, col, {});
+    Report(kResultNotWritable);
+    return kResultNotWritable;
+  }
+  CLxComm* comm = Stopped();
+  if (!comm) return kResultNotRun;
+  uint8_t readBack = 0;
+  const int32_t result =
+      WritePortIndex(Access(*comm), *port_, ChosenPage(), *index, edit.value, readBack);
+  Report(result);
+  if (result != 0 && result != kResultNotWritable) return result;
+  grid_->SetCellText(row, col, Text(CellText(readBack)));
+  ShowValue(readBack);
+  return result;
+}
+
+void PortWindow::OnBitClicked(int bit, bool on) {
+  const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
+  const std::optional<uint8_t> index = PortIndexOfCell(row, col);
+  if (!port_ || !index) {
+    bits_.SetBit(bit, !on);
+    return;
+  }
+  const QString old = grid_->GetCellText(row, col);
+  const CellEdit edit = ParseCellEdit(old.toStdString());
+  const uint8_t before = edit.kind == CellEdit::Kind::kValue ? edit.value : 0;
+  grid_->SetCellText(row, col, Text(CellText(WithBit(before, bit, on))));
+  if (CommitCell(row, col) != 0) {
+    grid_->SetCellText(row, col, old);
+    bits_.Show(before);
+  }
+}
+
+void PortWindow::OnSliderShown(bool commit) {
+  const auto value = static_cast<uint8_t>(slider_->value());
+  if (!PortIndexOfCell(grid_->GetCurRow(), grid_->GetCurCol())) return;
+  grid_->SetCellText(grid_->GetCurRow(), grid_->GetCurCol(), Text(CellText(value)));
+  bits_.Show(value);
+  decimal_->setText(Text(DecimalLabel(value)));
+  if (commit) sliderCommit_.start();
+}
+
+void PortWindow::ShowValue(uint8_t value) {
+  bits_.Show(value);
+  QSignalBlocker quiet(slider_);
+  slider_->setValue(value);
+  decimal_->setText(Text(DecimalLabel(value)));
+}
+
+}  // namespace vorlik::regdesk

@@ -1,0 +1,87 @@
+// An access port window (dialog 1008, "Access Port Window"): the indexes of the port the register
+// page handed it, as a 16 x 16 grid. Read reads the whole port (or the chosen port page), a click
+// reads one index, a cell edit, the bit boxes or the slider write one. A thin window over the
+// rules and accesses of port_window_rules.h; it follows the session's controller and tells the
+// page (messages 1206 and 1207) when the user activates or closes it.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "access_window_parts.h"
+#include "batch_operation.h"
+#include "cd_lx_grid.h"
+#include "port_window_rules.h"
+#include "register_session.h"
+#include "user_prompt.h"
+
+namespace vorlik::regdesk {
+
+class PortWindow : public QWidget, public RegisterSessionListener {
+ public:
+  // `page` gets messages 1206 and 1207; `number` (1 or 2) ends the title.
+  PortWindow(QWidget* page, int number, RegisterSession& session, std::function<CLxComm*()> comm,
+             ResultSink& results, platform::UserPrompt& prompt);
+  ~PortWindow() override;
+
+  void SessionChanged(unsigned parts) override;
+
+  int Number() const { return number_; }
+  grid::CDLXGrid& Grid() { return *grid_; }
+  // The port shown; none after a controller change.
+  std::optional<uint16_t> ShownPort() const;
+  // The page hands over a port of the session's description: labels, port pages, an empty grid.
+  void SetPort(const PortInfo& port);
+  // No port: labels and grid empty.
+  void ClearPort();
+  void Read();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  std::optional<uint16_t> ChosenPage() const;
+  // The grid from `values` (none: empty cells) over the current extent.
+  void Fill(const std::vector<uint8_t>* values);
+  void OnNotify(int32_t code, int32_t row, int32_t col);
+  void OnPageChosen();
+  void ReadIndex(int row, int col);
+  // Writes the cell's text; the result (kResultNotRun when the scaler did not stop).
+  int32_t CommitCell(int row, int col);
+  void OnBitClicked(int bit, bool on);
+  void OnSliderShown(bool commit);
+  void ShowValue(uint8_t value);
+  // ScalerStop, its failure posted and shown; the communication object when it succeeded.
+  CLxComm* Stopped();
+  void Report(int32_t result);
+  RegisterAccess Access(CLxComm& comm) const;
+
+  QWidget* page_;
+  const int number_;
+  RegisterSession& session_;
+  std::function<CLxComm*()> comm_;
+  ResultSink& results_;
+  platform::UserPrompt& prompt_;
+  std::optional<PortInfo> port_;
+  std::array<uint8_t, kPortIndexes> previous_{};
+  QTimer sliderCommit_;
+
+  grid::CDLXGrid* grid_;
+  QLabel *indexAddress_, *dataAddress_, *length_, *decimal_;
+  QPushButton *stop_, *run_, *read_, *sliderDown_, *sliderUp_;
+  QComboBox* pages_;
+  QSlider* slider_;
+  PassFailIcons icons_;
+  BitEditBoxes bits_;
+};
+
+}  // namespace vorlik::regdesk
