@@ -107,6 +107,12 @@ int32_t RegisterDevice::Read32BitRegEx(uint32_t address, uint32_t* value) {
   return 0;
 }
 
+int32_t RegisterDevice::Write32BitRegEx(uint32_t address, uint32_t value) {
+  Log("Write32BitRegEx", {address, value});
+  if (!readOnly.contains(address)) words[address] = value;
+  return 0;
+}
+
 int32_t RegisterDevice::Read32BitRegsEx(uint32_t address, uint32_t count, uint32_t* buffer,
                                         uint32_t flag) {
   Log("Read32BitRegsEx", {address, count, flag});
