@@ -42,6 +42,8 @@ void AddReportCommands(CLI::App& app, CommandContext& context);
 void AddDumpCommands(CLI::App& app, CommandContext& context);
 // dump compare and dump restore, added to the dump command group by AddDumpCommands.
 void AddDumpCompareCommands(CLI::App& dump, CommandContext& context);
+// mdio read and mdio write.
+void AddMdioCommands(CLI::App& app, CommandContext& context);
 
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.

@@ -126,6 +126,7 @@ int Run(int argc, char** argv) {
   cli::AddChipCommands(app, context);
   cli::AddDbCommands(app, context);
   cli::AddBusCommands(app, context);
+  cli::AddMdioCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 

@@ -29,6 +29,9 @@ struct MdioRow {
 std::span<const MdioRow> MdioMap(MdioMode mode);
 
 constexpr bool HasMdio(int32_t scalerId) { return scalerId == kMdioScalerId; }
+// What a window or command says when the identified controller has no MDIO interface.
+inline constexpr char kNoMdioMessage[] =
+    "This controller has no MDIO interface: only controller 52 has one.";
 // The MDIO window a click on a 16-bit register opens: DFP for 0x7F58 .. 0x7F5E, UFP for
 // 0xDF58 .. 0xDF5E, on controller 52 only.
 std::optional<MdioMode> MdioModeOfAddress(int32_t scalerId, uint16_t address);

@@ -52,6 +52,7 @@ Register16Page::Register16Page(QWidget* parent, QWidget* host, RegisterSession& 
   rowMap_.fill(-1);
   BuildControls();
   ConnectControls();
+  mdio_ = new MdioWindow(this, host, session_, comm_, prompt_);
   sliderCommit_.setSingleShot(true);
   sliderCommit_.setInterval(kSliderCommitDelay);
   // Without the library a Read All is saved as plain text, and the save says so.
@@ -286,7 +287,9 @@ void Register16Page::OnCellClicked(int row, int col) {
   const std::optional<uint16_t> address = AddressOf(row, col);
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  // The MDIO, port and OSD windows that a click on their registers opens come with those windows.
+  if (auto mode = MdioModeOfAddress(session_.Description().scalerId, *address))
+    mdio_->Open(*mode, *address);
+  // The port and OSD windows that a click on their registers opens come with those windows.
   if (session_.ReadCell(*comm, results_, *address) != 0) return;
   const uint8_t value = session_.Image()[*address];
   ShowCell(row, col, value);

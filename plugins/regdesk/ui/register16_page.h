@@ -19,6 +19,7 @@
 #include "cd_lx_grid.h"
 #include "host_results.h"
 #include "lx_aes_encrypt_comm.h"
+#include "mdio_window.h"
 #include "register_session.h"
 #include "user_prompt.h"
 #include "window_messages.h"
@@ -36,6 +37,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   void SessionChanged(unsigned parts) override;
 
   grid::CDLXGrid& Grid() { return *grid_; }
+  MdioWindow& Mdio() { return *mdio_; }
 
   // The buttons' actions, as a click runs them.
   void Read();
@@ -99,6 +101,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   std::array<QCheckBox*, 8> bits_{};
   QLabel* decimal_;
   QSlider* slider_;
+  MdioWindow* mdio_;
 };
 
 }  // namespace vorlik::regdesk
