@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPixmap>
+#include <QTabWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -86,10 +87,23 @@ bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids)
     const QString name = QString::fromStdString(id);
     auto* button = frame.findChild<QAbstractButton*>(name);
     auto* command = frame.findChild<QAction*>(name);
+    QTabWidget* tabs = nullptr;
+    int tab = -1;
+    // A tab page is "pressed" by choosing its tab, as a click on the tab does.
+    for (QTabWidget* candidate : frame.findChildren<QTabWidget*>())
+      if (auto* page = candidate->findChild<QWidget*>(name); page && candidate->isVisible()) {
+        tab = candidate->indexOf(page);
+        if (tab >= 0 && candidate->isTabEnabled(tab)) {
+          tabs = candidate;
+          break;
+        }
+      }
     if (button && button->isVisible() && button->isEnabled()) {
       button->click();
     } else if (command && command->isVisible() && command->isEnabled()) {
       command->trigger();
+    } else if (tabs) {
+      tabs->setCurrentIndex(tab);
     } else {
       std::cerr << "vorlik: --press " << id
                 << ((button && button->isVisible()) || (command && command->isVisible())
