@@ -44,7 +44,8 @@ TEST(Register32Rules, HeadersAddressesAndTexts) {
   const ScalerInfo info = Map32();
   const std::vector<uint32_t> rows = Grid32Rows(info);
   ASSERT_EQ(rows.size(), 48u);  // reserved pages are listed too
-  EXPECT_EQ(RowHeader32(rows[1]), "00120010");
+  EXPECT_EQ(RowHeader32(rows[1]), "00001210");
+  EXPECT_EQ(RowHeader32(0x00120010), "00120010");
   EXPECT_EQ(RowHeader32(rows[16 + 12]), "001005C0");
   EXPECT_EQ(RowHeader32(0xFFFFFFF0), "FFFFFFF0");
   EXPECT_EQ(CellAddress32(0x00120010, 3), 0x00120018u);
@@ -345,7 +346,7 @@ TEST_F(Register32SessionTest, ReadAllReplacesOnlyTheSelectedPages) {
 
 TEST_F(Register32SessionTest, CellActions) {
   Select(55, "TLD2555");
-  const uint32_t a = 0x00120018;
+  const uint32_t a = 0x00001218;
   device_.words[a] = 0xCAFEF00D;
   ASSERT_EQ(session32_.ReadCell(device_, results_, a), 0);
   EXPECT_EQ(session32_.Value(a), 0xCAFEF00Du);
