@@ -85,7 +85,10 @@ vorlik::host::CVorlikComm& TheComm() {
 bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
     const QString name = QString::fromStdString(id);
-    auto* button = frame.findChild<QAbstractButton*>(name);
+    // Pages may share an ID (each its "Read All"): the one on the shown page is pressed.
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : frame.findChildren<QAbstractButton*>(name))
+      if (!button || (candidate->isVisible() && !button->isVisible())) button = candidate;
     auto* command = frame.findChild<QAction*>(name);
     QTabWidget* tabs = nullptr;
     int tab = -1;
