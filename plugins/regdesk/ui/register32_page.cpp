@@ -132,10 +132,12 @@ void Register32Page::OpenCompare() {
 }
 
 void Register32Page::SessionChanged(unsigned parts) {
-  if (parts & (kSessionController | kSessionOptions)) {
+  if (parts & kSessionController) {
     Rebuild();
     return;
   }
+  // "Hide reserve" changes only the page box: the grid lists every page.
+  if (parts & kSessionOptions) FillPageBox();
   if (parts & kSessionImage)
     if (auto address = SelectedAddress())
       ShowCell(grid_->GetCurRow(), grid_->GetCurCol(), session_.Value(*address));
@@ -163,13 +165,16 @@ void Register32Page::Rebuild() {
   // Cells stay empty until their registers are read.
   Paint(shades, false);
   grid_->Refresh();
+  FillPageBox();
+  if (!session_.Rows().empty()) grid_->SelectCell(1, 1);
+}
 
+void Register32Page::FillPageBox() {
   QSignalBlocker quiet(pageBox_);
   pageBox_->clear();
   for (const std::string& entry : session_.PageBoxEntries()) pageBox_->addItem(Text(entry));
   pageBox_->setCurrentIndex(pageBox_->count() > 0 ? 0 : -1);
   pageBox_->setToolTip(Text(TooltipText(pageBox_->currentText().toStdString())));
-  if (!session_.Rows().empty()) grid_->SelectCell(1, 1);
 }
 
 void Register32Page::Paint(const std::vector<Cell32Shade>& shades, bool withValues) {

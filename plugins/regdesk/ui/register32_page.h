@@ -50,7 +50,9 @@ class Register32Page : public QWidget, public RegisterSessionListener {
  private:
   void BuildControls();
   void ConnectControls();
+  // The grid rows, the colours and the page box, from the session.
   void Rebuild();
+  void FillPageBox();
   void Paint(const std::vector<Cell32Shade>& shades, bool withValues);
   void ShowCell(int row, int col, uint32_t value);
   void ShowValueControls(uint32_t value);
