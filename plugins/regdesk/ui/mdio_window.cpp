@@ -60,7 +60,7 @@ MdioWindow::MdioWindow(QWidget* parent, QWidget* host, RegisterSession& session,
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(side);
-  resize(880, 300);
+  resize(980, 300);
 
   connect(read_, &QPushButton::clicked, this, &MdioWindow::ReadAll);
   connect(stop_, &QPushButton::clicked, this, [this] { RunScalerCommand(&CLxComm::ScalerStop); });
@@ -91,6 +91,7 @@ void MdioWindow::Rebuild() {
   grid_->SetEditable(true);
   grid_->SetHeaderColumn(true);
   grid_->SetCellText(0, 0, "Reg");
+  grid_->SetColWidth(0, 52);
   for (int col = 1; col < kMdioColumns; ++col) {
     grid_->SetCellText(0, col, QString::number(col - 1, 16).toUpper());
     grid_->SetColWidth(col, 44);
