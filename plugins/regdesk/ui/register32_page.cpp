@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "control_id.h"
-#include "hex_edit.h"
 #include "file_dialogs.h"
+#include "hex_edit.h"
 #include "page_box.h"
 #include "page_select32_dialog.h"
 #include "progress_window.h"
