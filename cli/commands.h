@@ -55,6 +55,9 @@ void AddBlockCommands(CLI::App& app, CommandContext& context);
 // after a write that did not verify), the failure's text on stderr; the exit status.
 int Report(int32_t result, uint32_t value, int digits);
 
+// mdio read and mdio write.
+void AddMdioCommands(CLI::App& app, CommandContext& context);
+
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.
 std::string HexBytesLine(std::span<const uint8_t> bytes);

@@ -134,6 +134,7 @@ int Run(int argc, char** argv) {
   cli::AddBusCommands(app, context);
   cli::AddTwoChipCommands(app, context);
   cli::AddBlockCommands(app, context);
+  cli::AddMdioCommands(app, context);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 

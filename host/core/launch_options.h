@@ -2,7 +2,8 @@
 //   vorlik [--screenshot FILE.png] [--page N] [--press ID ...] [--help]
 // --screenshot renders the main window to FILE.png once it is up and exits; --page shows plug-in
 // page N (from 0) after page 0; --press clicks the button with that control ID on the shown page,
-// in the order given, so that a picture can show what a page does (a script run and its results).
+// or chooses the tab of the page with that ID, in the order given, so that a picture can show what
+// a page does (a script run and its results).
 #pragma once
 
 #include <optional>
@@ -31,7 +32,8 @@ inline constexpr const char* kLaunchHelp =
     "                         Cancel and its text written to stderr\n"
     "  --page N               show tool page N (from 0) first\n"
     "  --press ID             click the button or toolbar command with control ID ID on the\n"
-    "                         window, in the order given\n"
+    "                         window, or choose the tab of the page with that ID, in the\n"
+    "                         order given\n"
     "  --help                 this text\n"
     "Without a display, vorlik-cli does the same work on the command line.\n";
 

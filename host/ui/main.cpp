@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -85,12 +86,28 @@ vorlik::host::CVorlikComm& TheComm() {
 bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
     const QString name = QString::fromStdString(id);
-    auto* button = frame.findChild<QAbstractButton*>(name);
+    // Pages may share an ID (each its "Read All"): the one on the shown page is pressed.
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : frame.findChildren<QAbstractButton*>(name))
+      if (!button || (candidate->isVisible() && !button->isVisible())) button = candidate;
     auto* command = frame.findChild<QAction*>(name);
+    QTabWidget* tabs = nullptr;
+    int tab = -1;
+    // A tab page is "pressed" by choosing its tab, as a click on the tab does.
+    for (QTabWidget* candidate : frame.findChildren<QTabWidget*>())
+      if (auto* page = candidate->findChild<QWidget*>(name); page && candidate->isVisible()) {
+        tab = candidate->indexOf(page);
+        if (tab >= 0 && candidate->isTabEnabled(tab)) {
+          tabs = candidate;
+          break;
+        }
+      }
     if (button && button->isVisible() && button->isEnabled()) {
       button->click();
     } else if (command && command->isVisible() && command->isEnabled()) {
       command->trigger();
+    } else if (tabs) {
+      tabs->setCurrentIndex(tab);
     } else {
       std::cerr << "vorlik: --press " << id
                 << ((button && button->isVisible()) || (command && command->isVisible())

@@ -19,7 +19,8 @@ using commlib::sim::PortModel;
 constexpr uint8_t kOsdLanes = 3;
 constexpr uint8_t kUsbBytes = 4;
 constexpr uint8_t kMdioValueBytes = 2;
-constexpr uint32_t kMdioRegisters = 32;
+// Registers 0x000 .. 0x17F: every row of the MDIO window's map.
+constexpr uint32_t kMdioRegisters = 0x180;
 constexpr uint16_t kMdioRegisterNumber = 4;  // from the set's first register
 constexpr uint32_t kPortPageLength = 256;
 constexpr uint16_t kMailboxData = 0x62;  // from the mailbox's base: the byte to store

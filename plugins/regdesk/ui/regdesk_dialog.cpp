@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "regdesk_messages.h"
 #include "register16_page.h"
+#include "register32_page.h"
 #include "vorlik_plugin.h"
 #include "window_message.h"
 
@@ -23,13 +24,14 @@ RegDeskDialog::RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm,
                              platform::UserPrompt& prompt, const std::string& settingsPath,
                              const std::string& programFolder)
     : QWidget(host), host_(host), prompt_(prompt), registry_(BuiltInResources()),
-      session_(std::make_unique<RegisterSession>(registry_, settingsPath, programFolder)) {
+      session_(std::make_unique<RegisterSession>(registry_, settingsPath, programFolder)),
+      session32_(std::make_unique<Register32Session>(*session_)) {
   setObjectName("1000");
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("1102");
-  page16_ = new Register16Page(tabs_, host, *session_, std::move(comm), prompt);
-  page32_ = new QWidget(tabs_);
-  page32_->setObjectName("1024");
+  page16_ = new Register16Page(tabs_, host, *session_, comm, prompt);
+  page32_ = new Register32Page(tabs_, host, *session32_, std::move(comm), prompt);
+  page32_->hide();
   tabs_->addTab(page16_, kRegisterTab);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

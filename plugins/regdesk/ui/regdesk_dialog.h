@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "register32_session.h"
 #include "register_session.h"
 #include "scaler_registry.h"
 #include "user_prompt.h"
@@ -18,6 +19,7 @@
 namespace vorlik::regdesk {
 
 class Register16Page;
+class Register32Page;
 
 class RegDeskDialog : public QWidget {
  public:
@@ -28,6 +30,8 @@ class RegDeskDialog : public QWidget {
 
   RegisterSession& Session() { return *session_; }
   Register16Page& Page16() { return *page16_; }
+  Register32Session& Session32() { return *session32_; }
+  Register32Page& Page32() { return *page32_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -43,10 +47,12 @@ class RegDeskDialog : public QWidget {
   platform::UserPrompt& prompt_;
   ScalerRegistry registry_;
   std::unique_ptr<RegisterSession> session_;
+  // Follows session_, so it goes before it.
+  std::unique_ptr<Register32Session> session32_;
   QTabWidget* tabs_;
   Register16Page* page16_;
-  // The 32-bit page arrives with its own window; until then its tab holds an empty placeholder.
-  QWidget* page32_;
+  // Shown as the second tab only for controllers with a 32-bit map.
+  Register32Page* page32_;
 };
 
 }  // namespace vorlik::regdesk

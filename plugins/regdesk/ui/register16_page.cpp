@@ -58,6 +58,7 @@ Register16Page::Register16Page(QWidget* parent, QWidget* host, RegisterSession& 
   ConnectControls();
   accessWindows_ = std::make_unique<AccessWindows>(this, session_, comm_, results_, prompt_,
                                                    std::array{portWin1_, portWin2_}, usbWin_);
+  mdio_ = new MdioWindow(this, host, session_, comm_, prompt_);
   sliderCommit_.setSingleShot(true);
   sliderCommit_.setInterval(kSliderCommitDelay);
   // Without the library a Read All is saved as plain text, and the save says so.
@@ -305,8 +306,9 @@ void Register16Page::OnCellClicked(int row, int col) {
   const std::optional<uint16_t> address = AddressOf(row, col);
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  // The MDIO window that a click on its registers opens comes with that window.
   accessWindows_->RegisterClicked(*address);
+  if (auto mode = MdioModeOfAddress(session_.Description().scalerId, *address))
+    mdio_->Open(*mode, *address);
   if (session_.ReadCell(*comm, results_, *address) != 0) return;
   const uint8_t value = session_.Image()[*address];
   ShowCell(row, col, value);

@@ -21,6 +21,7 @@
 #include "field_edit_window.h"
 #include "host_results.h"
 #include "lx_aes_encrypt_comm.h"
+#include "mdio_window.h"
 #include "register_session.h"
 #include "user_prompt.h"
 #include "window_messages.h"
@@ -43,6 +44,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   grid::CDLXGrid& Grid() { return *grid_; }
   // The port, OSD and USB windows.
   AccessWindows& Windows() { return *accessWindows_; }
+  MdioWindow& Mdio() { return *mdio_; }
 
   // The buttons' actions, as a click runs them.
   void Read();
@@ -113,6 +115,7 @@ class Register16Page : public QWidget, public RegisterSessionListener {
   FieldEditWindow* fieldEdit_;
   std::unique_ptr<AccessWindows> accessWindows_;
   CheckWindow* checkWindow_;  // modeless, hidden until "CheckReg"
+  MdioWindow* mdio_;
 };
 
 }  // namespace vorlik::regdesk

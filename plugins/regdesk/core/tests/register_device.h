@@ -28,7 +28,7 @@ class RegisterDevice : public CLxComm, public script::Waiter {
   std::map<uint32_t, uint8_t> mcu;          // page 0xFF through the MCU calls
   std::map<uint32_t, uint32_t> words;       // 32-bit space
   std::map<uint32_t, std::deque<uint8_t>> readScript;  // answered before `registers`
-  std::set<uint32_t> readOnly;              // writes to these are ignored
+  std::set<uint32_t> readOnly;              // writes to these (16- or 32-bit) are ignored
   // Per register, the results of its next reads (0: answered as usual).
   std::map<uint32_t, std::deque<int32_t>> readResults;
   int32_t debugMode = 3;

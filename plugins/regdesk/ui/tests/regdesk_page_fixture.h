@@ -69,9 +69,11 @@ class RegDeskPageTest : public ::testing::Test {
 
   Register16Page& Page() { return dialog->Page16(); }
   grid::CDLXGrid& Grid() { return Page().Grid(); }
+  // The 32-bit page and the tool windows share some ids with the register page: its own first.
   template <typename Widget>
   Widget* Find(const char* id) {
-    auto* widget = dialog->findChild<Widget*>(id);
+    auto* widget = Page().findChild<Widget*>(id, Qt::FindDirectChildrenOnly);
+    if (!widget) widget = dialog->findChild<Widget*>(id);
     EXPECT_NE(widget, nullptr) << id;
     return widget;
   }

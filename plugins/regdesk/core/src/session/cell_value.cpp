@@ -3,34 +3,18 @@
 #include <cctype>
 #include <cstdio>
 
+#include "hex_edit.h"
+
 namespace vorlik::regdesk {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
 CellEdit ParseCellEdit(std::string_view text) {
-  text = Trimmed(text);
-  if (text.empty()) return {};
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text.remove_prefix(2);
-  unsigned value = 0;
-  for (char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return {CellEdit::Kind::kError, 0};
-    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                   ? c - '0'
-                                                   : std::toupper(c) - 'A' + 10);
-    // More than a byte is refused rather than cut to its low byte.
-    if (value > 0xFF) return {CellEdit::Kind::kError, 0};
+  const HexEdit edit = ParseHexEdit(text, 0xFF);
+  switch (edit.kind) {
+    case HexEdit::Kind::kEmpty: return {};
+    case HexEdit::Kind::kError: return {CellEdit::Kind::kError, 0};
+    case HexEdit::Kind::kValue: break;
   }
-  return {CellEdit::Kind::kValue, static_cast<uint8_t>(value)};
+  return {CellEdit::Kind::kValue, static_cast<uint8_t>(edit.value)};
 }
 
 std::array<bool, 8> BitBoxes(uint8_t value) {
