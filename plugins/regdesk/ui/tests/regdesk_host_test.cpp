@@ -146,7 +146,8 @@ TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWrites
     EXPECT_EQ(window->findChild<QLabel*>("1033")->text(), "0");
     window->close();
   });
-  page->findChild<QPushButton*>("1026")->click();
+  // The 8/16-bit page's Compare (the 32-bit page has one of the same id).
+  page->findChild<QWidget*>("1023")->findChild<QPushButton*>("1026")->click();
   EXPECT_EQ(shown, differing);
   for (size_t i = 0; i < addresses.size(); ++i) {
     uint8_t value = 0;
