@@ -152,7 +152,7 @@ std::optional<regdesk::ScalerInfo> DeviceSession::IdentifiedDescription() const 
 
 bool DeviceSession::Check(int32_t result) {
   if (result == 0) return true;
-  std::cerr << host::ResultStatusText(result) << '\n';
+  std::cerr << results::ResultStatusText(result) << '\n';
   return false;
 }
 

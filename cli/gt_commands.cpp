@@ -74,7 +74,7 @@ int Compile(const CompileArguments& args) {
   int32_t result = script::ConvertGtToCmdTable(
       *text, static_cast<int32_t>(*ParseNumber(args.ratio)), table, length, prompt);
   if (result != 0) {
-    std::cerr << host::ResultStatusText(result) << '\n';
+    std::cerr << results::ResultStatusText(result) << '\n';
     return 1;
   }
   table.resize(length);

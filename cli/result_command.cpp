@@ -15,7 +15,7 @@ void AddResultCommand(CLI::App& app, CommandContext& context) {
       ->check(NumberIn(INT32_MIN, UINT32_MAX));
   command->callback([code, &context] {
     auto value = static_cast<int32_t>(static_cast<uint32_t>(*ParseNumber(*code)));
-    std::cout << host::ResultStatusText(value) << '\n';
+    std::cout << results::ResultStatusText(value) << '\n';
     context.exitCode = 0;
   });
 }

@@ -40,7 +40,7 @@ class ConsoleRunSink : public scriptor::RunSink {
     std::lock_guard lock(mutex_);
     if (code == 0) return;
     failed = true;
-    std::cerr << host::ResultStatusText(code) << '\n';
+    std::cerr << results::ResultStatusText(code) << '\n';
   }
   void SaveBusSettings() override { session_.SaveBusSettings(); }
   void RestoreBusSettings() override { session_.RestoreBusSettings(); }
@@ -52,12 +52,12 @@ class ConsoleRunSink : public scriptor::RunSink {
     std::lock_guard lock(mutex_);
     std::cout << OneLine(step) << '\t';
     if (code == 0) {
-      std::cout << (resultText.empty() ? host::ResultStatusText(code) : resultText) << '\n';
+      std::cout << (resultText.empty() ? results::ResultStatusText(code) : resultText) << '\n';
       return;
     }
     failed = true;
     if (!resultText.empty()) std::cout << resultText << '\t';
-    std::cout << host::ResultStatusText(code) << '\n';
+    std::cout << results::ResultStatusText(code) << '\n';
   }
 
   bool failed = false;

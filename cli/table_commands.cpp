@@ -111,7 +111,7 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
     int32_t result = RunReading(*commands, session.comm, read);
     // A table that failed before reading anything leaves stdout empty, not one blank line.
     if (result == 0 || !read.empty()) std::cout << HexBytesLine(read) << '\n';
-    if (result == 0) std::cout << host::ResultStatusText(result) << '\n';
+    if (result == 0) std::cout << results::ResultStatusText(result) << '\n';
     context.exitCode = DeviceSession::Check(result) ? 0 : 1;
   });
 }

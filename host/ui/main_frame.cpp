@@ -172,7 +172,7 @@ void CMainFrame::ShowAbout() {
 
 void CMainFrame::ShowResult(int32_t code) {
   if (!statusBar_) return;
-  statusBar_->ShowResult(code == 0, QString::fromStdString(ResultStatusText(code)));
+  statusBar_->ShowResult(code == 0, QString::fromStdString(results::ResultStatusText(code)));
 }
 
 void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace vorlik::host {
+namespace vorlik::results {
 
 std::string_view LookupResultMessage(int32_t code) {
   const auto& table = ResultMessageTable();
@@ -20,4 +20,4 @@ std::string ResultStatusText(int32_t code) {
   return text + " ErrorCode:0x" + number;
 }
 
-}  // namespace vorlik::host
+}  // namespace vorlik::results

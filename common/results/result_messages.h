@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorlik::host {
+namespace vorlik::results {
 
 struct ResultMessage {
   int32_t code;
@@ -26,4 +26,4 @@ std::string_view LookupResultMessage(int32_t code);
 // as "%s ErrorCode:0x%X" (a negative code shows all eight hexadecimal digits).
 std::string ResultStatusText(int32_t code);
 
-}  // namespace vorlik::host
+}  // namespace vorlik::results

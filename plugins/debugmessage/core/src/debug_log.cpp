@@ -110,7 +110,7 @@ std::string FormatEntry(const LogEntry& entry) {
   if (t.reads && t.result == 0) AppendBytes(line, "r", t.inLength, t.in);
   if (t.reads && t.result != 0) line += " r=" + std::to_string(t.inLength);
   line += ' ';
-  line += host::ResultStatusText(t.result);
+  line += results::ResultStatusText(t.result);
   std::snprintf(text, sizeof text, " %.1fus", t.durationNanoseconds / 1000.0);
   return line + text;
 }

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace vorlik::host {
+namespace vorlik::results {
 namespace {
 
 TEST(ResultMessages, TableHoldsEveryCodeOnceInOrder) {
@@ -57,4 +57,4 @@ TEST(ResultMessages, StatusText) {
 }
 
 }  // namespace
-}  // namespace vorlik::host
+}  // namespace vorlik::results

@@ -2,7 +2,7 @@
 // shown exactly as written here, spaces included.
 #include "result_messages.h"
 
-namespace vorlik::host {
+namespace vorlik::results {
 
 const std::array<ResultMessage, kResultMessageCount>& ResultMessageTable() {
   static constexpr std::array<ResultMessage, kResultMessageCount> kTable{{
@@ -1013,4 +1013,4 @@ const std::array<ResultMessage, kResultMessageCount>& ResultMessageTable() {
   return kTable;
 }
 
-}  // namespace vorlik::host
+}  // namespace vorlik::results
