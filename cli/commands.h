@@ -32,8 +32,8 @@ void AddBusCommands(CLI::App& app, CommandContext& context);
 void AddScriptorCommands(CLI::App& gt, CommandContext& context);
 // reg dump, added to the reg command group.
 void AddRegDumpCommand(CLI::App& reg, CommandContext& context);
-// reg check, added to the reg command group.
-void AddRegCheckCommand(CLI::App& reg, CommandContext& context);
+// check: added to the reg command group and at the top.
+void AddRegCheckCommand(CLI::App& parent, CommandContext& context);
 // reg page, added to the reg command group by AddRegCommands.
 void AddRegPageCommand(CLI::App& reg, CommandContext& context);
 // reg fields, reg field and reg search, added to the reg command group.

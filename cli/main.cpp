@@ -122,6 +122,7 @@ int Run(int argc, char** argv) {
   cli::AddRegCommands(app, context);
   cli::AddRegDumpCommand(*app.get_subcommand("reg"), context);
   cli::AddRegCheckCommand(*app.get_subcommand("reg"), context);
+  cli::AddRegCheckCommand(app, context);  // also at the top: `vorlik-cli check dummy`
   cli::AddRegFieldCommands(*app.get_subcommand("reg"), context);
   cli::AddDumpCommands(app, context);
   cli::AddReportCommands(app, context);

@@ -139,9 +139,9 @@ int Check(const GlobalOptions& options, const CheckArguments& args) {
 
 }  // namespace
 
-void AddRegCheckCommand(CLI::App& reg, CommandContext& context) {
+void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
   auto args = std::make_shared<CheckArguments>();
-  auto* check = reg.add_subcommand(
+  auto* check = parent.add_subcommand(
       "check",
       "Register check of the connected controller against a register information file: dummy "
       "(every tested field takes 0xFF and 0x00 and must read them back), default (after a soft "

@@ -64,6 +64,14 @@ TEST_F(CliTest, DummyCheckPrintsTheStuckBitsAndWritesTheReport) {
   EXPECT_THAT(plain.err, HasSubstr("not a workbook"));
 }
 
+TEST_F(CliTest, CheckAtTheTopIsTheRegisterCheck) {
+  const CliRun top = Run("--chip 65 check dummy --report r.xlsx");
+  const CliRun reg = Run("--chip 65 reg check dummy");
+  EXPECT_EQ(top.exitCode, 1) << top.err;
+  EXPECT_EQ(top.out, reg.out);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "r.xlsx"));
+}
+
 TEST_F(CliTest, DefaultAndReserveChecksFindTheirFaults) {
   const CliRun byDefault = Run("--chip 65 reg check default");
   EXPECT_EQ(byDefault.exitCode, 1) << byDefault.err;
