@@ -138,12 +138,15 @@ TEST_F(FieldEditWindowTest, CombinedFieldsAreReadAndWrittenAsOneNumber) {
   Open(static_cast<uint16_t>(field.parts[0].address));
   auto* tree = Window().findChild<QTreeWidget*>("combinedFields");
   ASSERT_NE(tree, nullptr);
-  QTreeWidgetItem* group = nullptr;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i)
-    if (tree->topLevelItem(i)->text(0).startsWith(QString::fromStdString(field.name2 + "[")))
-      group = tree->topLevelItem(i);
-  ASSERT_NE(group, nullptr);
-  QTreeWidgetItem* value = group->child(0);
+  // The field's value row; a write shows the register again, which makes the rows anew.
+  auto valueRow = [&]() -> QTreeWidgetItem* {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (tree->topLevelItem(i)->text(0).startsWith(QString::fromStdString(field.name2 + "[")))
+        return tree->topLevelItem(i)->child(0);
+    return nullptr;
+  };
+  QTreeWidgetItem* value = valueRow();
+  ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->text(1).toUInt(nullptr, 16) & 0xFF, 0x5Au);
 
   // Every part's bits go to their registers; the first part's register is the one shown.
@@ -157,10 +160,12 @@ TEST_F(FieldEditWindowTest, CombinedFieldsAreReadAndWrittenAsOneNumber) {
     EXPECT_EQ(DeviceValue(static_cast<uint16_t>(part.address)) & mask, 0) << i;
   }
   EXPECT_EQ(CellText(static_cast<uint16_t>(field.parts[0].address)), "A5");
-  EXPECT_EQ(group->child(0)->text(1), "A5");
+  value = valueRow();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text(1), "A5");
   // A value wider than the field is refused and writes nothing.
   const std::string tooWide = "1" + std::string(field.valueHigh / 4 + 1, '0');
-  group->child(0)->setText(1, QString::fromStdString(tooWide));
+  value->setText(1, QString::fromStdString(tooWide));
   QCoreApplication::processEvents();
   EXPECT_EQ(prompt.MessageTexts().back(), "Out of Range!");
   EXPECT_EQ(DeviceValue(static_cast<uint16_t>(field.parts[0].address)), 0xA5);
