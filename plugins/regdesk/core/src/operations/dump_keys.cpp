@@ -73,10 +73,13 @@ class PageWalk {
       return;
     }
     if (port.portType != kPortPaged) return;
+    // The lambdas take copies of the bindings: clang before 16 (the fuzz build) cannot capture one.
     for (const auto& [number, page] : port.portPages) {
       DumpBlock block{.source = DumpBlock::Source::kPortPage, .port = &port, .number = number};
       Slots(block, page.length, page.types,
-            [&](unsigned i) { return Key("0x%04X_%02X%02X", address, number, i); });
+            [&, number = number](unsigned i) {
+              return Key("0x%04X_%02X%02X", address, number, i);
+            });
       blocks_.push_back(std::move(block));
     }
   }
@@ -87,7 +90,9 @@ class PageWalk {
     for (const auto& [entry, codes] : osd.entries) {
       DumpBlock block{.source = DumpBlock::Source::kOsdEntry, .number = entry};
       Slots(block, codes.size(), codes,
-            [&](unsigned k) { return Key("0x%04X_%04X_%X", osd.address, entry, k); });
+            [&, entry = entry](unsigned k) {
+              return Key("0x%04X_%04X_%X", osd.address, entry, k);
+            });
       blocks_.push_back(std::move(block));
     }
   }
@@ -99,7 +104,9 @@ class PageWalk {
     for (const auto& [entry, codes] : usb.entries) {
       DumpBlock block{.source = DumpBlock::Source::kUsbEntry, .number = entry};
       Slots(block, codes.size(), codes,
-            [&](unsigned k) { return Key("0x%04X_%04X_%X", usb.dataAddr[0], entry, k); });
+            [&, entry = entry](unsigned k) {
+              return Key("0x%04X_%04X_%X", usb.dataAddr[0], entry, k);
+            });
       blocks_.push_back(std::move(block));
     }
   }
