@@ -12,10 +12,12 @@ namespace vorlik::regdesk {
 namespace {
 
 bool Contains(std::string_view name, std::string_view text) {
-  return !std::ranges::search(name, text, [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) ==
-                   std::tolower(static_cast<unsigned char>(b));
-          }).empty();
+  // The iterator form: the fuzz build's clang 14 cannot use the ranges form with GCC 12's library.
+  return !text.empty() &&
+         std::search(name.begin(), name.end(), text.begin(), text.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         }) != name.end();
 }
 
 std::string KeyOf(const CLxReg& reg) {
