@@ -74,7 +74,7 @@ class WindowWork {
   dm::TrafficSource source_;
   dm::TrafficFollower follower_;
   dm::DebugLog log_;
-  std::array<CommTransfer, 4096> batch_{};  // the whole ring in one call, as the window
+  std::array<CommTransfer, 4096> batch_{};  // a call's worth, as the window reads
   uint64_t start_ = 0;
   uint64_t transfers_ = 0;
 };
