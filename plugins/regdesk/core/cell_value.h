@@ -1,4 +1,4 @@
-// The values the register page edits: a cell's text, its eight bit boxes, the slider and the
+// The values the register page edits: a cell's text, a bit of it, the slider and the
 // decimal label, and the Read All key a write of an address goes through.
 #pragma once
 
@@ -30,8 +30,6 @@ constexpr uint8_t WithBit(uint8_t value, int bit, bool on) {
   const auto mask = static_cast<uint8_t>(1u << bit);
   return on ? static_cast<uint8_t>(value | mask) : static_cast<uint8_t>(value & ~mask);
 }
-// The eight bit boxes of a value, bit 0 first.
-std::array<bool, 8> BitBoxes(uint8_t value);
 // The slider after "<" (step -1) or ">" (step 1): within 0 .. 255.
 constexpr int SliderStep(int position, int step) {
   const int moved = position + step;

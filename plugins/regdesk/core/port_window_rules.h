@@ -51,6 +51,16 @@ struct PortExtent {
 };
 std::optional<PortExtent> ExtentOf(const PortInfo& port, std::optional<uint16_t> page);
 
+// A port window moved so that its left edge comes within this many pixels of its owner's right
+// edge snaps to that edge.
+inline constexpr int kPortWindowSnapDistance = 100;
+// Where a port window whose left edge was moved to `left` goes: to `ownerRight` when it came
+// that close (from either side), otherwise it stays.
+constexpr int SnappedPortWindowLeft(int left, int ownerRight) {
+  const int distance = left > ownerRight ? left - ownerRight : ownerRight - left;
+  return distance < kPortWindowSnapDistance ? ownerRight : left;
+}
+
 // What a click on register `address` of the page means for the port windows: nothing, a port
 // (its data register, or the index register of a port that is not command-selected), or a data
 // register that no port section of the description describes.

@@ -65,6 +65,9 @@ class Register32Session : public RegisterSessionListener {
   // The image: 0 for a register of a page the map lacks.
   uint32_t Value(uint32_t address) const;
   uint32_t PreviousValue(uint32_t address) const;
+  // A value the device gave outside the page's own accesses (a combined field's write): into the
+  // image, and the listeners told. A register the map lacks keeps nothing.
+  void StoreValue(uint32_t address, uint32_t value);
   // After a range read: its words (Range32Addresses order) into the image, the shades of the
   // registers the grid shows (red where a value changed), the range copied to the previous image.
   std::vector<Cell32Shade> FinishRead(const AddressRange32& range, std::span<const uint32_t> words);

@@ -1,11 +1,11 @@
 #include "access_window_parts.h"
 
-#include <QGridLayout>
 #include <QStyle>
 
-#include "cell_value.h"
 #include "control_id.h"
 #include "lx_grid.h"
+#include "window_message.h"
+#include "window_notify.h"
 
 namespace vorlik::regdesk {
 
@@ -39,24 +39,67 @@ void PassFailIcons::Show(int32_t result) {
   fail_->setVisible(result != 0);
 }
 
-BitEditBoxes::BitEditBoxes(QWidget* parent, std::function<void(int bit, bool on)> clicked)
-    : group_(platform::MakeControl<QGroupBox>(parent, 1057, "Bit Edit")) {
-  auto* layout = new QGridLayout(group_);
-  for (int bit = 0; bit < 8; ++bit) {
-    boxes_[bit] = platform::MakeControl<QCheckBox>(group_, 1037 + bit, QString::number(bit));
-    layout->addWidget(boxes_[bit], 0, 7 - bit);
-    QObject::connect(boxes_[bit], &QCheckBox::clicked, group_,
-                     [clicked, bit](bool on) { clicked(bit, on); });
+AccessWindow::AccessWindow(QWidget* page, const AccessWindowIds& ids, RegisterSession& session,
+                           std::function<CLxComm*()> comm, ResultSink& results,
+                           platform::UserPrompt& prompt)
+    : QWidget(page, Qt::Tool),
+      page_(page),
+      gridId_(ids.grid),
+      postsStop_(ids.postsStop),
+      session_(session),
+      comm_(std::move(comm)),
+      results_(results),
+      prompt_(prompt),
+      grid_(platform::MakeControl<grid::CDLXGrid>(this, static_cast<int>(ids.grid))),
+      stop_(platform::MakeControl<QPushButton>(this, 1013, "Stop")),
+      run_(platform::MakeControl<QPushButton>(this, 1014, "Run")),
+      icons_(this, ids.pass, ids.fail),
+      values_(this, kByteScale, ids.values, "Bit Edit", 8, false) {
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    if (CLxComm* comm = comm_()) Report(comm->ScalerStop());
+  });
+  connect(run_, &QPushButton::clicked, this, [this] {
+    if (CLxComm* comm = comm_()) Report(comm->ScalerRun());
+  });
+  session_.AddListener(this);
+}
+
+AccessWindow::~AccessWindow() {
+  session_.RemoveListener(this);
+}
+
+bool AccessWindow::event(QEvent* event) {
+  if (platform::HandleWindowMessage(
+          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+            if (message == platform::kMsgNotify && wParam == gridId_) {
+              const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
+              OnNotify(notify->hdr.code, notify->row, notify->col);
+            }
+            return platform::LRESULT{0};
+          }))
+    return true;
+  return QWidget::event(event);
+}
+
+CLxComm* AccessWindow::Stopped() {
+  CLxComm* comm = comm_();
+  if (!comm) return nullptr;
+  const int32_t stopped = comm->ScalerStop();
+  if (stopped != 0) {
+    Report(stopped);
+    return nullptr;
   }
+  if (postsStop_) results_.PostResult(stopped);
+  return comm;
 }
 
-void BitEditBoxes::Show(uint8_t value) {
-  const std::array<bool, 8> boxes = BitBoxes(value);
-  for (int bit = 0; bit < 8; ++bit) boxes_[bit]->setChecked(boxes[bit]);
+void AccessWindow::Report(int32_t result) {
+  results_.PostResult(result);
+  icons_.Show(result);
 }
 
-void BitEditBoxes::SetBit(int bit, bool on) {
-  boxes_[bit]->setChecked(on);
+RegisterAccess AccessWindow::Access(CLxComm& comm) const {
+  return RegisterAccess(session_.Description(), {.readReserve = session_.ReadReserve()}, comm);
 }
 
 void PaintGridCell(grid::CDLXGrid& grid, int row, int col, CellShade shade) {

@@ -1,16 +1,23 @@
-// What the port, OSD and USB windows have alike: the pass and fail icons of the last device
-// action (at most one shown), the "Bit Edit" boxes of the current cell, and the grid colours.
+// What the port, OSD and USB windows have alike: a tool window of the register page over the
+// page's session, with a grid whose notices it dispatches, "Stop" and "Run", the pass and fail
+// icons of the last device action (at most one shown), the bit boxes of the current cell, and the
+// grid colours.
 #pragma once
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <array>
+#include <QPushButton>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "batch_operation.h"
 #include "cd_lx_grid.h"
+#include "register_access.h"
 #include "register_page.h"
+#include "register_session.h"
+#include "user_prompt.h"
+#include "value_controls.h"
 
 namespace vorlik::regdesk {
 
@@ -28,17 +35,47 @@ class PassFailIcons {
   QLabel* fail_;
 };
 
-// "Bit Edit": boxes 1037 .. 1044 for bits 0 .. 7; a click reports the bit and its new state.
-class BitEditBoxes {
- public:
-  BitEditBoxes(QWidget* parent, std::function<void(int bit, bool on)> clicked);
-  QGroupBox* Group() const { return group_; }
-  void Show(uint8_t value);
-  void SetBit(int bit, bool on);
+// The ids of an access window's own controls, and whether the ScalerStop before a device action
+// posts its result when it succeeds too (the OSD and USB windows) or only when it fails.
+struct AccessWindowIds {
+  uint32_t grid;
+  int pass;
+  int fail;
+  ValueControlIds values;  // "Bit Edit": boxes 1037 .. 1044 for bits 0 .. 7
+  bool postsStop = false;
+};
 
- private:
-  QGroupBox* group_;
-  std::array<QCheckBox*, 8> boxes_{};
+class AccessWindow : public QWidget, public RegisterSessionListener {
+ public:
+  ~AccessWindow() override;
+  grid::CDLXGrid& Grid() { return *grid_; }
+
+ protected:
+  AccessWindow(QWidget* page, const AccessWindowIds& ids, RegisterSession& session,
+               std::function<CLxComm*()> comm, ResultSink& results, platform::UserPrompt& prompt);
+
+  bool event(QEvent* event) override;
+  // A notice of the grid: a cell clicked, a cell edited.
+  virtual void OnNotify(int32_t code, int32_t row, int32_t col) = 0;
+  // ScalerStop, its result reported on failure (posted on success too with `postsStop`); the
+  // communication object when it succeeded.
+  CLxComm* Stopped();
+  // The result to the host and as an icon.
+  void Report(int32_t result);
+  RegisterAccess Access(CLxComm& comm) const;
+
+  QWidget* const page_;
+  const uint32_t gridId_;
+  const bool postsStop_;
+  RegisterSession& session_;
+  std::function<CLxComm*()> comm_;
+  ResultSink& results_;
+  platform::UserPrompt& prompt_;
+  grid::CDLXGrid* grid_;
+  QPushButton* stop_;
+  QPushButton* run_;
+  PassFailIcons icons_;
+  ValueControls values_;
 };
 
 // One cell's colours as the grid takes them.

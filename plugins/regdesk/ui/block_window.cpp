@@ -36,24 +36,14 @@ uint32_t GridId(Block block) {
 BlockWindow::BlockWindow(QWidget* page, Block block, RegisterSession& session,
                          std::function<CLxComm*()> comm, ResultSink& results,
                          platform::UserPrompt& prompt)
-    : QWidget(page, Qt::Tool),
-      page_(page),
-      block_(block),
-      session_(session),
-      comm_(std::move(comm)),
-      results_(results),
-      prompt_(prompt),
-      icons_(this, 1071, 1072),
-      bits_(this, [this](int bit, bool on) { OnBitClicked(bit, on); }) {
+    : AccessWindow(page, {GridId(block), 1071, 1072, {.group = 1070, .firstBit = 1037}, true}, session,
+                   std::move(comm), results, prompt),
+      block_(block) {
   setObjectName(block == Block::kOsd ? "1018" : "1021");
   setWindowTitle(block == Block::kOsd ? "OSD Window" : "USB Window");
-  grid_ = new grid::CDLXGrid(this);
-  grid_->setObjectName(QString::number(GridId(block)));
   dataAddress_ = MakeControl<QLabel>(this, 1068);
   read_ = MakeControl<QPushButton>(this, 1008, "Read");
-  run_ = MakeControl<QPushButton>(this, 1014, "Run");
-  stop_ = MakeControl<QPushButton>(this, 1013, "Stop");
-  bits_.Group()->setObjectName("1070");
+  values_.bitClicked = [this](int bit, bool on) { OnBitClicked(bit, on); };
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {read_, run_, stop_}) buttons->addWidget(button);
@@ -67,22 +57,11 @@ BlockWindow::BlockWindow(QWidget* page, Block block, RegisterSession& session,
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
   layout->addLayout(label);
-  layout->addWidget(bits_.Group());
+  layout->addWidget(values_.Group());
   resize(block == Block::kOsd ? 260 : 300, 520);
 
   connect(read_, &QPushButton::clicked, this, &BlockWindow::ReadAll);
-  connect(stop_, &QPushButton::clicked, this, [this] {
-    if (CLxComm* comm = comm_()) Report(comm->ScalerStop());
-  });
-  connect(run_, &QPushButton::clicked, this, [this] {
-    if (CLxComm* comm = comm_()) Report(comm->ScalerRun());
-  });
   Rebuild();
-  session_.AddListener(this);
-}
-
-BlockWindow::~BlockWindow() {
-  session_.RemoveListener(this);
 }
 
 void BlockWindow::SessionChanged(unsigned parts) {
@@ -120,25 +99,6 @@ std::optional<std::pair<uint16_t, int>> BlockWindow::EntryByteOf(int row, int co
   return std::pair(entries_[static_cast<size_t>(row) - 1], col - 1);
 }
 
-RegisterAccess BlockWindow::Access(CLxComm& comm) const {
-  return RegisterAccess(session_.Description(), {.readReserve = session_.ReadReserve()}, comm);
-}
-
-CLxComm* BlockWindow::Stopped() {
-  CLxComm* comm = comm_();
-  if (!comm) return nullptr;
-  const int32_t stopped = comm->ScalerStop();
-  results_.PostResult(stopped);
-  if (stopped == 0) return comm;
-  icons_.Show(stopped);
-  return nullptr;
-}
-
-void BlockWindow::Report(int32_t result) {
-  results_.PostResult(result);
-  icons_.Show(result);
-}
-
 void BlockWindow::ReadAll() {
   icons_.Hide();
   CLxComm* comm = Stopped();
@@ -161,22 +121,9 @@ void BlockWindow::ReadAll() {
   if (auto cell = EntryByteOf(grid_->GetCurRow(), grid_->GetCurCol())) {
     const CellEdit shown =
         ParseCellEdit(grid_->GetCellText(grid_->GetCurRow(), grid_->GetCurCol()).toStdString());
-    if (shown.kind == CellEdit::Kind::kValue) bits_.Show(shown.value);
+    if (shown.kind == CellEdit::Kind::kValue) values_.Show(shown.value);
   }
   icons_.Show(result);
-}
-
-bool BlockWindow::event(QEvent* event) {
-  if (platform::HandleWindowMessage(
-          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-            if (message == platform::kMsgNotify && wParam == GridId(block_)) {
-              const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
-              OnNotify(notify->hdr.code, notify->row, notify->col);
-            }
-            return platform::LRESULT{0};
-          }))
-    return true;
-  return QWidget::event(event);
 }
 
 void BlockWindow::closeEvent(QCloseEvent* event) {
@@ -201,7 +148,7 @@ void BlockWindow::ReadByte(int row, int col) {
   Report(result);
   if (result != 0) return;
   grid_->SetCellText(row, col, Text(CellText(value)));
-  bits_.Show(value);
+  values_.Show(value);
 }
 
 bool BlockWindow::CommitCell(int row, int col) {
@@ -223,7 +170,7 @@ bool BlockWindow::CommitCell(int row, int col) {
   Report(result);
   if (result == 0 || result == kResultNotWritable) {
     grid_->SetCellText(row, col, Text(CellText(readBack)));
-    bits_.Show(readBack);
+    values_.Show(readBack);
   }
   return result == 0;
 }
@@ -231,7 +178,7 @@ bool BlockWindow::CommitCell(int row, int col) {
 void BlockWindow::OnBitClicked(int bit, bool on) {
   const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
   if (!EntryByteOf(row, col)) {
-    bits_.SetBit(bit, !on);
+    values_.SetBit(bit, !on);
     return;
   }
   const QString old = grid_->GetCellText(row, col);
@@ -240,7 +187,7 @@ void BlockWindow::OnBitClicked(int bit, bool on) {
   grid_->SetCellText(row, col, Text(CellText(WithBit(before, bit, on))));
   if (!CommitCell(row, col)) {
     grid_->SetCellText(row, col, old);
-    bits_.SetBit(bit, !on);
+    values_.SetBit(bit, !on);
   }
 }
 

@@ -7,64 +7,45 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "access_window_parts.h"
-#include "batch_operation.h"
 #include "block_window_rules.h"
-#include "cd_lx_grid.h"
-#include "register_session.h"
-#include "user_prompt.h"
 
 namespace vorlik::regdesk {
 
-class BlockWindow : public QWidget, public RegisterSessionListener {
+class BlockWindow : public AccessWindow {
  public:
   BlockWindow(QWidget* page, Block block, RegisterSession& session, std::function<CLxComm*()> comm,
               ResultSink& results, platform::UserPrompt& prompt);
-  ~BlockWindow() override;
 
   void SessionChanged(unsigned parts) override;
 
   Block Kind() const { return block_; }
-  grid::CDLXGrid& Grid() { return *grid_; }
   // The grid row of an entry; -1 when the section has no such entry.
   int RowOf(uint16_t entry) const;
   void ReadAll();
 
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void OnNotify(int32_t code, int32_t row, int32_t col) override;
 
  private:
   // The grid's rows and the data label from the session's description.
   void Rebuild();
   // The entry and byte of a cell; none for the header row and column.
   std::optional<std::pair<uint16_t, int>> EntryByteOf(int row, int col) const;
-  void OnNotify(int32_t code, int32_t row, int32_t col);
   void ReadByte(int row, int col);
   // Writes the cell's text; false (the result posted) when it failed.
   bool CommitCell(int row, int col);
   void OnBitClicked(int bit, bool on);
-  CLxComm* Stopped();
-  void Report(int32_t result);
-  RegisterAccess Access(CLxComm& comm) const;
 
-  QWidget* page_;
   const Block block_;
-  RegisterSession& session_;
-  std::function<CLxComm*()> comm_;
-  ResultSink& results_;
-  platform::UserPrompt& prompt_;
   std::vector<uint16_t> entries_;
 
-  grid::CDLXGrid* grid_;
   QLabel* dataAddress_;
-  QPushButton *read_, *run_, *stop_;
-  PassFailIcons icons_;
-  BitEditBoxes bits_;
+  QPushButton* read_;
 };
 
 }  // namespace vorlik::regdesk

@@ -9,6 +9,7 @@
 #include "control_id.h"
 #include "field_text.h"
 #include "field_value.h"
+#include "register32_page.h"
 #include "register_page.h"
 #include "register_search.h"
 #include "window_message.h"
@@ -24,23 +25,41 @@ constexpr uint32_t kFieldGridId = 1043;
 constexpr int kValueColumn = 3;
 constexpr int kFieldColumns = 4;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
-QString Hex(uint64_t value) { return QString::number(value, 16).toUpper(); }
+QString Hex(uint64_t value) {
+  return QString::number(value, 16).toUpper();
+}
 
 }  // namespace
 
-FieldEditWindow::FieldEditWindow(QWidget* page, QWidget* host, RegisterSession& session,
-                                 std::function<CLxComm*()> comm, platform::UserPrompt& prompt)
-    : QDialog(page), session_(session), comm_(std::move(comm)), prompt_(prompt), results_(host) {
+FieldEditWindow::FieldEditWindow(QWidget* tool, QWidget* host, RegisterSession& session,
+                                 Register32Session& session32, std::function<CLxComm*()> comm,
+                                 platform::UserPrompt& prompt)
+    : QDialog(tool),
+      session_(session),
+      session32_(session32),
+      comm_(std::move(comm)),
+      prompt_(prompt),
+      results_(host) {
   setObjectName("143");
   setWindowTitle("Field Edit Window");
   BuildControls();
   session_.AddListener(this);
-  page->installEventFilter(this);
+  session32_.AddListener(this);
+  tool->installEventFilter(this);
 }
 
-FieldEditWindow::~FieldEditWindow() { session_.RemoveListener(this); }
+FieldEditWindow::~FieldEditWindow() {
+  session32_.RemoveListener(this);
+  session_.RemoveListener(this);
+}
+
+void FieldEditWindow::Follow(bool is32Bit, Follower follower) {
+  followers_[is32Bit ? 1 : 0] = std::move(follower);
+}
 
 void FieldEditWindow::BuildControls() {
   keyLabel_ = MakeControl<QLabel>(this, 1047);
@@ -100,8 +119,7 @@ void FieldEditWindow::BuildControls() {
   }
 
   connect(combined_, &QTreeWidget::itemChanged, this, &FieldEditWindow::OnCombinedEdited);
-  connect(combined_, &QTreeWidget::currentItemChanged, this,
-          &FieldEditWindow::OnCombinedSelected);
+  connect(combined_, &QTreeWidget::currentItemChanged, this, &FieldEditWindow::OnCombinedSelected);
   connect(search_, &QLineEdit::textEdited, this, &FieldEditWindow::OnSearch);
   connect(matches_, &QListWidget::itemActivated, this, &FieldEditWindow::OnMatchChosen);
   connect(matches_, &QListWidget::itemClicked, this, &FieldEditWindow::OnMatchChosen);
@@ -109,14 +127,22 @@ void FieldEditWindow::BuildControls() {
 }
 
 void FieldEditWindow::ShowRegister(uint16_t address) {
+  Show({.kind = kRegPlain, .address = address});
+}
+
+void FieldEditWindow::ShowRegister32(uint32_t address) {
+  Show({.kind = kRegPlain, .address = address, .is32Bit = true});
+}
+
+void FieldEditWindow::Show(const FieldRegisterKey& key) {
   setWindowTitle(Text("Field Edit Window - " + session_.ScalerName()));
-  shown_ = LoadFieldRegister(session_.DatabaseFolder(), {kRegPlain, address});
+  shown_ = LoadFieldRegister(session_.DatabaseFolder(), key);
   // The page read the selected address; the other addresses of a wider register are read here,
   // so the whole value is the device's.
   if (CLxComm* comm = comm_())
     for (int i = 0; i < shown_->addressCount; ++i) {
       const uint32_t other = shown_->firstAddress + static_cast<uint32_t>(i);
-      if (other != address && other <= 0xFFFF &&
+      if (other != key.address && other <= 0xFFFF &&
           session_.ReadCell(*comm, results_, static_cast<uint16_t>(other)) != 0)
         break;
     }
@@ -125,6 +151,7 @@ void FieldEditWindow::ShowRegister(uint16_t address) {
 }
 
 uint64_t FieldEditWindow::Value() const {
+  if (shown_->key.is32Bit) return session32_.Value(shown_->firstAddress);
   uint64_t value = 0;
   for (int i = shown_->addressCount - 1; i >= 0; --i) {
     const uint32_t address = shown_->firstAddress + static_cast<uint32_t>(i);
@@ -137,7 +164,7 @@ void FieldEditWindow::FillFields() {
   if (!shown_) return;
   const uint64_t value = Value();
   keyLabel_->setText(Text("0x" + FieldKeyText(shown_->key)));
-  const QString digits = QString("%1").arg(value, shown_->addressCount * 2, 16, QChar('0')).toUpper();
+  const QString digits = QString("%1").arg(value, shown_->bits / 4, 16, QChar('0')).toUpper();
   valueLabel_->setText(shown_->found ? Text(shown_->record.name) + " = 0x" + digits
                                      : "0x" + digits + " (not in the register database)");
   while (grid_->GetRowCount() > 1) grid_->DeleteRow(grid_->GetRowCount() - 1);
@@ -159,36 +186,46 @@ void FieldEditWindow::ReadCombined() {
   CLxComm* comm = comm_();
   const bool any = shown_ && !shown_->combined.empty() && comm;
   combinedPanel_->setVisible(any);
-  if (any) {
-    const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                                *comm);
-    const Registers16 registers(access);
-    int32_t last = 0;
-    for (const CLxCombineField& field : shown_->combined) {
-      auto* group = new QTreeWidgetItem(combined_, {Text(CombineFieldTitle(field))});
-      auto* item = new QTreeWidgetItem(group, {"Value"});
-      std::string parts;
-      for (const CLxCombineFieldUint& part : field.parts) parts += CombineFieldPartLine(field, part);
-      uint64_t value = 0;
-      std::string problem;
-      last = ReadCombinedValue(registers, field, value, problem);
-      // A combined field that cannot be read shows why instead of a number, and is not edited.
-      item->setText(1, last == 0 ? Hex(value) : "--");
-      if (last == 0) item->setFlags(item->flags() | Qt::ItemIsEditable);
-      if (!problem.empty()) parts += problem + "\r\n";
-      group->setData(0, Qt::UserRole, Text(parts));
-      item->setData(0, Qt::UserRole, Text(parts));
-      group->setExpanded(true);
-    }
-    results_.PostResult(last);
-  }
+  if (any)
+    WithRegisters(*comm, [this](const CombinedRegisters& registers) {
+      int32_t last = 0;
+      for (const CLxCombineField& field : shown_->combined) {
+        auto* group = new QTreeWidgetItem(combined_, {Text(CombineFieldTitle(field))});
+        auto* item = new QTreeWidgetItem(group, {"Value"});
+        std::string parts;
+        for (const CLxCombineFieldUint& part : field.parts)
+          parts += CombineFieldPartLine(field, part);
+        uint64_t value = 0;
+        std::string problem;
+        last = ReadCombinedValue(registers, field, value, problem);
+        // A combined field that cannot be read shows why instead of a number, and is not edited.
+        item->setText(1, last == 0 ? Hex(value) : "--");
+        if (last == 0) item->setFlags(item->flags() | Qt::ItemIsEditable);
+        if (!problem.empty()) parts += problem + "\r\n";
+        group->setData(0, Qt::UserRole, Text(parts));
+        item->setData(0, Qt::UserRole, Text(parts));
+        group->setExpanded(true);
+      }
+      results_.PostResult(last);
+    });
   filling_ = false;
+}
+
+void FieldEditWindow::WithRegisters(CLxComm& comm,
+                                    const std::function<void(const CombinedRegisters&)>& use) {
+  if (shown_ && shown_->key.is32Bit) {
+    use(Registers32(session_.Description(), comm));
+    return;
+  }
+  const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
+                              comm);
+  use(Registers16(access));
 }
 
 void FieldEditWindow::OnCombinedSelected() {
   QTreeWidgetItem* item = combined_->currentItem();
-  combinedParts_->setText(item ? item->data(0, Qt::UserRole).toString().replace("\r\n", "\n").trimmed()
-                               : QString());
+  combinedParts_->setText(
+      item ? item->data(0, Qt::UserRole).toString().replace("\r\n", "\n").trimmed() : QString());
 }
 
 void FieldEditWindow::OnCombinedEdited(QTreeWidgetItem* item, int column) {
@@ -203,19 +240,23 @@ void FieldEditWindow::OnCombinedEdited(QTreeWidgetItem* item, int column) {
   if (!value) {
     problem = kErrorValueMessage;
   } else {
-    const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                                *comm);
-    result = WriteCombinedValue(Registers16(access), field, *value, problem,
-                                [this](uint32_t address, uint32_t readBack) {
-                                  session_.StoreValue(static_cast<uint16_t>(address),
-                                                      static_cast<uint8_t>(readBack));
-                                  if (registerWritten) registerWritten(static_cast<uint16_t>(address));
-                                });
+    WithRegisters(*comm, [&](const CombinedRegisters& registers) {
+      const bool is32Bit = registers.Bits() == 32;
+      result = WriteCombinedValue(
+          registers, field, *value, problem, [this, is32Bit](uint32_t address, uint32_t readBack) {
+            if (is32Bit)
+              session32_.StoreValue(address, readBack);
+            else
+              session_.StoreValue(static_cast<uint16_t>(address), static_cast<uint8_t>(readBack));
+            if (Page().registerWritten) Page().registerWritten(address);
+          });
+    });
   }
   if (!problem.empty()) prompt_.Message(problem);
   results_.PostResult(result);
   // The list shows what the device holds now; the fields follow the image.
-  QMetaObject::invokeMethod(this, [this] { ReadCombined(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { ReadCombined(); }, Qt::QueuedConnection);
 }
 
 void FieldEditWindow::Refuse(const std::string& message) {
@@ -225,8 +266,8 @@ void FieldEditWindow::Refuse(const std::string& message) {
 
 void FieldEditWindow::OnFieldEdited(int row, int col) {
   if (!shown_) return;
-  const bool valueCell = row >= 1 && static_cast<size_t>(row) <= shown_->fields.size() &&
-                         col == kValueColumn;
+  const bool valueCell =
+      row >= 1 && static_cast<size_t>(row) <= shown_->fields.size() && col == kValueColumn;
   if (!valueCell) {
     Refuse(kOnlyModifyValueMessage);
     FillFields();
@@ -241,27 +282,39 @@ void FieldEditWindow::OnFieldEdited(int row, int col) {
     FillFields();
     return;
   }
-  CLxComm* comm = comm_();
-  if (!comm) return;
-  // The register is written as the page writes a cell, byte by byte where it changed.
-  for (int i = 0; i < shown_->addressCount; ++i) {
-    const auto oldByte = static_cast<uint8_t>(before >> (8 * i));
-    const auto newByte = static_cast<uint8_t>(*edit.registerValue >> (8 * i));
-    const uint32_t address = shown_->firstAddress + static_cast<uint32_t>(i);
-    if (oldByte == newByte || address > 0xFFFF) continue;
-    const int32_t result = session_.CommitCell(*comm, results_, prompt_,
-                                               static_cast<uint16_t>(address), CellText(newByte));
-    if (registerWritten) registerWritten(static_cast<uint16_t>(address));
-    if (result != 0) break;
-  }
+  if (CLxComm* comm = comm_()) WriteRegister(*comm, before, *edit.registerValue);
   FillFields();
 }
 
+int32_t FieldEditWindow::WriteRegister(CLxComm& comm, uint64_t before, uint64_t after) {
+  // The register is written as its page writes a cell: a word whole, bytes where they changed.
+  if (shown_->key.is32Bit) {
+    const int32_t result = session32_.CommitCell(comm, results_, prompt_, shown_->firstAddress,
+                                                 CellText32(static_cast<uint32_t>(after)));
+    if (Page().registerWritten) Page().registerWritten(shown_->firstAddress);
+    return result;
+  }
+  for (int i = 0; i < shown_->addressCount; ++i) {
+    const auto oldByte = static_cast<uint8_t>(before >> (8 * i));
+    const auto newByte = static_cast<uint8_t>(after >> (8 * i));
+    const uint32_t address = shown_->firstAddress + static_cast<uint32_t>(i);
+    if (oldByte == newByte || address > 0xFFFF) continue;
+    const int32_t result = session_.CommitCell(comm, results_, prompt_,
+                                               static_cast<uint16_t>(address), CellText(newByte));
+    if (Page().registerWritten) Page().registerWritten(address);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
 void FieldEditWindow::OnSearch(const QString& text) {
-  if (!allRegisters_) {
+  // The search looks in the space of the register shown.
+  const bool is32Bit = shown_ && shown_->key.is32Bit;
+  if (!allRegisters_ || searched32_ != is32Bit) {
     allRegisters_.emplace();
+    searched32_ = is32Bit;
     // A controller without a database has nothing to find.
-    LoadAllRegisters(session_.DatabaseFolder() + RegisterDatabaseName(false), *allRegisters_);
+    LoadAllRegisters(session_.DatabaseFolder() + RegisterDatabaseName(is32Bit), *allRegisters_);
   }
   matches_->clear();
   for (const RegisterMatch& match : SearchRegisters(*allRegisters_, text.trimmed().toStdString())) {
@@ -272,8 +325,8 @@ void FieldEditWindow::OnSearch(const QString& text) {
 }
 
 void FieldEditWindow::OnMatchChosen(QListWidgetItem* item) {
-  const uint address = item->data(Qt::UserRole).toUInt();
-  if (address <= 0xFFFF && selectRegister) selectRegister(static_cast<uint16_t>(address));
+  Follower& page = followers_[searched32_ ? 1 : 0];
+  if (page.selectRegister) page.selectRegister(item->data(Qt::UserRole).toUInt());
 }
 
 void FieldEditWindow::SessionChanged(unsigned parts) {
@@ -318,7 +371,8 @@ bool FieldEditWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FieldEditWindow::done(int result) {
   QDialog::done(result);
-  if (closed) closed();
+  for (Follower& page : followers_)
+    if (page.closed) page.closed();
 }
 
 }  // namespace vorlik::regdesk

@@ -1,6 +1,7 @@
-// The field edit window (dialog 143): the bit fields of the register selected on the register
-// page, as the controller's register database describes them, with their values taken from the
-// register's value; a field edit writes the register through the page's write path. Beside them
+// The field edit window (dialog 143), one for the register tool: the bit fields of the register
+// selected on the 8/16-bit or the 32-bit page, as the controller's register database (or 32-bit
+// register database) describes them, with their values taken from the register's value; a field
+// edit writes the register through that page's write path. Beside them
 // the combined fields of the register's IP, read and written as one number each, and a name
 // search over the controller's registers and fields that selects a register on the page. Thin
 // over the core's field rules (field_value.h, field_register.h, combined_value.h,
@@ -12,13 +13,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "cd_lx_grid.h"
+#include "combined_value.h"
 #include "field_register.h"
 #include "host_results.h"
+#include "register32_session.h"
 #include "register_session.h"
 #include "user_prompt.h"
 
@@ -26,19 +30,26 @@ namespace vorlik::regdesk {
 
 class FieldEditWindow : public QDialog, public RegisterSessionListener {
  public:
-  FieldEditWindow(QWidget* page, QWidget* host, RegisterSession& session,
-                  std::function<CLxComm*()> comm, platform::UserPrompt& prompt);
+  // `tool` is the register tool's window: this one goes away with it and comes back with it.
+  FieldEditWindow(QWidget* tool, QWidget* host, RegisterSession& session,
+                  Register32Session& session32, std::function<CLxComm*()> comm,
+                  platform::UserPrompt& prompt);
   ~FieldEditWindow() override;
 
-  // The register the page selected: its fields, its other addresses read when it spans several,
+  // What a page does for the window: select a register a search result names, show a register
+  // written here, untick its box when the window was closed.
+  struct Follower {
+    std::function<void(uint32_t address)> selectRegister;
+    std::function<void(uint32_t address)> registerWritten;
+    std::function<void()> closed;
+  };
+  // The 8/16-bit page (`is32Bit` false) and the 32-bit page each follow the window.
+  void Follow(bool is32Bit, Follower follower);
+
+  // The register a page selected: its fields, its other addresses read when it spans several,
   // and its IP's combined fields read from the device.
   void ShowRegister(uint16_t address);
-
-  // Set by the page: a search result was chosen; a register was written here (the page shows its
-  // new value); the window was closed.
-  std::function<void(uint16_t address)> selectRegister;
-  std::function<void(uint16_t address)> registerWritten;
-  std::function<void()> closed;
+  void ShowRegister32(uint32_t address);
 
   void SessionChanged(unsigned parts) override;
 
@@ -52,8 +63,15 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
 
  private:
   void BuildControls();
-  // The register's value from the page's image, low byte first.
+  void Show(const FieldRegisterKey& key);
+  // The register's value from its page's image, low byte first.
   uint64_t Value() const;
+  // The page the shown register is on.
+  Follower& Page() { return followers_[shown_ && shown_->key.is32Bit ? 1 : 0]; }
+  // The registers of the shown register's space, for the combined fields.
+  void WithRegisters(CLxComm& comm, const std::function<void(const CombinedRegisters&)>& use);
+  // Writes the register through its page; the page's result.
+  int32_t WriteRegister(CLxComm& comm, uint64_t before, uint64_t after);
   void FillFields();
   void ReadCombined();
   void OnFieldEdited(int row, int col);
@@ -65,12 +83,16 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
   void Refuse(const std::string& message);
 
   RegisterSession& session_;
+  Register32Session& session32_;
   std::function<CLxComm*()> comm_;
   platform::UserPrompt& prompt_;
   HostResults results_;
   std::optional<FieldRegister> shown_;
-  // The controller's registers for the search, read on its first use.
+  std::array<Follower, 2> followers_;
+  // The controller's registers for the search (of the shown register's space), read on its first
+  // use.
   std::optional<std::vector<CLxReg>> allRegisters_;
+  bool searched32_ = false;
   bool filling_ = false;  // the lists are being filled, not edited
   bool hiddenWithPage_ = false;
 

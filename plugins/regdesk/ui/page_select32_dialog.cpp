@@ -1,73 +1,39 @@
 #include "page_select32_dialog.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
-#include <iterator>
+
+#include "page_select_screen.h"
 
 namespace vorlik::regdesk {
 
 PageSelect32Dialog::PageSelect32Dialog(QWidget* parent, Register32Session& session)
-    : QDialog(parent), session_(session),
-      screen_(FirstPage32Screen(session.PageFlags().size())) {
-  setObjectName("1007");
-  setWindowTitle("Page select");
-  QFont font("Arial", 9);
-  auto* boxes = new QWidget(this);
-  boxes->setObjectName("1150");
-  auto* grid = new QGridLayout(boxes);
-  grid->setSpacing(2);
+    : QDialog(parent), session_(session), screen_(FirstPage32Screen(session.PageFlags().size())) {
+  const PageSelectScreen screen = BuildPageSelectScreen(this, static_cast<int>(rowButtons_.size()),
+                                                        static_cast<int>(kPageSelect32Columns));
   for (size_t row = 0; row < rowButtons_.size(); ++row) {
-    auto* rowButton = new QPushButton("All/None", boxes);
-    rowButton->setObjectName(QString::number(6000 + row));
-    rowButton->setFont(font);
-    connect(rowButton, &QPushButton::clicked, this,
+    rowButtons_[row] = screen.rowButtons[row];
+    connect(rowButtons_[row], &QPushButton::clicked, this,
             [this, row] { session_.ToggleRow(screen_, row); });
-    grid->addWidget(rowButton, static_cast<int>(row), 0);
-    rowButtons_[row] = rowButton;
-    for (size_t column = 0; column < kPageSelect32Columns; ++column) {
-      const size_t k = row * kPageSelect32Columns + column;
-      auto* box = new QCheckBox(boxes);
-      box->setObjectName(QString::number(4000 + k));
-      box->setFont(font);
-      connect(box, &QCheckBox::clicked, this,
-              [this, k](bool on) { session_.SetPageFlag(screen_.first + k, on); });
-      grid->addWidget(box, static_cast<int>(row), static_cast<int>(column) + 1);
-      boxes_[k] = box;
-    }
   }
-  auto* all = new QPushButton("All/All not", this);
-  all->setObjectName("1086");
-  connect(all, &QPushButton::clicked, this, [this] { session_.ToggleAll(); });
-  auto* last = new QPushButton("Last Page", this);
-  last->setObjectName("1148");
-  connect(last, &QPushButton::clicked, this, [this] {
-    screen_ = PreviousPage32Screen(screen_, session_.PageFlags().size());
-    ShowScreen();
-  });
-  auto* next = new QPushButton("Next Page", this);
-  next->setObjectName("1149");
-  connect(next, &QPushButton::clicked, this, [this] {
-    screen_ = NextPage32Screen(screen_, session_.PageFlags().size());
-    ShowScreen();
-  });
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-  buttons->addButton(all, QDialogButtonBox::ActionRole);
-  buttons->addButton(last, QDialogButtonBox::ActionRole);
-  buttons->addButton(next, QDialogButtonBox::ActionRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(boxes);
-  layout->addWidget(buttons);
+  for (size_t k = 0; k < boxes_.size(); ++k) {
+    boxes_[k] = screen.boxes[k];
+    connect(boxes_[k], &QCheckBox::clicked, this,
+            [this, k](bool on) { session_.SetPageFlag(screen_.first + k, on); });
+  }
+  connect(screen.all, &QPushButton::clicked, this, [this] { session_.ToggleAll(); });
+  for (auto [button, move] :
+       {std::pair(screen.last, &PreviousPage32Screen), std::pair(screen.next, &NextPage32Screen)})
+    connect(button, &QPushButton::clicked, this, [this, move] {
+      screen_ = move(screen_, session_.PageFlags().size());
+      ShowScreen();
+    });
   ShowScreen();
   session_.AddListener(this);
 }
 
-PageSelect32Dialog::~PageSelect32Dialog() { session_.RemoveListener(this); }
+PageSelect32Dialog::~PageSelect32Dialog() {
+  session_.RemoveListener(this);
+}
 
 void PageSelect32Dialog::SessionChanged(unsigned parts) {
   if (parts & kSessionController) screen_ = FirstPage32Screen(session_.PageFlags().size());

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMoveEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -21,7 +22,6 @@ namespace {
 using platform::MakeControl;
 
 constexpr uint32_t kPortGridId = 1016;
-constexpr std::chrono::milliseconds kSliderCommitDelay{10};
 constexpr int kHeaderWidth = 34;
 constexpr int kCellWidth = 28;
 
@@ -34,33 +34,28 @@ QString Text(const std::string& text) {
 PortWindow::PortWindow(QWidget* page, int number, RegisterSession& session,
                        std::function<CLxComm*()> comm, ResultSink& results,
                        platform::UserPrompt& prompt)
-    : QWidget(page, Qt::Tool),
-      page_(page),
-      number_(number),
-      session_(session),
-      comm_(std::move(comm)),
-      results_(results),
-      prompt_(prompt),
-      icons_(this, 1023, 1022),
-      bits_(this, [this](int bit, bool on) { OnBitClicked(bit, on); }) {
+    : AccessWindow(page,
+                   {kPortGridId,
+                    1023,
+                    1022,
+                    {.group = 1057,
+                     .firstBit = 1037,
+                     .slider = 1093,
+                     .decimal = 1091,
+                     .down = 1098,
+                     .up = 1096}},
+                   session, std::move(comm), results, prompt),
+      number_(number) {
   setObjectName("1008");
   setWindowTitle("Access Port Window" + QString::number(number));
   BuildControls();
-  sliderCommit_.setSingleShot(true);
-  sliderCommit_.setInterval(kSliderCommitDelay);
-  connect(&sliderCommit_, &QTimer::timeout, this,
-          [this] { CommitCell(grid_->GetCurRow(), grid_->GetCurCol()); });
+  values_.bitClicked = [this](int bit, bool on) { OnBitClicked(bit, on); };
+  values_.previewed = [this](uint32_t value) { return ShowSliderValue(value); };
+  values_.committed = [this] { CommitCell(grid_->GetCurRow(), grid_->GetCurCol()); };
   ClearPort();
-  session_.AddListener(this);
-}
-
-PortWindow::~PortWindow() {
-  session_.RemoveListener(this);
 }
 
 void PortWindow::BuildControls() {
-  grid_ = new grid::CDLXGrid(this);
-  grid_->setObjectName(QString::number(kPortGridId));
   grid_->InitList(1, kPortGridSize, this, kPortGridId);
   grid_->SetEditable(true);
   grid_->SetHeaderColumn(true);
@@ -74,18 +69,8 @@ void PortWindow::BuildControls() {
   indexAddress_ = MakeControl<QLabel>(this, 1017);
   dataAddress_ = MakeControl<QLabel>(this, 1019);
   length_ = MakeControl<QLabel>(this, 1049);
-  decimal_ = MakeControl<QLabel>(this, 1091);
-  decimal_->setMinimumWidth(30);
-  stop_ = MakeControl<QPushButton>(this, 1013, "Stop");
-  run_ = MakeControl<QPushButton>(this, 1014, "Run");
   read_ = MakeControl<QPushButton>(this, 1008, "Read");
   pages_ = MakeControl<QComboBox>(this, 1046);
-  slider_ = MakeControl<QSlider>(this, 1093);
-  slider_->setOrientation(Qt::Horizontal);
-  slider_->setRange(0, 0xFF);
-  sliderDown_ = MakeControl<QPushButton>(this, 1098, "<");
-  sliderUp_ = MakeControl<QPushButton>(this, 1096, ">");
-  for (QPushButton* step : {sliderDown_, sliderUp_}) step->setMaximumWidth(28);
 
   auto* information = MakeControl<QGroupBox>(this, 1052, "Information");
   auto* labels = new QGridLayout(information);
@@ -103,11 +88,6 @@ void PortWindow::BuildControls() {
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {stop_, run_, read_}) buttons->addWidget(button);
-  auto* sliderRow = new QHBoxLayout;
-  sliderRow->addWidget(sliderDown_);
-  sliderRow->addWidget(slider_, 1);
-  sliderRow->addWidget(sliderUp_);
-  sliderRow->addWidget(decimal_);
   auto* pageRow = new QHBoxLayout;
   pageRow->addWidget(MakeControl<QLabel>(this, 1047, "Port Page Sel:"));
   pageRow->addWidget(pages_, 1);
@@ -115,8 +95,8 @@ void PortWindow::BuildControls() {
   auto* side = new QVBoxLayout;
   side->addWidget(information);
   side->addLayout(buttons);
-  side->addWidget(bits_.Group());
-  side->addLayout(sliderRow);
+  side->addWidget(values_.Group());
+  side->addLayout(values_.SliderRow());
   side->addLayout(pageRow);
   side->addStretch();
   auto* layout = new QHBoxLayout(this);
@@ -125,21 +105,8 @@ void PortWindow::BuildControls() {
   // All sixteen columns and the controls beside them.
   resize(900, 430);
 
-  connect(stop_, &QPushButton::clicked, this, [this] {
-    if (CLxComm* comm = comm_()) Report(comm->ScalerStop());
-  });
-  connect(run_, &QPushButton::clicked, this, [this] {
-    if (CLxComm* comm = comm_()) Report(comm->ScalerRun());
-  });
   connect(read_, &QPushButton::clicked, this, &PortWindow::Read);
   connect(pages_, &QComboBox::activated, this, &PortWindow::OnPageChosen);
-  connect(slider_, &QSlider::sliderMoved, this, [this] { OnSliderShown(false); });
-  connect(slider_, &QSlider::sliderReleased, this, [this] { OnSliderShown(true); });
-  for (auto [button, step] : {std::pair(sliderDown_, -1), std::pair(sliderUp_, 1)})
-    connect(button, &QPushButton::clicked, this, [this, step] {
-      slider_->setValue(SliderStep(slider_->value(), step));
-      OnSliderShown(true);
-    });
 }
 
 void PortWindow::SessionChanged(unsigned parts) {
@@ -191,25 +158,6 @@ void PortWindow::Fill(const std::vector<uint8_t>* values) {
   grid_->Refresh();
 }
 
-RegisterAccess PortWindow::Access(CLxComm& comm) const {
-  return RegisterAccess(session_.Description(), {.readReserve = session_.ReadReserve()}, comm);
-}
-
-CLxComm* PortWindow::Stopped() {
-  CLxComm* comm = comm_();
-  if (!comm) return nullptr;
-  if (int32_t stopped = comm->ScalerStop()) {
-    Report(stopped);
-    return nullptr;
-  }
-  return comm;
-}
-
-void PortWindow::Report(int32_t result) {
-  results_.PostResult(result);
-  icons_.Show(result);
-}
-
 void PortWindow::Read() {
   icons_.Hide();
   if (!port_) return;
@@ -221,7 +169,7 @@ void PortWindow::Read() {
   if (result != 0) return;
   Fill(&values);
   if (auto index = PortIndexOfCell(grid_->GetCurRow(), grid_->GetCurCol()))
-    if (*index < values.size()) ShowValue(values[*index]);
+    if (*index < values.size()) values_.Show(values[*index]);
 }
 
 void PortWindow::OnPageChosen() {
@@ -239,16 +187,7 @@ void PortWindow::OnPageChosen() {
 bool PortWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate)
     platform::SendMessage(page_, kMsgPortWindowActive, reinterpret_cast<platform::WPARAM>(this), 0);
-  if (platform::HandleWindowMessage(
-          event, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-            if (message == platform::kMsgNotify && wParam == kPortGridId) {
-              const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
-              OnNotify(notify->hdr.code, notify->row, notify->col);
-            }
-            return platform::LRESULT{0};
-          }))
-    return true;
-  return QWidget::event(event);
+  return AccessWindow::event(event);
 }
 
 void PortWindow::closeEvent(QCloseEvent* event) {
@@ -256,6 +195,15 @@ void PortWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();
   platform::SendMessage(page_, kMsgPortWindowClosed, static_cast<platform::WPARAM>(number_), 0);
+}
+
+void PortWindow::moveEvent(QMoveEvent* event) {
+  AccessWindow::moveEvent(event);
+  const QRect owner = page_->window()->frameGeometry();
+  const int left = frameGeometry().left();
+  const int snapped = SnappedPortWindowLeft(left, owner.left() + owner.width());
+  // Moving it there moves it again, to where it then stays.
+  if (snapped != left) move(snapped, frameGeometry().top());
 }
 
 void PortWindow::OnNotify(int32_t code, int32_t row, int32_t col) {
@@ -273,7 +221,7 @@ void PortWindow::ReadIndex(int row, int col) {
   Report(result);
   if (result != 0) return;
   grid_->SetCellText(row, col, Text(CellText(value)));
-  ShowValue(value);
+  values_.Show(value);
 }
 
 int32_t PortWindow::CommitCell(int row, int col) {
@@ -293,7 +241,7 @@ int32_t PortWindow::CommitCell(int row, int col) {
   Report(result);
   if (result != 0 && result != kResultNotWritable) return result;
   grid_->SetCellText(row, col, Text(CellText(readBack)));
-  ShowValue(readBack);
+  values_.Show(readBack);
   return result;
 }
 
@@ -301,7 +249,7 @@ void PortWindow::OnBitClicked(int bit, bool on) {
   const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
   const std::optional<uint8_t> index = PortIndexOfCell(row, col);
   if (!port_ || !index) {
-    bits_.SetBit(bit, !on);
+    values_.SetBit(bit, !on);
     return;
   }
   const QString old = grid_->GetCellText(row, col);
@@ -310,24 +258,15 @@ void PortWindow::OnBitClicked(int bit, bool on) {
   grid_->SetCellText(row, col, Text(CellText(WithBit(before, bit, on))));
   if (CommitCell(row, col) != 0) {
     grid_->SetCellText(row, col, old);
-    bits_.Show(before);
+    values_.Show(before);
   }
 }
 
-void PortWindow::OnSliderShown(bool commit) {
-  const auto value = static_cast<uint8_t>(slider_->value());
-  if (!PortIndexOfCell(grid_->GetCurRow(), grid_->GetCurCol())) return;
-  grid_->SetCellText(grid_->GetCurRow(), grid_->GetCurCol(), Text(CellText(value)));
-  bits_.Show(value);
-  decimal_->setText(Text(DecimalLabel(value)));
-  if (commit) sliderCommit_.start();
-}
-
-void PortWindow::ShowValue(uint8_t value) {
-  bits_.Show(value);
-  QSignalBlocker quiet(slider_);
-  slider_->setValue(value);
-  decimal_->setText(Text(DecimalLabel(value)));
+bool PortWindow::ShowSliderValue(uint32_t value) {
+  if (!PortIndexOfCell(grid_->GetCurRow(), grid_->GetCurCol())) return false;
+  grid_->SetCellText(grid_->GetCurRow(), grid_->GetCurCol(),
+                     Text(CellText(static_cast<uint8_t>(value))));
+  return true;
 }
 
 }  // namespace vorlik::regdesk

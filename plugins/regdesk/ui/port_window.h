@@ -8,33 +8,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
-#include <QTimer>
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
 
 #include "access_window_parts.h"
-#include "batch_operation.h"
-#include "cd_lx_grid.h"
 #include "port_window_rules.h"
-#include "register_session.h"
-#include "user_prompt.h"
 
 namespace vorlik::regdesk {
 
-class PortWindow : public QWidget, public RegisterSessionListener {
+class PortWindow : public AccessWindow {
  public:
   // `page` gets messages 1206 and 1207; `number` (1 or 2) ends the title.
   PortWindow(QWidget* page, int number, RegisterSession& session, std::function<CLxComm*()> comm,
              ResultSink& results, platform::UserPrompt& prompt);
-  ~PortWindow() override;
 
   void SessionChanged(unsigned parts) override;
 
   int Number() const { return number_; }
-  grid::CDLXGrid& Grid() { return *grid_; }
   // The port shown; none after a controller change.
   std::optional<uint16_t> ShownPort() const;
   // The page hands over a port of the session's description: labels, port pages, an empty grid.
@@ -46,42 +37,30 @@ class PortWindow : public QWidget, public RegisterSessionListener {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Moved near the main window's right edge, the window snaps to it.
+  void moveEvent(QMoveEvent* event) override;
+  void OnNotify(int32_t code, int32_t row, int32_t col) override;
 
  private:
   void BuildControls();
   std::optional<uint16_t> ChosenPage() const;
   // The grid from `values` (none: empty cells) over the current extent.
   void Fill(const std::vector<uint8_t>* values);
-  void OnNotify(int32_t code, int32_t row, int32_t col);
   void OnPageChosen();
   void ReadIndex(int row, int col);
   // Writes the cell's text; the result (kResultNotRun when the scaler did not stop).
   int32_t CommitCell(int row, int col);
   void OnBitClicked(int bit, bool on);
-  void OnSliderShown(bool commit);
-  void ShowValue(uint8_t value);
-  // ScalerStop, its failure posted and shown; the communication object when it succeeded.
-  CLxComm* Stopped();
-  void Report(int32_t result);
-  RegisterAccess Access(CLxComm& comm) const;
+  // The slider's value in the current index's cell; false without one.
+  bool ShowSliderValue(uint32_t value);
 
-  QWidget* page_;
   const int number_;
-  RegisterSession& session_;
-  std::function<CLxComm*()> comm_;
-  ResultSink& results_;
-  platform::UserPrompt& prompt_;
   std::optional<PortInfo> port_;
   std::array<uint8_t, kPortIndexes> previous_{};
-  QTimer sliderCommit_;
 
-  grid::CDLXGrid* grid_;
-  QLabel *indexAddress_, *dataAddress_, *length_, *decimal_;
-  QPushButton *stop_, *run_, *read_, *sliderDown_, *sliderUp_;
+  QLabel *indexAddress_, *dataAddress_, *length_;
+  QPushButton* read_;
   QComboBox* pages_;
-  QSlider* slider_;
-  PassFailIcons icons_;
-  BitEditBoxes bits_;
 };
 
 }  // namespace vorlik::regdesk

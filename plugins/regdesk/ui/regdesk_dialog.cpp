@@ -5,6 +5,7 @@
 
 #include "builtin_descriptions.h"
 #include "code_page.h"
+#include "field_edit_window.h"
 #include "regdesk_messages.h"
 #include "register16_page.h"
 #include "register32_page.h"
@@ -23,14 +24,18 @@ constexpr char k32BitTab[] = "32Bit Register";
 RegDeskDialog::RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm,
                              platform::UserPrompt& prompt, const std::string& settingsPath,
                              const std::string& programFolder)
-    : QWidget(host), host_(host), prompt_(prompt), registry_(BuiltInResources()),
+    : QWidget(host),
+      host_(host),
+      prompt_(prompt),
+      registry_(BuiltInResources()),
       session_(std::make_unique<RegisterSession>(registry_, settingsPath, programFolder)),
       session32_(std::make_unique<Register32Session>(*session_)) {
   setObjectName("1000");
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("1102");
-  page16_ = new Register16Page(tabs_, host, *session_, comm, prompt);
-  page32_ = new Register32Page(tabs_, host, *session32_, std::move(comm), prompt);
+  fieldEdit_ = new FieldEditWindow(this, host, *session_, *session32_, comm, prompt);
+  page16_ = new Register16Page(tabs_, host, *session_, comm, prompt, *fieldEdit_);
+  page32_ = new Register32Page(tabs_, host, *session32_, std::move(comm), prompt, *fieldEdit_);
   page32_->hide();
   tabs_->addTab(page16_, kRegisterTab);
   auto* layout = new QVBoxLayout(this);
@@ -41,8 +46,9 @@ RegDeskDialog::RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm,
 }
 
 RegDeskDialog::~RegDeskDialog() {
-  // The pages observe the session: they go first.
+  // The pages and the field edit window observe the sessions: they go first.
   delete tabs_;
+  delete fieldEdit_;
 }
 
 bool RegDeskDialog::event(QEvent* event) {

@@ -19,6 +19,7 @@
 namespace vorlik::regdesk {
 
 class Register16Page;
+class FieldEditWindow;
 class Register32Page;
 
 class RegDeskDialog : public QWidget {
@@ -49,6 +50,8 @@ class RegDeskDialog : public QWidget {
   std::unique_ptr<RegisterSession> session_;
   // Follows session_, so it goes before it.
   std::unique_ptr<Register32Session> session32_;
+  // One for both pages.
+  FieldEditWindow* fieldEdit_;
   QTabWidget* tabs_;
   Register16Page* page16_;
   // Shown as the second tab only for controllers with a 32-bit map.

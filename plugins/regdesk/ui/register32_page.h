@@ -5,89 +5,61 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QSlider>
-#include <QTimer>
-#include <QWidget>
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "auto_combo_box.h"
-#include "cd_lx_grid.h"
-#include "host_results.h"
-#include "lx_aes_encrypt_comm.h"
+#include "field_edit_window.h"
 #include "register32_session.h"
-#include "user_prompt.h"
+#include "register_page_base.h"
 
 namespace vorlik::regdesk {
 
 // The 32-bit page's notify id of its grid (the grid's control id).
 inline constexpr uint32_t kGrid32NotifyId = 1103;
 
-class Register32Page : public QWidget, public RegisterSessionListener {
+class Register32Page : public RegisterPageBase {
  public:
+  // `fieldEdit` is the tool's field edit window, which this page's box shows.
   Register32Page(QWidget* parent, QWidget* host, Register32Session& session,
-                 std::function<CLxComm*()> comm, platform::UserPrompt& prompt);
+                 std::function<CLxComm*()> comm, platform::UserPrompt& prompt,
+                 FieldEditWindow& fieldEdit);
   ~Register32Page() override;
 
   void SessionChanged(unsigned parts) override;
 
-  grid::CDLXGrid& Grid() { return *grid_; }
-
-  // The buttons' actions, as a click runs them.
-  void Read();
-  void ReadAll();
-  // "Compare": the compare window in 32-bit mode. The button stays disabled until that window
-  // is part of the tool.
-  void OpenCompare();
+  void Read() override;
+  void ReadAll() override;
+  // "Compare": the compare window in 32-bit mode.
+  void OpenCompare() override;
 
  protected:
-  bool event(QEvent* event) override;
+  void OnCellClicked(int row, int col) override;
+  void OnCellEdited(int row, int col) override;
+  void OnBitClicked(int bit, bool on) override;
+  QString CellValueText(uint32_t value) const override;
+  int EntryOfRow(std::span<const std::string> entries, int row) const override;
+  std::optional<int> FirstRowOfEntry(const std::string& entry) const override;
 
  private:
   void BuildControls();
-  void ConnectControls();
+  void FollowFieldEdit();
+  // Selects the register's cell and reads it as a click does (the field edit window's search).
+  void SelectRegister(uint32_t address);
   // The grid rows, the colours and the page box, from the session.
   void Rebuild();
-  void FillPageBox();
   void Paint(const std::vector<Cell32Shade>& shades, bool withValues);
-  void ShowCell(int row, int col, uint32_t value);
-  void ShowValueControls(uint32_t value);
 
   std::optional<uint32_t> AddressOf(int row, int col) const;
   std::optional<uint32_t> SelectedAddress() const;
-  std::optional<AddressRange32> SelectedRange();
   // The grid row of a register; -1 when the grid does not list its page.
   int RowOf(uint32_t address) const;
+  // The cell and the value controls show what the image holds for the register.
+  void ShowRegister(int row, int col, uint32_t address);
 
-  void OnNotify(int32_t code, int32_t row, int32_t col);
-  void OnCellClicked(int row, int col);
-  void OnCellEdited(int row, int col);
-  void OnRowActivated(int row);
-  void OnPageChosen(int index);
-  void OnBitClicked(int bit, bool on);
-  void OnSliderShown(bool commit);
-  void CommitSelected();
-  void RunScalerCommand(int32_t (CLxComm::*command)());
-
-  QWidget* host_;
   Register32Session& session_;
-  std::function<CLxComm*()> comm_;
-  platform::UserPrompt& prompt_;
-  HostResults results_;
-  crypto::CLxAESEncryptComm aes_;
-  QTimer sliderCommit_;
-
-  grid::CDLXGrid* grid_;
-  AutoComboBox* pageBox_;
-  QPushButton *read_, *readAll_, *stop_, *run_, *compare_, *sliderDown_, *sliderUp_;
+  FieldEditWindow& fieldEdit_;
   QCheckBox* fieldEditWin_;
-  std::array<QCheckBox*, 32> bits_{};
-  QLabel* decimal_;
-  QSlider* slider_;
 };
 
 }  // namespace vorlik::regdesk

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "debug_mode.h"
 #include "page_box.h"
 #include "page_selection.h"
+#include "register32_page.h"
 #include "register_page.h"
 #include "small_scaler.h"
 
@@ -201,7 +203,9 @@ TEST(CellValue, BitBoxesSliderAndLabel) {
   } bits[] = {
       {0x00, 0, true, 0x01}, {0xFF, 7, false, 0x7F}, {0x12, 1, true, 0x12}, {0x12, 4, false, 0x02}};
   for (const auto& c : bits) EXPECT_EQ(WithBit(c.value, c.bit, c.on), c.result);
-  EXPECT_THAT(BitBoxes(0xA5), ElementsAre(true, false, true, false, false, true, false, true));
+  const std::array<bool, 32> boxes = BitBoxes32(0xA5);
+  EXPECT_THAT(std::vector<bool>(boxes.begin(), boxes.begin() + 9),
+              ElementsAre(true, false, true, false, false, true, false, true, false));
   const struct {
     int position, step, moved;
   } steps[] = {{0, -1, 0}, {0, 1, 1}, {255, 1, 255}, {128, -1, 127}};

@@ -119,6 +119,18 @@ TEST(PortWindow, AClickHandsOverOnlyAnotherPort) {
   EXPECT_FALSE(HandsOver(PortOfRegister(info, 0x0000), std::nullopt));
 }
 
+TEST(PortWindow, AWindowMovedNearTheOwnersRightEdgeSnapsToIt) {
+  const struct {
+    int left, ownerRight, placed;
+  } cases[] = {
+      {900, 900, 900}, {950, 900, 900}, {999, 900, 900}, {1000, 900, 1000},
+      {801, 900, 900}, {800, 900, 800}, {0, 900, 0},     {-20, 40, 40},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SnappedPortWindowLeft(c.left, c.ownerRight), c.placed)
+        << c.left << " beside " << c.ownerRight;
+}
+
 TEST(PortWindow, FillMarksChangesGreysReservedAndBeyondTheCount) {
   const std::vector<int32_t> types = {1, 0, 1};
   const PortExtent extent{3, types};

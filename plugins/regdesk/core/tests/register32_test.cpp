@@ -80,8 +80,8 @@ TEST(Register32Rules, RangeAddressesFollowTheRangeReadsWords) {
     uint32_t first, last;
     size_t words;
   };
-  for (const Case& c : {Case{0x1200, 0x12FC, 64}, Case{0x1250, 0x10054C, 44 + 20},
-                        Case{0x1005F0, 0x1005FC, 4}}) {
+  for (const Case& c :
+       {Case{0x1200, 0x12FC, 64}, Case{0x1250, 0x10054C, 44 + 20}, Case{0x1005F0, 0x1005FC, 4}}) {
     const std::vector<uint32_t> addresses = Range32Addresses(c.first, c.last);
     ASSERT_EQ(addresses.size(), c.words);
     EXPECT_EQ(addresses.front(), c.first);
@@ -121,7 +121,7 @@ TEST(Register32Rules, ImagePositionsTypeCodesAndShades) {
       {0x001005C4, 64 + 49, 1, CellShade::kPlain},
       {0x001005C8, 64 + 50, 0, CellShade::kReserved},
       {0x001005FC, 64 + 63, 1, CellShade::kPlain},
-      {0x00110000, 128, std::nullopt, CellShade::kReserved},  // reserved page
+      {0x00110000, 128, std::nullopt, CellShade::kReserved},           // reserved page
       {0x00130000, std::nullopt, std::nullopt, CellShade::kReserved},  // not in the map
   };
   for (const Case& c : cases) {
@@ -326,6 +326,19 @@ TEST_F(Register32SessionTest, RangeReadMarksChangesAndKeepsThePreviousValues) {
   EXPECT_EQ(shades[1].shade, CellShade::kPlain);
 }
 
+// A value written outside the page (a combined field) reaches the image and the listeners; an
+// address the map lacks changes nothing.
+TEST_F(Register32SessionTest, AStoredValueReachesTheImageAndTheListeners) {
+  Select(55, "TLD2555");
+  session32_.StoreValue(0x001005C4, 0xCAFE0001);
+  EXPECT_EQ(session32_.Value(0x001005C4), 0xCAFE0001u);
+  EXPECT_THAT(listener_.heard, ElementsAre(kSessionImage));
+  listener_.heard.clear();
+  session32_.StoreValue(0x00777000, 5);
+  EXPECT_EQ(session32_.Value(0x00777000), 0u);
+  EXPECT_THAT(listener_.heard, IsEmpty());
+}
+
 TEST_F(Register32SessionTest, ReadAllReplacesOnlyTheSelectedPages) {
   Select(55, "TLD2555");
   std::vector<uint32_t> words(64, 0x11);
@@ -364,7 +377,15 @@ TEST_F(Register32SessionTest, CellActions) {
   const Case cases[] = {
       {"written and read back", a, "12345678", 0, 0, 0, false, 0, 0x12345678, {}},
       {"empty writes nothing", a, "  ", 0, 0, 0, false, 0, 0xCAFEF00D, {}},
-      {"no cell selected", std::nullopt, "1", 0, 0, 0, false, 519, 0xCAFEF00D,
+      {"no cell selected",
+       std::nullopt,
+       "1",
+       0,
+       0,
+       0,
+       false,
+       519,
+       0xCAFEF00D,
        {"Select a cell first!"}},
       {"not a word", a, "123456789", 0, 0, 0, false, 519, 0xCAFEF00D, {"Error value"}},
       {"reads back differently", a, "1", 0, 0, 0, true, 519, 0xCAFEF00D, {}},

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -113,6 +114,21 @@ TEST_F(AccessWindowsTest, ABoxShowsItsWindowAndAClickOnAPortRegisterHandsItThePo
   EXPECT_EQ(PortCell(1, 5), "");  // nothing read yet
   // The page reads the clicked register as always.
   EXPECT_EQ(CellText(kMatrixIndex), Hex(DeviceValue(kMatrixIndex)));
+}
+
+// A port window moved near the main window's right edge snaps to it; farther away it stays.
+TEST_F(AccessWindowsTest, APortWindowMovedNearTheMainWindowsRightEdgeSnapsToIt) {
+  Find<QCheckBox>("1015")->click();
+  const QRect owner = Page().window()->frameGeometry();
+  const int ownerRight = owner.left() + owner.width();
+  for (auto [moved, placed] :
+       {std::pair(ownerRight + 60, ownerRight), std::pair(ownerRight + 150, ownerRight + 150),
+        std::pair(ownerRight - 99, ownerRight)}) {
+    Port(1).move(moved, 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Port(1).frameGeometry().left(), placed) << moved;
+    EXPECT_EQ(Port(1).frameGeometry().top(), 40) << moved;
+  }
 }
 
 // Read fills the grid from the device; a second read marks in red what changed since the first.

@@ -14,6 +14,7 @@
 #include "check_report.h"
 #include "check_window.h"
 #include "code_page.h"
+#include "command_lines.h"
 #include "regdesk_messages.h"
 #include "regdesk_page_fixture.h"
 #include "test_application.h"
@@ -27,6 +28,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using Rows = std::vector<std::vector<std::string>>;
+using platform::testing::CommandLines;
 
 // Controller 65's installed register information files and manual lists.
 constexpr char kInstalled[] = VORLIK_BIN_DIR "TLD3565/";
@@ -51,24 +53,6 @@ std::string InfoFile(std::initializer_list<Record> records) {
     bytes += record;
   }
   return bytes;
-}
-
-// The lines a command prints on stdout.
-std::vector<std::string> CommandLines(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return lines;
-  std::string line;
-  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(line);
-    line.clear();
-  }
-  pclose(out);
-  return lines;
 }
 
 class CheckWindowTest : public RegDeskPageTest {
@@ -129,7 +113,8 @@ TEST_F(CheckWindowTest, TheDummyCheckListsWhatTheCommandLineFindsAndWritesTheWor
   prompt.QueueFile(platform::FileChoice{folder.Path("report.xlsx"), 0});
   Click("1076");
 
-  std::vector<std::string> cli = CommandLines("'" VORLIK_BIN_DIR "vorlik-cli' --chip 65 reg check dummy");
+  std::vector<std::string> cli =
+      CommandLines("'" VORLIK_BIN_DIR "vorlik-cli' --chip 65 reg check dummy");
   ASSERT_GE(cli.size(), 2u);
   const std::string totals = cli.back();
   cli.pop_back();
@@ -185,8 +170,8 @@ TEST_F(CheckWindowTest, ACancelStopsTheCheckWithoutAReportAndTheWindowStaysUsabl
 
 TEST_F(CheckWindowTest, ADeviceFailingHalfWayEndsTheCheckWithItsCodeAndTheWindowStaysUsable) {
   Click("1081");
-  ChooseFile(SmallFile({{0x0000, 3, 7, 0, 0}, {0x0010, 3, 7, 0, 0}, {0x0011, 3, 7, 0, 0},
-                        {0x0012, 3, 7, 0, 0}}));
+  ChooseFile(SmallFile(
+      {{0x0000, 3, 7, 0, 0}, {0x0010, 3, 7, 0, 0}, {0x0011, 3, 7, 0, 0}, {0x0012, 3, 7, 0, 0}}));
   FailingDevice failing(3);
   device = &failing;
   Click("1076");
@@ -267,7 +252,7 @@ TEST_F(CheckWindowTest, ChoosingAnotherCheckClearsTheFileAndShowsItsCount) {
 }
 
 TEST_F(CheckWindowTest, TheDefaultCheckReadsTheChosenPagesAndKeepsReadAllsChoice) {
-  DeviceWrite(0x0011, 0x5A);  // the soft reset puts it back
+  DeviceWrite(0x0011, 0x5A);                   // the soft reset puts it back
   dialog->Session().SetPageFlag(0x20, false);  // Read All's own choice
   Click("1082");
   ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0x05}, {0x0011, 3, 7, 0, 0}}));
@@ -275,7 +260,7 @@ TEST_F(CheckWindowTest, TheDefaultCheckReadsTheChosenPagesAndKeepsReadAllsChoice
   platform::testing::WhenModalShown([&](QWidget* pages) {
     EXPECT_EQ(pages->objectName(), "1007");
     EXPECT_TRUE(Find<QCheckBox>("4032")->isChecked());  // every page to begin with
-    for (int row = 1; row < 16; ++row)  // the first sixteen pages only
+    for (int row = 1; row < 16; ++row)                  // the first sixteen pages only
       pages->findChild<QPushButton*>(QString::number(6000 + row))->click();
     platform::testing::WhenModalShown([&](QWidget* progress) {
       titles.push_back(progress->windowTitle());

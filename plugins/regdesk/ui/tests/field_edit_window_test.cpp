@@ -8,15 +8,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "combine_field_db.h"
 #include "field_edit_window.h"
+#include "field_text.h"
 #include "ic_types.h"
 #include "lx_grid.h"
 #include "regdesk_page_fixture.h"
+#include "register32_page.h"
+#include "register_search.h"
 #include "window_notify.h"
 
 namespace vorlik::regdesk::testing {
@@ -79,12 +84,12 @@ TEST_F(FieldEditWindowTest, TheBoxOpensTheWindowOnTheSelectedRegister) {
   EXPECT_EQ(Rows().at(0).substr(0, 9), "DATA 7:0 ");
   ClickCell(0x00FF);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Reserved 7:0 0"}));
-  // It goes away with the page and comes back with it.
+  // It goes away with the register tool and comes back with it.
   host.show();
-  Page().hide();
+  dialog->hide();
   EXPECT_FALSE(Window().isVisible());
   EXPECT_TRUE(Find<QCheckBox>("1144")->isChecked());
-  Page().show();
+  dialog->show();
   EXPECT_TRUE(Window().isVisible());
   // Closing it clears the box.
   Window().reject();
@@ -188,6 +193,69 @@ TEST_F(FieldEditWindowTest, TheSearchSelectsARegisterOnThePage) {
   EXPECT_EQ(std::make_pair(Grid().GetCurRow(), Grid().GetCurCol()), CellOf(kGate));
   EXPECT_EQ(Window().findChild<QLabel*>("1047")->text(), "0x01E5");
   EXPECT_EQ(CellText(kGate), QString("%1").arg(DeviceValue(kGate), 2, 16, QChar('0')).toUpper());
+}
+
+// On the 32-bit page the window shows the fields of the clicked word from the 32-bit register
+// database, a field edit writes the word, and the box and the window's closing stay in step.
+TEST_F(FieldEditWindowTest, OnThe32BitPageItShowsAndWritesTheFieldsOfAWord) {
+  std::vector<CLxReg> all;
+  ASSERT_TRUE(
+      LoadAllRegisters(VORLIK_BIN_DIR + std::string(comm::ModelNameOf(65)) + "/32BitDB.bin", all));
+  // A word the monitor keeps whole, with a field of its own below bit 31.
+  const CLxReg* reg = nullptr;
+  const CLxField* field = nullptr;
+  for (const CLxReg& candidate : all) {
+    uint32_t held = 0;
+    if (SimComm().Write32BitRegEx(candidate.addrFrom, 0x5A5A5A5A) != 0 ||
+        SimComm().Read32BitRegEx(candidate.addrFrom, &held) != 0 || held != 0x5A5A5A5A)
+      continue;
+    for (const CLxField& f : candidate.fields)
+      if (f.bitHigh < 31 && f.bitHigh - f.bitLow < 8 &&
+          !QString::fromStdString(f.name).startsWith("Reserved", Qt::CaseInsensitive)) {
+        reg = &candidate;
+        field = &f;
+        break;
+      }
+    if (reg) break;
+  }
+  ASSERT_NE(reg, nullptr);
+  const uint32_t address = reg->addrFrom;
+  ASSERT_EQ(SimComm().Write32BitRegEx(address, 0), 0);
+
+  Find<QTabWidget>("1102")->setCurrentIndex(1);
+  Register32Page& page = dialog->Page32();
+  page.findChild<QCheckBox*>("1143")->setChecked(true);
+  ASSERT_TRUE(Window().isVisible());
+  // A click shows the word's fields.
+  const std::vector<uint32_t>& rows = dialog->Session32().Rows();
+  const auto at = std::find(rows.begin(), rows.end(), address & ~0xFu);
+  ASSERT_NE(at, rows.end());
+  const int row = static_cast<int>(at - rows.begin()) + 1;
+  const int col = static_cast<int>((address & 0xF) >> 2) + 1;
+  page.Grid().SelectCell(row, col);
+  const LXGridNotify click{{page.Grid().Grid(), kGrid32NotifyId, kLXGridCellClicked}, row, col};
+  platform::SendNotify(&page, click.hdr);
+  EXPECT_EQ(Window().findChild<QLabel*>("1047")->text(),
+            "0x" + QString("%1").arg(address, 8, 16, QChar('0')).toUpper());
+  const QString name = QString::fromStdString(FieldShownName(*field));
+  EXPECT_EQ(Fields().GetCellText(RowOf(name), 3), "0");
+
+  // A field edit writes the word through the page.
+  host.Forget();
+  EditField(RowOf(name), 3, "1");
+  uint32_t held = 0;
+  ASSERT_EQ(SimComm().Read32BitRegEx(address, &held), 0);
+  EXPECT_EQ(held, 1u << field->bitLow);
+  EXPECT_EQ(page.Grid().GetCellText(row, col),
+            QString("%1").arg(1u << field->bitLow, 8, 16, QChar('0')).toUpper());
+  EXPECT_EQ(Fields().GetCellText(RowOf(name), 3), "1");
+  EXPECT_EQ(host.Results().back(), 0);
+
+  // Closing the window unticks both pages' boxes.
+  Find<QCheckBox>("1144")->setChecked(true);
+  Window().reject();
+  EXPECT_FALSE(page.findChild<QCheckBox*>("1143")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("1144")->isChecked());
 }
 
 }  // namespace

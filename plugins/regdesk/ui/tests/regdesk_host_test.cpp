@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "cd_lx_grid.h"
+#include "command_lines.h"
 #include "main_frame.h"
 #include "plugin_library.h"
 #include "temp_folder.h"
@@ -28,6 +29,7 @@ namespace vorlik::regdesk {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::CommandLines;
 
 constexpr char kPlugIn[] = VORLIK_BIN_DIR "PlugIn/PlugIn_RegDesk.so";
 
@@ -116,7 +118,9 @@ TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWrites
   folder.Write("backup.txt", backup);
   std::vector<std::string> cli;
   FILE* out = popen(("'" VORLIK_BIN_DIR "vorlik-cli' dump compare '" + folder.Path("current.txt") +
-                     "' '" + folder.Path("backup.txt") + "'").c_str(), "r");
+                     "' '" + folder.Path("backup.txt") + "'")
+                        .c_str(),
+                    "r");
   ASSERT_NE(out, nullptr);
   for (char line[256]; std::fgets(line, sizeof line, out);)
     if (std::string text(line); text.starts_with("0x") && text.find("Error") != std::string::npos)
@@ -159,24 +163,6 @@ TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWrites
   EXPECT_TRUE(frame->close());
 }
 
-// The lines a command prints on stdout.
-std::vector<std::string> CommandLines(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return lines;
-  std::string line;
-  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(line);
-    line.clear();
-  }
-  pclose(out);
-  return lines;
-}
-
 // Answers the next file dialog with `path`, letting other modal windows (the progress window)
 // pass.
 void AnswerNextFileDialog(const std::string& path) {
@@ -217,7 +203,8 @@ TEST_F(RegDeskHostTest, TheCheckWindowFindsWhatTheCommandLineFindsAndWritesTheWo
   for (int row = 1; row < grid->GetRowCount(); ++row)
     shown.push_back((grid->GetCellText(row, 0) + "\t" + grid->GetCellText(row, 1)).toStdString());
   std::vector<std::string> expected;
-  for (const std::string& line : cli) expected.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  for (const std::string& line : cli)
+    expected.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(shown, expected);
   EXPECT_GT(fs::file_size(report, error), 0u);

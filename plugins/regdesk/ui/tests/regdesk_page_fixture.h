@@ -69,10 +69,13 @@ class RegDeskPageTest : public ::testing::Test {
 
   Register16Page& Page() { return dialog->Page16(); }
   grid::CDLXGrid& Grid() { return Page().Grid(); }
-  // The 32-bit page and the tool windows share some ids with the register page: its own first.
+  // The 32-bit page and the tool windows share some ids with the register page: its own first,
+  // then those in its group boxes.
   template <typename Widget>
   Widget* Find(const char* id) {
     auto* widget = Page().findChild<Widget*>(id, Qt::FindDirectChildrenOnly);
+    for (Widget* candidate : Page().findChildren<Widget*>(id))
+      if (!widget && candidate->window() == Page().window()) widget = candidate;
     if (!widget) widget = dialog->findChild<Widget*>(id);
     EXPECT_NE(widget, nullptr) << id;
     return widget;

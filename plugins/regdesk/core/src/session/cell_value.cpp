@@ -10,17 +10,14 @@ namespace vorlik::regdesk {
 CellEdit ParseCellEdit(std::string_view text) {
   const HexEdit edit = ParseHexEdit(text, 0xFF);
   switch (edit.kind) {
-    case HexEdit::Kind::kEmpty: return {};
-    case HexEdit::Kind::kError: return {CellEdit::Kind::kError, 0};
-    case HexEdit::Kind::kValue: break;
+    case HexEdit::Kind::kEmpty:
+      return {};
+    case HexEdit::Kind::kError:
+      return {CellEdit::Kind::kError, 0};
+    case HexEdit::Kind::kValue:
+      break;
   }
   return {CellEdit::Kind::kValue, static_cast<uint8_t>(edit.value)};
-}
-
-std::array<bool, 8> BitBoxes(uint8_t value) {
-  std::array<bool, 8> boxes{};
-  for (int bit = 0; bit < 8; ++bit) boxes[bit] = (value >> bit) & 1;
-  return boxes;
 }
 
 std::string DecimalLabel(uint8_t value) {

@@ -30,7 +30,9 @@ Register32Session::Register32Session(RegisterSession& session) : session_(sessio
   session_.AddListener(this);
 }
 
-Register32Session::~Register32Session() { session_.RemoveListener(this); }
+Register32Session::~Register32Session() {
+  session_.RemoveListener(this);
+}
 
 void Register32Session::AddListener(RegisterSessionListener* listener) {
   listeners_.push_back(listener);
@@ -75,6 +77,13 @@ std::optional<AddressRange32> Register32Session::ReadRangeOf(size_t row,
 uint32_t Register32Session::Value(uint32_t address) const {
   const std::optional<size_t> at = ImagePosition32(Description(), address);
   return at ? image_[*at] : 0;
+}
+
+void Register32Session::StoreValue(uint32_t address, uint32_t value) {
+  const std::optional<size_t> at = ImagePosition32(Description(), address);
+  if (!at) return;
+  image_[*at] = value;
+  Notify(kSessionImage);
 }
 
 uint32_t Register32Session::PreviousValue(uint32_t address) const {
@@ -183,8 +192,8 @@ int32_t Register32Session::WriteWord(CLxComm& comm, uint32_t address, uint32_t v
 }
 
 int32_t Register32Session::CommitCell(CLxComm& comm, ResultSink& results,
-                                      platform::UserPrompt& prompt,
-                                      std::optional<uint32_t> address, std::string_view text) {
+                                      platform::UserPrompt& prompt, std::optional<uint32_t> address,
+                                      std::string_view text) {
   if (!address) {
     prompt.Message(kSelectCellFirstMessage);
     return kResultNotWritable;
