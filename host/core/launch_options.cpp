@@ -16,6 +16,17 @@ bool IsHelp(const std::string& option) {
 
 }  // namespace
 
+std::optional<GridCellPress> GridCellPressOf(std::string_view press) {
+  const size_t at = press.find('@');
+  const size_t comma = press.find(',', at == std::string_view::npos ? 0 : at);
+  if (at == std::string_view::npos || comma == std::string_view::npos || at == 0 ||
+      comma == at + 1 || comma + 1 == press.size())
+    return std::nullopt;
+  return GridCellPress{std::string(press.substr(0, at)),
+                       std::string(press.substr(at + 1, comma - at - 1)),
+                       std::string(press.substr(comma + 1))};
+}
+
 bool AsksForHelp(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (IsHelp(arguments[i])) return true;
@@ -46,6 +57,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& 
       continue;
     }
     if (option == "--press") {
+      if (value.find('@') != std::string::npos && !GridCellPressOf(value))
+        return fail("--press " + value + ": a grid cell is GRID@ROW,COL");
       options.presses.push_back(value);
       continue;
     }

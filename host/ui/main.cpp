@@ -2,8 +2,10 @@
 // run without one (offscreen) and exits once the picture is written. It never sits on a
 // platform where nobody can see it, and never waits for an answer nobody can give.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
@@ -80,11 +82,50 @@ vorlik::host::CVorlikComm& TheComm() {
   return comm;
 }
 
-// Clicks the buttons and toolbar commands named by their control IDs, as a user would, letting
+// Clicks a cell of a shown grid control as the mouse does: the cell whose row header (column 0)
+// and column header read as the press says. False, with the reason on stderr, when there is no
+// such grid or cell.
+bool ClickGridCell(vorlik::host::CMainFrame& frame, const vorlik::host::GridCellPress& press) {
+  QAbstractItemView* view = nullptr;
+  for (QWidget* grid : frame.findChildren<QWidget*>(QString::fromStdString(press.grid)))
+    if (grid->isVisible() && !view) view = grid->findChild<QAbstractItemView*>();
+  const QAbstractItemModel* model = view ? view->model() : nullptr;
+  if (!model) {
+    std::cerr << "vorlik: --press: the shown page has no grid " << press.grid << '\n';
+    return false;
+  }
+  int row = -1, col = -1;
+  for (int r = 0; r < model->rowCount() && row < 0; ++r)
+    if (model->index(r, 0).data().toString().toStdString() == press.row) row = r;
+  for (int c = 1; c < model->columnCount() && col < 0; ++c)
+    if (model->headerData(c, Qt::Horizontal).toString().toStdString() == press.col) col = c;
+  if (row < 0 || col < 0) {
+    std::cerr << "vorlik: --press: grid " << press.grid << " has no cell at row " << press.row
+              << ", column " << press.col << '\n';
+    return false;
+  }
+  const QModelIndex cell = model->index(row, col);
+  view->scrollTo(cell);
+  const QPoint at = view->visualRect(cell).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &click);
+  }
+  return true;
+}
+
+// Clicks the buttons, toolbar commands and grid cells the presses name, as a user would, letting
 // each click's work and messages finish before the next. False, with the reason on stderr, for
 // an ID that is not on the window or cannot be clicked.
 bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
+    if (auto cell = vorlik::host::GridCellPressOf(id)) {
+      if (!ClickGridCell(frame, *cell)) return false;
+      QCoreApplication::processEvents();
+      continue;
+    }
     const QString name = QString::fromStdString(id);
     // Pages may share an ID (each its "Read All"): the one on the shown page is pressed.
     QAbstractButton* button = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "case_printer.h"
 
 namespace vorlik::host {
@@ -49,10 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {"6018", "6011"}},
         OptionsCase{"PressWithoutButton", {"--press"}, false, {}, {}},
+        OptionsCase{"GridCellPress",
+                    {"--press", "1008", "--press", "1005@7F50,8"},
+                    true,
+                    std::nullopt,
+                    std::nullopt,
+                    {"1008", "1005@7F50,8"}},
+        OptionsCase{"GridCellPressWithoutColumn", {"--press", "1005@7F50"}, false, {}, {}},
         OptionsCase{"NegativePage", {"--page", "-1"}, false, {}, {}},
         OptionsCase{"PageNotANumber", {"--page", "2x"}, false, {}, {}},
         OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LaunchOptions, AGridCellPressNamesTheGridAndTheCellsHeaders) {
+  struct Case {
+    const char* press;
+    std::optional<std::array<const char*, 3>> cell;
+  };
+  const Case cases[] = {
+      {"1005@7F50,8", std::array{"1005", "7F50", "8"}},
+      {"1103@00100010,x4[31:0]", std::array{"1103", "00100010", "x4[31:0]"}},
+      {"1008", std::nullopt},
+      {"@0010,A", std::nullopt},
+      {"1005@,A", std::nullopt},
+      {"1005@0010,", std::nullopt},
+      {"1005@0010", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GridCellPress> press = GridCellPressOf(c.press);
+    ASSERT_EQ(press.has_value(), c.cell.has_value()) << c.press;
+    if (!press) continue;
+    EXPECT_EQ(press->grid, (*c.cell)[0]) << c.press;
+    EXPECT_EQ(press->row, (*c.cell)[1]) << c.press;
+    EXPECT_EQ(press->col, (*c.cell)[2]) << c.press;
+  }
+}
 
 TEST(LaunchOptions, HelpIsFoundAnywhereButAsAnOptionsValue) {
   struct Case {

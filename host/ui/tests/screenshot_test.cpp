@@ -173,6 +173,31 @@ TEST(Screenshot, TheRegisterPageIsPageZeroAndReadsWithoutAQuestion) {
   EXPECT_TRUE(QFile::exists(picture));
 }
 
+// A press of a grid cell clicks it as the mouse does: on controller 52 the MDIO register opens
+// its window over the page. A cell or grid that is not there is a bad argument.
+TEST(Screenshot, AGridCellPressClicksTheCellItsHeadersName) {
+  ProgramFolder program;
+  TempFolder settings;
+  settings.Write("VorlikSetting.ini", "[Comm]\nConnection=sim:52\n");
+  fs::copy_file(settings.Path("VorlikSetting.ini"), program.Path("VorlikSetting.ini"));
+  const QString picture = QString::fromStdString(program.Path("mdio.png"));
+  ProgramRun run = RunProgram(program.Program(), {"--screenshot", picture, "--page", "0", "--press",
+                                                  "1008", "--press", "1005@7F50,8"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_TRUE(QFile::exists(picture));
+
+  const std::pair<const char*, const char*> missing[] = {
+      {"1005@7F50,Z", "grid 1005 has no cell at row 7F50, column Z"},
+      {"4242@0000,0", "the shown page has no grid 4242"},
+  };
+  for (const auto& [press, message] : missing) {
+    run = RunProgram(program.Program(),
+                     {"--screenshot", picture, "--page", "0", "--press", "1008", "--press", press});
+    EXPECT_EQ(run.exitCode, 2) << press;
+    EXPECT_TRUE(run.errors.contains(message)) << run.errors.toStdString();
+  }
+}
+
 // A partial copy of a library used to kill the program with a bus error while it started.
 TEST(Screenshot, DamagedLibrariesAreSkippedWithAMessage) {
   ProgramFolder program;
@@ -210,8 +235,7 @@ TEST(Screenshot, TheDebugMessageWindowIsShownBesideTheMainWindow) {
 
   // A partial copy is named and skipped; the program runs on without the window.
   program.Truncate(ProgramFolder::kDebugMessage, kBin / ProgramFolder::kDebugMessage, 4096);
-  run = RunProgram(program.Program(),
-                   {"--screenshot", beside, "--page", "0", "--press", "32808"});
+  run = RunProgram(program.Program(), {"--screenshot", beside, "--page", "0", "--press", "32808"});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.contains(QString::fromStdString(
       "vorlik: debug-message window skipped: " + program.Path(ProgramFolder::kDebugMessage))))
