@@ -33,7 +33,8 @@ class DumpCompareTest : public CliTest {
       CliRun read = Run("reg read " + key);
       ASSERT_EQ(read.exitCode, 0) << read.err;
       char value[8];
-      std::snprintf(value, sizeof value, "0x%02X", std::stoul(read.out, nullptr, 16) ^ 0x06);
+      std::snprintf(value, sizeof value, "0x%02X",
+                    static_cast<unsigned>(std::stoul(read.out, nullptr, 16) ^ 0x06));
       CliRun write = Run("reg write " + key + " " + value + " --mask 0xF9");
       ASSERT_EQ(write.exitCode, 0) << key << ": " << write.err;
     }
@@ -57,8 +58,8 @@ class DumpCompareTest : public CliTest {
     const std::vector<std::string> keys = ReportKeys(report);
     for (const std::string& key : kChangedKeys) EXPECT_THAT(keys, ::testing::Contains(key));
     for (const std::string& key : keys)
-      EXPECT_TRUE(key.size() == 6 || std::find(kChangedKeys.begin(), kChangedKeys.end(), key) !=
-                                         kChangedKeys.end())
+      EXPECT_TRUE(key.size() == 6 ||
+                  std::find(kChangedKeys.begin(), kChangedKeys.end(), key) != kChangedKeys.end())
           << key;
   }
 };

@@ -107,6 +107,7 @@ class Register32Session : public RegisterSessionListener {
   // Write32BitRegEx, then Read32BitRegEx into the image: the write's failure, the read's, or 519
   // when the word reads back differently.
   int32_t WriteWord(CLxComm& comm, uint32_t address, uint32_t value);
+  CellWriter WriterOf(CLxComm& comm, uint32_t address);
 
   RegisterSession& session_;
   std::vector<uint32_t> rows_;

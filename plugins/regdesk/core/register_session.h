@@ -17,6 +17,7 @@
 
 #include "batch_operation.h"
 #include "batch_reads.h"
+#include "cell_commit.h"
 #include "lx_comm.h"
 #include "regdesk_settings.h"
 #include "register_page.h"
@@ -136,6 +137,7 @@ class RegisterSession {
  private:
   void Notify(unsigned parts);
   int32_t WriteCell(CLxComm& comm, uint16_t address, uint8_t value);
+  CellWriter WriterOf(CLxComm& comm, uint16_t address);
 
   ScalerRegistry& registry_;
   std::string settingsPath_;

@@ -98,8 +98,11 @@ TEST(Register32Rules, RangeAddressesFollowTheRangeReadsWords) {
     ASSERT_EQ(ReadRange32(access, c.first, c.last, words, {sink, control}), 0);
     ASSERT_EQ(words.size(), addresses.size());
     // A word the range read fetched is the one of the address at its position.
-    for (size_t i = 0; i < words.size(); ++i)
-      if (words[i] != 0) EXPECT_EQ(words[i], addresses[i] ^ 0x5A5A0000) << i;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i] != 0) {
+        EXPECT_EQ(words[i], addresses[i] ^ 0x5A5A0000) << i;
+      }
+    }
   }
   // The top page of the address space ends without wrapping round.
   EXPECT_EQ(Range32Addresses(0xFFFFFFF0, 0xFFFFFFFC).size(), 4u);

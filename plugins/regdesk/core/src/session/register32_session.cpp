@@ -191,46 +191,22 @@ int32_t Register32Session::WriteWord(CLxComm& comm, uint32_t address, uint32_t v
   return readBack == value ? 0 : kResultNotWritable;
 }
 
+CellWriter Register32Session::WriterOf(CLxComm& comm, uint32_t address) {
+  return {0xFFFFFFFF,
+          [this, &comm, address](uint32_t value) { return WriteWord(comm, address, value); },
+          [this, address] { return Value(address); }, [this] { Notify(kSessionImage); }};
+}
+
 int32_t Register32Session::CommitCell(CLxComm& comm, ResultSink& results,
                                       platform::UserPrompt& prompt, std::optional<uint32_t> address,
                                       std::string_view text) {
-  if (!address) {
-    prompt.Message(kSelectCellFirstMessage);
-    return kResultNotWritable;
-  }
-  const HexEdit edit = ParseHexEdit(text, 0xFFFFFFFF);
-  if (edit.kind == HexEdit::Kind::kEmpty) return 0;
-  if (edit.kind == HexEdit::Kind::kError) {
-    prompt.Message(kErrorValueMessage);
-    Notify(kSessionImage);  // the cell shows the image's value again
-    return kResultNotWritable;
-  }
-  const int32_t stopped = comm.ScalerStop();
-  if (stopped != 0) {
-    Notify(kSessionImage);
-    results.PostResult(stopped);
-    return stopped;
-  }
-  const int32_t result = WriteWord(comm, *address, edit.value);
-  results.PostResult(result);
-  return result;
+  return CommitCellText(comm, results, prompt, address.has_value(), text,
+                        WriterOf(comm, address.value_or(0)));
 }
 
 int32_t Register32Session::SetBit(CLxComm& comm, ResultSink& results, uint32_t address,
                                   std::string_view cellText, int bit, bool on, uint32_t& shown) {
-  const int32_t stopped = comm.ScalerStop();
-  results.PostResult(stopped);
-  shown = Value(address);
-  if (stopped != 0) return stopped;
-  const HexEdit cell = ParseHexEdit(cellText, 0xFFFFFFFF);
-  const uint32_t current = cell.kind == HexEdit::Kind::kValue   ? cell.value
-                           : cell.kind == HexEdit::Kind::kEmpty ? 0
-                                                                : Value(address);
-  const uint32_t value = WithBit32(current, bit, on);
-  const int32_t result = WriteWord(comm, address, value);
-  shown = result == 0 ? value : Value(address);
-  results.PostResult(result);
-  return result;
+  return SetCellBit(comm, results, cellText, bit, on, WriterOf(comm, address), shown);
 }
 
 }  // namespace vorlik::regdesk

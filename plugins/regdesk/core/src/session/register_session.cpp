@@ -180,44 +180,27 @@ int32_t RegisterSession::WriteCell(CLxComm& comm, uint16_t address, uint8_t valu
   return result;
 }
 
+CellWriter RegisterSession::WriterOf(CLxComm& comm, uint16_t address) {
+  return {0xFF,
+          [this, &comm, address](uint32_t value) {
+            return WriteCell(comm, address, static_cast<uint8_t>(value));
+          },
+          [this, address] { return uint32_t{image_[address]}; }, [this] { Notify(kSessionImage); }};
+}
+
 int32_t RegisterSession::CommitCell(CLxComm& comm, ResultSink& results,
                                     platform::UserPrompt& prompt, std::optional<uint16_t> address,
                                     std::string_view text) {
-  if (!address) {
-    prompt.Message(kSelectCellFirstMessage);
-    return kResultNotWritable;
-  }
-  const CellEdit edit = ParseCellEdit(text);
-  if (edit.kind == CellEdit::Kind::kEmpty) return 0;
-  if (edit.kind == CellEdit::Kind::kError) {
-    prompt.Message(kErrorValueMessage);
-    Notify(kSessionImage);  // the cell shows the image's value again
-    return kResultNotWritable;
-  }
-  const int32_t stopped = comm.ScalerStop();
-  if (stopped != 0) {
-    results.PostResult(stopped);
-    return stopped;
-  }
-  const int32_t result = WriteCell(comm, *address, edit.value);
-  results.PostResult(result);
-  return result;
+  return CommitCellText(comm, results, prompt, address.has_value(), text,
+                        WriterOf(comm, address.value_or(0)));
 }
 
 int32_t RegisterSession::SetBit(CLxComm& comm, ResultSink& results, uint16_t address,
                                 std::string_view cellText, int bit, bool on, uint8_t& shown) {
-  const int32_t stopped = comm.ScalerStop();
-  results.PostResult(stopped);
-  shown = image_[address];
-  if (stopped != 0) return stopped;
-  const CellEdit cell = ParseCellEdit(cellText);
-  const uint8_t current = cell.kind == CellEdit::Kind::kValue   ? cell.value
-                          : cell.kind == CellEdit::Kind::kEmpty ? 0
-                                                                : image_[address];
-  const uint8_t value = WithBit(current, bit, on);
-  const int32_t result = WriteCell(comm, address, value);
-  shown = result == 0 ? value : image_[address];
-  results.PostResult(result);
+  uint32_t held = 0;
+  const int32_t result =
+      SetCellBit(comm, results, cellText, bit, on, WriterOf(comm, address), held);
+  shown = static_cast<uint8_t>(held);
   return result;
 }
 
