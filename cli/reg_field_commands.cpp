@@ -291,7 +291,16 @@ void AddRegFieldCommands(CLI::App& reg, CommandContext& context) {
       "ignored), '0xKEY NAME' each, and after each register its fields whose names contain it, "
       "'0xKEY NAME.FIELD BITS', in database order, the 32-bit map's after the 8/16-bit ones. "
       "Exit status 0 also when nothing matches (said on stderr)");
-  search->add_option("TEXT", *text, "Part of a register's or field's name")->required();
+  search->add_option("TEXT", *text, "Part of a register's or field's name")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& typed) -> std::string {
+            // Blank text names nothing; saying so beats an empty list.
+            return typed.find_first_not_of(" \t") == std::string::npos
+                       ? "give part of a register's or field's name"
+                       : std::string();
+          },
+          "TEXT"));
   search->callback([text, &context] { context.exitCode = Search(context.options, *text); });
 }
 

@@ -123,6 +123,10 @@ TEST_F(CliTest, RegSearchListsRegistersAndFieldsByName) {
   EXPECT_EQ(none.out, "");
   EXPECT_NE(none.err.find("no register or field name contains no-such-name"), std::string::npos);
   EXPECT_EQ(Run("reg search").exitCode, 2);
+  const CliRun blank = Run("reg search ' '");
+  EXPECT_EQ(blank.exitCode, 2);
+  EXPECT_NE(blank.err.find("give part of a register's or field's name"), std::string::npos)
+      << blank.err;
 }
 
 }  // namespace
