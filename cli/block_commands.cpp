@@ -3,6 +3,7 @@
 // of a port or an entry is also a Read All key for reg read/write; these commands add the whole
 // port or block, and name the byte by its port page, index, entry and byte number.
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -87,10 +88,25 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
     bool readReserve = false;
   };
   auto args = std::make_shared<Arguments>();
-  auto pageOf = [args]() -> std::optional<uint16_t> {
-    if (args->page.empty()) return std::nullopt;
-    return static_cast<uint16_t>(NumberOf(args->page));
-  };
+  // The identified, stopped controller and the port DATA and --page name, for `use`; the exit
+  // status says why when either is missing.
+  auto withPort =
+      [args, &context](
+          const std::function<void(const regdesk::ScalerInfo&, CLxComm&, const regdesk::PortInfo&,
+                                   std::optional<uint16_t>)>& use) {
+        Described device;
+        if (!device.Open(context.options)) {
+          context.exitCode = 1;
+          return;
+        }
+        const std::optional<uint16_t> page =
+            args->page.empty()
+                ? std::nullopt
+                : std::optional<uint16_t>(static_cast<uint16_t>(NumberOf(args->page)));
+        if (const regdesk::PortInfo* found =
+                FindPort(*device.info, args->data, page, context.exitCode))
+          use(*device.info, device.session.comm, *found, page);
+      };
 
   auto* read = port->add_subcommand(
       "read",
@@ -104,32 +120,26 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
   read->add_option("INDEX", args->index, "One index")->check(NumberIn(0, 0xFF));
   read->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
   read->add_flag("--read-reserve", args->readReserve, "Read reserved indexes too");
-  read->callback([args, pageOf, &context] {
-    Described device;
-    if (!device.Open(context.options)) {
-      context.exitCode = 1;
-      return;
-    }
-    const std::optional<uint16_t> page = pageOf();
-    const regdesk::PortInfo* found = FindPort(*device.info, args->data, page, context.exitCode);
-    if (!found) return;
-    const regdesk::RegisterAccess access(*device.info, {.readReserve = args->readReserve},
-                                         device.session.comm);
-    if (!args->index.empty()) {
-      uint8_t value = 0;
-      const int32_t result = regdesk::ReadPortIndex(
-          access, *found, page, static_cast<uint8_t>(NumberOf(args->index)), value);
-      context.exitCode = Report(result, value, 2);
-      return;
-    }
-    std::vector<uint8_t> values;
-    const int32_t result = regdesk::ReadWholePort(access, *found, page, values);
-    if (!DeviceSession::Check(result)) {
-      context.exitCode = 1;
-      return;
-    }
-    PrintPort(*regdesk::ExtentOf(*found, page), values, args->readReserve);
-    context.exitCode = 0;
+  read->callback([args, withPort, &context] {
+    withPort([&](const regdesk::ScalerInfo& info, CLxComm& comm, const regdesk::PortInfo& found,
+                 std::optional<uint16_t> page) {
+      const regdesk::RegisterAccess access(info, {.readReserve = args->readReserve}, comm);
+      if (!args->index.empty()) {
+        uint8_t value = 0;
+        const int32_t result = regdesk::ReadPortIndex(
+            access, found, page, static_cast<uint8_t>(NumberOf(args->index)), value);
+        context.exitCode = Report(result, value, 2);
+        return;
+      }
+      std::vector<uint8_t> values;
+      const int32_t result = regdesk::ReadWholePort(access, found, page, values);
+      if (!DeviceSession::Check(result)) {
+        context.exitCode = 1;
+        return;
+      }
+      PrintPort(*regdesk::ExtentOf(found, page), values, args->readReserve);
+      context.exitCode = 0;
+    });
   });
 
   auto* write = port->add_subcommand(
@@ -143,21 +153,16 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
   write->add_option("INDEX", args->index, "The index")->required()->check(NumberIn(0, 0xFF));
   write->add_option("VALUE", args->value, "Byte to write")->required()->check(NumberIn(0, 0xFF));
   write->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
-  write->callback([args, pageOf, &context] {
-    Described device;
-    if (!device.Open(context.options)) {
-      context.exitCode = 1;
-      return;
-    }
-    const std::optional<uint16_t> page = pageOf();
-    const regdesk::PortInfo* found = FindPort(*device.info, args->data, page, context.exitCode);
-    if (!found) return;
-    const regdesk::RegisterAccess access(*device.info, {}, device.session.comm);
-    uint8_t readBack = 0;
-    const int32_t result =
-        regdesk::WritePortIndex(access, *found, page, static_cast<uint8_t>(NumberOf(args->index)),
-                                static_cast<uint8_t>(NumberOf(args->value)), readBack);
-    context.exitCode = Report(result, readBack, 2);
+  write->callback([args, withPort, &context] {
+    withPort([&](const regdesk::ScalerInfo& info, CLxComm& comm, const regdesk::PortInfo& found,
+                 std::optional<uint16_t> page) {
+      const regdesk::RegisterAccess access(info, {}, comm);
+      uint8_t readBack = 0;
+      const int32_t result =
+          regdesk::WritePortIndex(access, found, page, static_cast<uint8_t>(NumberOf(args->index)),
+                                  static_cast<uint8_t>(NumberOf(args->value)), readBack);
+      context.exitCode = Report(result, readBack, 2);
+    });
   });
 }
 
