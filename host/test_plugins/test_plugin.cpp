@@ -28,7 +28,13 @@ class RecordingPage : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::Close) ++record.closeEvents;
+    if (event->type() == QEvent::Close) {
+      ++record.closeEvents;
+      if (record.refusesClose) {
+        event->ignore();
+        return true;
+      }
+    }
     if (vorlik::platform::HandleWindowMessage(
             event,
             [](vorlik::platform::UINT message, vorlik::platform::WPARAM wParam,

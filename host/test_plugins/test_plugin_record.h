@@ -23,6 +23,7 @@ struct TestPlugInRecord {
   QWidget* parent = nullptr;
   std::vector<TestPlugInMessage> messages;
   int closeEvents = 0;
+  bool refusesClose = false;  // as a page whose user cancelled the question about unsaved work
 };
 
 using TestRecordFn = TestPlugInRecord* (*)();

@@ -275,13 +275,19 @@ platform::LRESULT CMainFrame::OnMessage(platform::UINT message, platform::WPARAM
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // Pages save their settings when they are closed. A page that refuses to close (its user
-  // cancelled the question about unsaved work) keeps the program open.
+  // cancelled the question about unsaved work) keeps the program open, and the shown page that
+  // closed before it is shown again.
+  QWidget* shownAndClosed = nullptr;
   for (const PlugInEntry& entry : plugIns_.Entries()) {
     QWidget* page = entry.exports.getPIHWnd();
-    if (page && !page->close()) {
+    if (!page) continue;
+    const bool shown = page->isVisible();
+    if (!page->close()) {
+      if (shownAndClosed) shownAndClosed->show();
       event->ignore();
       return;
     }
+    if (shown) shownAndClosed = page;
   }
   debugMessages_.Close();
   event->accept();

@@ -134,5 +134,23 @@ TEST_F(PlugInPagesTest, ClosingClosesEveryCreatedPageAndReleasesTheLastLibrary) 
   if (handle) dlclose(handle);
 }
 
+// A page that refuses to close keeps the program open as it was: the shown page, closed before
+// it was asked, comes back.
+TEST_F(PlugInPagesTest, APageThatRefusesToCloseLeavesTheShownPageShown) {
+  Start({{"a.so", "regdesk16"}, {"b.so", "scriptor26"}});
+  Button("50002")->click();
+  Button("50001")->click();
+  ASSERT_FALSE(PageOf("regdesk16")->isHidden());
+  Record("scriptor26").refusesClose = true;
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(Record("regdesk16").closeEvents, 1);
+  EXPECT_EQ(Record("scriptor26").closeEvents, 1);
+  EXPECT_FALSE(PageOf("regdesk16")->isHidden());
+  EXPECT_TRUE(PageOf("scriptor26")->isHidden());
+
+  Record("scriptor26").refusesClose = false;
+  EXPECT_TRUE(frame->close());
+}
+
 }  // namespace
 }  // namespace vorlik::host::testing
