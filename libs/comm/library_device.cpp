@@ -44,11 +44,25 @@ int32_t CommLibrary::ResetFirmware() {
 }
 
 int32_t CommLibrary::AutoDetectSlaveAddresses() {
-  // The controller answers at the addresses already set when its identification can be read.
-  return OnDevice([](ControllerProtocol& protocol) {
+  const std::lock_guard lock(mutex_);
+  ControllerProtocol* protocol = CurrentProtocol();
+  if (!protocol) return kCommTypeNotSupported;
+  const std::array<uint8_t, 3> set = slaves_;
+  int32_t result = kOk;
+  for (const std::array<uint8_t, 3>& candidate :
+       {set, kFirstControllerSlaves, kSecondControllerSlaves}) {
+    slaves_ = candidate;
+    protocol->SetAddressing(Addressing());
     uint8_t id = 0;
-    return protocol.ReadRegisters(RegisterSpace::Wide, 0, {&id, 1}, false);
-  });
+    result = protocol->ReadRegisters(RegisterSpace::Wide, 0, {&id, 1}, false);
+    // Only silence at an address says to look elsewhere; any other failure is the bus's.
+    if (result != kI2cNoAck) break;
+  }
+  if (result != kOk) {
+    slaves_ = set;
+    protocol->SetAddressing(Addressing());
+  }
+  return result;
 }
 
 int32_t CommLibrary::ReadRegisters(RegisterSpace space, uint32_t address, uint32_t length,
@@ -84,15 +98,17 @@ int32_t CommLibrary::WritePortBits(RegisterSpace space, uint32_t address, uint32
 int32_t CommLibrary::Read32(uint32_t address, uint32_t count, uint32_t* buffer,
                             bool autoIncrement) {
   if (!UsableBuffer(buffer, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
-  return OnDevice(
-      [&](ControllerProtocol& protocol) { return protocol.Read32(address, {buffer, count}, autoIncrement); });
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.Read32(address, {buffer, count}, autoIncrement);
+  });
 }
 
 int32_t CommLibrary::Write32(uint32_t address, uint32_t count, const uint32_t* data,
                              bool autoIncrement) {
   if (!UsableBuffer(data, uint64_t{count} * sizeof(uint32_t))) return kInvalidParameter;
-  return OnDevice(
-      [&](ControllerProtocol& protocol) { return protocol.Write32(address, {data, count}, autoIncrement); });
+  return OnDevice([&](ControllerProtocol& protocol) {
+    return protocol.Write32(address, {data, count}, autoIncrement);
+  });
 }
 
 int32_t CommLibrary::Read32Byte(uint32_t address, uint8_t* value) {
@@ -119,7 +135,8 @@ int32_t CommLibrary::I2cWrite(I2cPath path, uint32_t slave, uint32_t subAddress,
   if (!UsableBuffer(data, length) || subLength > kMaxSubAddressLength) return kInvalidParameter;
   std::vector<uint8_t> bytes = SubAddressBytes(subAddress, subLength);
   bytes.insert(bytes.end(), data, data + length);
-  return OnDevice([&](ControllerProtocol& protocol) { return protocol.I2cWrite(path, Byte(slave), bytes); });
+  return OnDevice(
+      [&](ControllerProtocol& protocol) { return protocol.I2cWrite(path, Byte(slave), bytes); });
 }
 
 int32_t CommLibrary::I2cRead(I2cPath path, uint32_t slave, uint32_t subAddress, uint32_t subLength,

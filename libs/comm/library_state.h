@@ -31,6 +31,10 @@ inline constexpr int32_t kPageLength = 16;
 inline constexpr uint32_t kMaxSubAddressLength = 4;
 
 enum class SlaveRole { Debug, Isp, IspContinuous };
+// Where a controller answers (debug, ISP, continuous ISP; 8-bit bus form): the first one of a
+// monitor, and the second one of a two-chip monitor.
+inline constexpr std::array<uint8_t, 3> kFirstControllerSlaves{0x6A, 0x94, 0x96};
+inline constexpr std::array<uint8_t, 3> kSecondControllerSlaves{0x6E, 0x98, 0x9A};
 
 class CommLibrary {
  public:
@@ -74,6 +78,9 @@ class CommLibrary {
   int32_t ScalerRun();
   int32_t EnterIspMode(uint32_t retries);
   int32_t ResetFirmware();
+  // Keeps the slave addresses at which the controller's identification can be read: those set,
+  // else the first controller's, else the second controller's. When none answers the addresses
+  // set stay and the bus's answer is given.
   int32_t AutoDetectSlaveAddresses();
   int32_t ReadRegisters(RegisterSpace space, uint32_t address, uint32_t length, uint8_t* buffer,
                         bool autoIncrement);
@@ -116,7 +123,7 @@ class CommLibrary {
 
   std::mutex mutex_;
   uint32_t commId_ = kDefaultCommId;
-  std::array<uint8_t, 3> slaves_{0x6A, 0x94, 0x96};  // by SlaveRole
+  std::array<uint8_t, 3> slaves_ = kFirstControllerSlaves;  // by SlaveRole
   uint32_t debugMode_ = kXdataMode;
   uint32_t i2cSpeed_ = 100;
   bool i2cSpeedSet_ = false;  // the host asked for a speed: every bus opened gets it
@@ -130,7 +137,7 @@ class CommLibrary {
   std::unique_ptr<RecordingTransport> recording_;
   std::unique_ptr<ControllerProtocol> protocol_;
   std::optional<std::string> openedConnection_;  // what transport_ was opened for
-  std::string connectionError_;  // why the opened connection opens no device
+  std::string connectionError_;                  // why the opened connection opens no device
   TrafficRing traffic_;
   bool traceToStderr_ = false;
 };

@@ -1,5 +1,6 @@
 // What the library is connected to: the connection of each comm type, what it says about it, the
 // slave addresses and debug mode reaching the bus, and the record of the transfers.
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,11 +30,60 @@ TEST_F(CommLibraryTest, SlaveAddressesAndDebugModeReachTheBus) {
     ASSERT_EQ(comm.SetIspSlave(c.ispSlave), 0);
     uint8_t id0 = 0;
     EXPECT_EQ(comm.ReadRegEx(0x0000, &id0), c.result) << c.mode << " " << c.debugSlave;
-    if (c.result == 0) EXPECT_EQ(id0, Id0Of(c.chip)) << c.mode << " " << c.debugSlave;
+    if (c.result == 0) {
+      EXPECT_EQ(id0, Id0Of(c.chip)) << c.mode << " " << c.debugSlave;
+    }
     const std::vector<CommTransfer> last = comm.ReadTraffic(0);
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last.back().slave, c.mode == 2 ? c.ispSlave : c.debugSlave);
   }
+}
+
+// Auto-detection keeps the addresses set while the controller answers there, else finds the
+// first or the second controller's; when nothing answers, or the bus fails otherwise, the
+// addresses set stay and the bus's answer is given.
+TEST_F(CommLibraryTest, AutoDetectionKeepsTheAddressesTheControllerAnswersAt) {
+  using Slaves = std::array<uint8_t, 3>;
+  constexpr Slaves kNowhere{0x70, 0x50, 0x52};
+  struct Case {
+    const wchar_t* connection;
+    Slaves set;
+    int32_t result;  // -1: a failure other than silence
+    Slaves kept;
+    std::vector<uint8_t> tried;  // the debug slaves asked, in order
+  };
+  const Case cases[] = {
+      {L"sim:65,chip2=45", {0x6E, 0x98, 0x9A}, 0, {0x6E, 0x98, 0x9A}, {0x6E}},
+      {L"sim:65,chip2=45", kNowhere, 0, {0x6A, 0x94, 0x96}, {0x70, 0x6A}},
+      {L"sim:65,fault=nack", kNowhere, kNoAck, kNowhere, {0x70, 0x6A, 0x6E}},
+      {L"sim:65,fault=busy", kNowhere, -1, kNowhere, {0x70}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(comm.SetCmdLine(c.connection), 0);
+    ASSERT_EQ(comm.SetDebugMode(3), 0);
+    ASSERT_EQ(comm.SetDebugSlave(c.set[0]), 0);
+    ASSERT_EQ(comm.SetIspSlave(c.set[1]), 0);
+    ASSERT_EQ(comm.SetIspContinuousSlave(c.set[2]), 0);
+    const std::vector<CommTransfer> before = comm.ReadTraffic(0);
+    const int32_t result = comm.AutoDetectSlaveAddr();
+    if (c.result < 0) {
+      EXPECT_NE(result, 0);
+      EXPECT_NE(result, kNoAck);
+    } else {
+      EXPECT_EQ(result, c.result);
+    }
+    EXPECT_EQ((Slaves{comm.GetDebugSlave(), comm.GetIspSlave(), comm.GetIspContinuousSlave()}),
+              c.kept);
+    std::vector<uint8_t> tried;
+    for (const CommTransfer& transfer :
+         comm.ReadTraffic(before.empty() ? 0 : before.back().sequence))
+      if (tried.empty() || tried.back() != transfer.slave) tried.push_back(transfer.slave);
+    EXPECT_EQ(tried, c.tried);
+  }
+  ASSERT_EQ(comm.SetCmdLine(L"sim:65"), 0);
+  ASSERT_EQ(comm.SetDebugSlave(0x6A), 0);
+  ASSERT_EQ(comm.SetIspSlave(0x94), 0);
+  ASSERT_EQ(comm.SetIspContinuousSlave(0x96), 0);
 }
 
 TEST_F(CommLibraryTest, EveryTransferIsRecordedInOrder) {
