@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "call_entry.h"
+
 namespace vorlik::host {
 namespace {
+
+using testing::CallEntry;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -34,13 +37,7 @@ struct Device {
     scalerStopResult = 0;
   }
   static void Log(const char* name, std::initializer_list<uint32_t> args = {}) {
-    std::string entry = name;
-    for (uint32_t a : args) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, " %X", a);
-      entry += hex;
-    }
-    log.push_back(entry);
+    log.push_back(CallEntry(name, args));
   }
 };
 
@@ -48,13 +45,17 @@ void Install(CLxComm& comm) {
   auto& fn = comm.fn;
   fn.SetSpecialCommType = [](uint32_t t) { return Device::Log("SetSpecialCommType", {t}), 0; };
   fn.SetIspSlave = [](uint32_t a) { return Device::Log("SetIspSlave", {a}), 0; };
-  fn.SetIspContinuousSlave = [](uint32_t a) { return Device::Log("SetIspContinuousSlave", {a}), 0; };
+  fn.SetIspContinuousSlave = [](uint32_t a) {
+    return Device::Log("SetIspContinuousSlave", {a}), 0;
+  };
   fn.SetDebugSlave = [](uint32_t a) { return Device::Log("SetDebugSlave", {a}), 0; };
   fn.AutoDetectSlaveAddr = [] { return Device::Log("AutoDetectSlaveAddr"), 0; };
   fn.ScalerStop = [] { return Device::Log("ScalerStop"), Device::scalerStopResult; };
   fn.SetI2CSpeed = [](uint32_t s) { return Device::Log("SetI2CSpeed", {s}), 0; };
   fn.GetI2CSpeed = [] { return 100; };
-  fn.SetWaitingMode = [](uint32_t a, uint32_t b) { return Device::Log("SetWaitingMode", {a, b}), 0; };
+  fn.SetWaitingMode = [](uint32_t a, uint32_t b) {
+    return Device::Log("SetWaitingMode", {a, b}), 0;
+  };
   fn.GetWaitingMode = [] { return uint64_t{0}; };
   fn.GetDebugMode = [] { return 3; };
   fn.GetCommID = [] { return 1; };
@@ -78,7 +79,9 @@ void Install(CLxComm& comm) {
 
 class Notices : public HostNotices {
  public:
-  void ChipIdentified(int icType, int) override { Device::Log("notice:ChipIdentified", {uint32_t(icType)}); }
+  void ChipIdentified(int icType, int) override {
+    Device::Log("notice:ChipIdentified", {uint32_t(icType)});
+  }
   void SaveBusSettings() override { Device::Log("notice:SaveBusSettings"); }
   void RestoreBusSettings() override { Device::Log("notice:RestoreBusSettings"); }
   void RunSecondChipScript() override {
@@ -122,10 +125,10 @@ TEST_F(TwoChipSwitchTest, XdataWritesTheAddressesThroughTheDebugPort) {
   EXPECT_EQ(EnableI2CMasterMode(comm, "", 0x98, 0x6E, prompt), 0);
   EXPECT_THAT(Device::log,
               ElementsAre("SetIspSlave 94", "SetIspContinuousSlave 96", "SetDebugSlave 6A",
-                          "I2CMasterInitial 0", "I2CMasterRead 98 23 1",
-                          "I2CMasterWrite 6A 3 1 98", "I2CMasterWrite 6A 1 1 FF",
-                          "I2CMasterWrite 6A 3B 1 23", "I2CMasterWrite 6A 3 1 6E",
-                          "I2CMasterWrite 6A 1 1 FF", "I2CMasterWrite 6A 3B 1 EC"));
+                          "I2CMasterInitial 0", "I2CMasterRead 98 23 1", "I2CMasterWrite 6A 3 1 98",
+                          "I2CMasterWrite 6A 1 1 FF", "I2CMasterWrite 6A 3B 1 23",
+                          "I2CMasterWrite 6A 3 1 6E", "I2CMasterWrite 6A 1 1 FF",
+                          "I2CMasterWrite 6A 3B 1 EC"));
 }
 
 TEST_F(TwoChipSwitchTest, IspWritesTheAddressesAtTheIspSlave) {

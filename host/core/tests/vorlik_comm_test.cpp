@@ -3,14 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bus_settings.h"
+#include "call_entry.h"
 
 namespace vorlik::host {
 namespace {
+
+using testing::CallEntry;
 
 using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
@@ -37,13 +39,7 @@ struct Device {
     waitingMode = 0;
   }
   static void Log(const char* name, std::initializer_list<uint32_t> args = {}) {
-    std::string entry = name;
-    for (uint32_t a : args) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, " %X", a);
-      entry += hex;
-    }
-    log.push_back(entry);
+    log.push_back(CallEntry(name, args));
   }
 };
 
@@ -58,7 +54,9 @@ void Install(CLxComm& comm) {
   fn.GetCommID = [] { return Device::commId; };
   fn.AutoDetectSlaveAddr = [] { return Device::Log("AutoDetectSlaveAddr"), 0; };
   fn.SetIspSlave = [](uint32_t a) { return Device::Log("SetIspSlave", {a}), 0; };
-  fn.SetIspContinuousSlave = [](uint32_t a) { return Device::Log("SetIspContinuousSlave", {a}), 0; };
+  fn.SetIspContinuousSlave = [](uint32_t a) {
+    return Device::Log("SetIspContinuousSlave", {a}), 0;
+  };
   fn.SetDebugSlave = [](uint32_t a) { return Device::Log("SetDebugSlave", {a}), 0; };
   fn.ScalerStop = [] { return Device::Log("ScalerStop"), 0; };
   fn.ScalerRun = [] { return Device::Log("ScalerRun"), 0; };
@@ -145,10 +143,9 @@ class VorlikCommTest : public ::testing::Test {
 
 TEST_F(VorlikCommTest, ScalerStopAppliesAddressesStopsAndIdentifies) {
   EXPECT_EQ(comm.ScalerStop(), 0);
-  EXPECT_THAT(Device::log,
-              ElementsAre("notice:DebugMessage", "AutoDetectSlaveAddr", "ScalerStop", "ReadReg 9F",
-                          "ReadRegEx 0", "ReadRegEx F", "WriteReg 9F 7",
-                          "notice:ChipIdentified 41 1"));
+  EXPECT_THAT(Device::log, ElementsAre("notice:DebugMessage", "AutoDetectSlaveAddr", "ScalerStop",
+                                       "ReadReg 9F", "ReadRegEx 0", "ReadRegEx F", "WriteReg 9F 7",
+                                       "notice:ChipIdentified 41 1"));
   EXPECT_EQ(comm.selections.lastIcType, 65);
   EXPECT_TRUE(sleeps.empty());
 }
@@ -156,8 +153,8 @@ TEST_F(VorlikCommTest, ScalerStopAppliesAddressesStopsAndIdentifies) {
 TEST_F(VorlikCommTest, FixedSlaveAddressesAreSetInOrder) {
   comm.selections.autoDetectSlaveAddr = false;
   comm.ApplySlaveAddresses();
-  EXPECT_THAT(Device::log, ElementsAre("SetIspSlave 94", "SetIspContinuousSlave 96",
-                                       "SetDebugSlave 6A"));
+  EXPECT_THAT(Device::log,
+              ElementsAre("SetIspSlave 94", "SetIspContinuousSlave 96", "SetDebugSlave 6A"));
 }
 
 TEST_F(VorlikCommTest, LeavingIspIsDetectedOnlyForTheDescribedModePairs) {
@@ -220,8 +217,8 @@ TEST_F(VorlikCommTest, UsbBridgeInIspSavesBusSettingsAndScalerRunRestoresThem) {
   comm.selections.debugMode = kDebugModeIsp;
 
   EXPECT_EQ(comm.ScalerStop(), 0);
-  EXPECT_THAT(Device::log, IsSupersetOf({"notice:SaveBusSettings", "SetI2CSpeed C8",
-                                         "SetWaitingMode 0 A"}));
+  EXPECT_THAT(Device::log,
+              IsSupersetOf({"notice:SaveBusSettings", "SetI2CSpeed C8", "SetWaitingMode 0 A"}));
   EXPECT_EQ(Device::speed, 200u);
 
   EXPECT_EQ(comm.ScalerRun(), 0);
@@ -235,8 +232,10 @@ TEST_F(VorlikCommTest, BusSettingsAreOnlyTouchedForUsbBridgesInIsp) {
     int debugMode;
     bool touched;
   };
-  const Case cases[] = {{3, kDebugModeIsp, true},    {14, kDebugModeIsp, true},
-                        {14, kDebugModeXdata, false}, {4, kDebugModeIsp, false},
+  const Case cases[] = {{3, kDebugModeIsp, true},
+                        {14, kDebugModeIsp, true},
+                        {14, kDebugModeXdata, false},
+                        {4, kDebugModeIsp, false},
                         {1, kDebugModeIsp, false}};
   for (const auto& c : cases) {
     Device::Reset();
@@ -301,14 +300,13 @@ TEST_F(VorlikCommTest, IdentifyChipAcceptsSupportedTypesAndTheTwoChipException) 
     int32_t result;
   };
   const Case cases[] = {
-      {0x61, 0x31, 0, 0},      // 65 supported
-      {0x4D, 0x22, 0, 0},      // 45 supported
-      {0x56, 0x21, 0, 0x1E},   // 54 not supported
-      {0x56, 0x21, 2, 0},      // ... but accepted as the second chip
-      {0x56, 0x21, 3, 0},
-      {0x56, 0x21, 1, 0x1E},
-      {0x6A, 0x31, 3, 0x1E},   // 74: not one of the second-chip families
-      {0x61, 0x21, 0, 0x1E},   // unknown family
+      {0x61, 0x31, 0, 0},     // 65 supported
+      {0x4D, 0x22, 0, 0},     // 45 supported
+      {0x56, 0x21, 0, 0x1E},  // 54 not supported
+      {0x56, 0x21, 2, 0},     // ... but accepted as the second chip
+      {0x56, 0x21, 3, 0},    {0x56, 0x21, 1, 0x1E},
+      {0x6A, 0x31, 3, 0x1E},  // 74: not one of the second-chip families
+      {0x61, 0x21, 0, 0x1E},  // unknown family
       {0x00, 0x00, 2, 0x1E},
   };
   for (const auto& c : cases) {
