@@ -144,6 +144,13 @@ TEST(ChipModelCodecTest, ModelsSurviveTheirBytesAndDamageIsRefused) {
   const size_t firstPort = 4 + 1 + 4 + 4 + 2 * 6 + 4;
   badKind[firstPort] = 9;
   EXPECT_FALSE(DecodeChipModel(span(badKind)));
+  // A model whose chip no state file can name: its state was written as "chip -44" and then
+  // refused as damaged when read back (found by the chip-model fuzzer).
+  for (uint32_t icType : {0u, 0x100u, 0xFFFFFFD4u}) {
+    ChipModel unnamed = model;
+    unnamed.icType = static_cast<int>(icType);
+    EXPECT_FALSE(DecodeChipModel(span(EncodeChipModel(unnamed)))) << icType;
+  }
 }
 
 // Models that used to decode although the device built from them read or wrote past a port's

@@ -212,7 +212,10 @@ std::optional<ChipModel> DecodeChipModel(std::span<const uint8_t> bytes) {
   Reader in(bytes.subspan(kMagic.size()));
   if (in.Get<uint8_t>() != kLayout) return std::nullopt;
   ChipModel model;
-  model.icType = static_cast<int>(in.Get<uint32_t>());
+  // An IC type is a byte from 1 (state files and connection strings name the chip by it).
+  const uint32_t icType = in.Get<uint32_t>();
+  if (icType == 0 || icType > 0xFF) in.Fail();
+  model.icType = static_cast<int>(icType);
   const uint32_t registers = in.GetCount(6);
   for (uint32_t r = 0; r < registers && in.Ok(); ++r) {
     RegisterModel reg{in.Get<uint16_t>()};
