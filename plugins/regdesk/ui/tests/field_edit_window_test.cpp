@@ -251,6 +251,19 @@ TEST_F(FieldEditWindowTest, OnThe32BitPageItShowsAndWritesTheFieldsOfAWord) {
   EXPECT_EQ(Fields().GetCellText(RowOf(name), 3), "1");
   EXPECT_EQ(host.Results().back(), 0);
 
+  // On the 32-bit page the search looks among the 32-bit registers and selects one there.
+  page.Grid().SelectCell(1, 1);
+  auto* search = Window().findChild<QLineEdit*>("search");
+  auto* matches = Window().findChild<QListWidget*>("searchMatches");
+  QTest::keyClicks(search, QString::fromStdString(reg->name));
+  const QString wanted = "0x" + QString("%1").arg(address, 8, 16, QChar('0')).toUpper() + " " +
+                         QString::fromStdString(reg->name);
+  const QList<QListWidgetItem*> found = matches->findItems(wanted, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << wanted.toStdString();
+  emit matches->itemClicked(found.front());
+  EXPECT_EQ(std::make_pair(page.Grid().GetCurRow(), page.Grid().GetCurCol()),
+            std::make_pair(row, col));
+
   // Closing the window unticks both pages' boxes.
   Find<QCheckBox>("1144")->setChecked(true);
   Window().reject();
