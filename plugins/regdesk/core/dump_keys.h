@@ -34,7 +34,7 @@ struct DumpBlock {
   uint16_t page = 0;
   const PortInfo* port = nullptr;
   uint16_t number = 0;
-  std::vector<DumpKey> keys;
+  std::vector<DumpKey> keys{};
 };
 
 // The pages of a 16-bit Read All whose flags in `selection` (by page number) are set, in

@@ -39,7 +39,7 @@ struct PageInfo {
   uint32_t start = 0;
   uint32_t end = 0;  // never beyond the page's last offset
   int32_t reserved = 0;
-  std::vector<int32_t> types;  // code of offset start + i
+  std::vector<int32_t> types{};  // code of offset start + i
 };
 
 struct PortPageInfo {
