@@ -32,8 +32,10 @@ std::optional<std::string> DatabasePath(const std::string& chip, const std::stri
 
 void AddSource(CLI::App& command, std::string& chip, std::string& file, const char* fileHelp) {
   auto* source = command.add_option_group("source", "The database to read");
-  source->add_option("--chip", chip, "Scaler ID: the database in the controller's folder")
-      ->check(NumberIn(0, 0x7FFFFFFF));
+  source->add_option("--chip", chip,
+                     "Scaler ID, decimal as `chip list` shows it (or hexadecimal with 0x): the "
+                     "database in the controller's folder")
+      ->check(NumberIn(0, 0x7FFFFFFF, NumberBase::Decimal));
   source->add_option("--file", file, fileHelp);
   source->require_option(1);
 }

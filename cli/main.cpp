@@ -85,8 +85,10 @@ int Run(int argc, char** argv) {
                  "Bus to the monitor; default: the one the program remembers")
       ->transform(CLI::IsMember(commNames, CLI::ignore_case));
   std::string chip;
-  app.add_option("--chip", chip, "IC type the built-in simulated monitor plays (default 65)")
-      ->check(cli::NumberIn(1, 78));
+  app.add_option("--chip", chip,
+                 "IC type the built-in simulated monitor plays, decimal as `chip list` shows it "
+                 "(or hexadecimal with 0x); default 65")
+      ->check(cli::NumberIn(1, 78, cli::NumberBase::Decimal));
   app.add_option("--sim", context.options.simParameters,
                  "Parameters of the built-in simulated monitor, comma-separated: chip2=N (a "
                  "second controller at slave 0x6E), chip2-at=master (that controller behind the "

@@ -1,6 +1,9 @@
 # Runs at install time on the installed program folder VORLIK_INSTALLED_FOLDER: permissions as
 # packages have them whatever the builder's umask (folders and programs 0755, other files 0644),
 # and, for `cmake --install --strip` and the package, every ELF file stripped with VORLIK_STRIP.
+# Then the controllers' data folders, the same on every architecture, move to
+# VORLIK_INSTALLED_DATA_FOLDER (share/vorlik); the program folder keeps a link to each, so the
+# programs find them where they always do.
 file(GLOB_RECURSE files LIST_DIRECTORIES true "${VORLIK_INSTALLED_FOLDER}/*")
 foreach(path IN LISTS files)
   if(IS_SYMLINK "${path}")
@@ -28,4 +31,23 @@ foreach(path IN LISTS files)
   else()
     file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endif()
+endforeach()
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${VORLIK_INSTALLED_FOLDER}"
+     "${VORLIK_INSTALLED_FOLDER}/*")
+file(RELATIVE_PATH linkTarget "${VORLIK_INSTALLED_FOLDER}" "${VORLIK_INSTALLED_DATA_FOLDER}")
+foreach(name IN LISTS entries)
+  set(path "${VORLIK_INSTALLED_FOLDER}/${name}")
+  if(IS_SYMLINK "${path}" OR NOT IS_DIRECTORY "${path}")
+    continue()
+  endif()
+  # A data folder holds no program or library.
+  file(GLOB_RECURSE libraries "${path}/*.so" "${path}/*.so.*")
+  if(libraries)
+    continue()
+  endif()
+  file(MAKE_DIRECTORY "${VORLIK_INSTALLED_DATA_FOLDER}")
+  file(REMOVE_RECURSE "${VORLIK_INSTALLED_DATA_FOLDER}/${name}")
+  file(RENAME "${path}" "${VORLIK_INSTALLED_DATA_FOLDER}/${name}")
+  file(CREATE_LINK "${linkTarget}/${name}" "${path}" SYMBOLIC)
 endforeach()

@@ -2,6 +2,7 @@
 #   P/lib/vorlik/                 the program folder build/bin/, whole: every plug-in, library and
 #                                 data folder the build puts there is installed without a rule of
 #                                 its own, plus the mark that says it is installed (user_folders.h)
+#   P/share/vorlik/               the controllers' data folders, linked from P/lib/vorlik/
 #   P/bin/vorlik, P/bin/vorlik-cli  links to the programs there, which find their program folder
 #                                 from their own file, as in the build folder
 #   P/share/doc/vorlik/           README and its pictures, copyright, changelog
@@ -32,6 +33,7 @@ install(DIRECTORY ${VORLIK_BIN_DIR}/ DESTINATION ${VORLIK_INSTALL_PROGRAM_FOLDER
 install(FILES ${packaging}/Installed.txt DESTINATION ${VORLIK_INSTALL_PROGRAM_FOLDER})
 install(CODE "
   set(VORLIK_INSTALLED_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VORLIK_INSTALL_PROGRAM_FOLDER}\")
+  set(VORLIK_INSTALLED_DATA_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/vorlik\")
   set(VORLIK_STRIP \"${CMAKE_STRIP}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/FinishInstalledProgramFolder.cmake\")")
 foreach(program IN LISTS VORLIK_PROGRAMS)
@@ -102,6 +104,7 @@ install(FILES ${completion} DESTINATION share/bash-completion/completions)
 
 install(FILES ${packaging}/vorlik.desktop DESTINATION share/applications)
 install(FILES ${packaging}/vorlik.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${packaging}/lintian-overrides DESTINATION share/lintian/overrides RENAME vorlik)
 install(FILES ${packaging}/70-vorlik.rules DESTINATION lib/udev/rules.d)
 install(FILES ${packaging}/vorlik-modules.conf DESTINATION lib/modules-load.d
         RENAME vorlik.conf)

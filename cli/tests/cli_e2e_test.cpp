@@ -53,6 +53,14 @@ TEST_F(CliTest, IdentifyNamesTheSimulatedChip) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "IC type 45: TLD2645\nConnection: Simulated monitor (sim:45)\n");
 
+  // Chip numbers are decimal, as `chip list` prints them; 0x41 is the same chip as 65.
+  run = Run("--chip 0x41 identify");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n");
+  const CliRun help = Run("--help");
+  EXPECT_NE(help.out.find("NUMBER in 1..78"), std::string::npos) << help.out;
+  EXPECT_NE(Run("--chip 79 identify").err.find("out of range 1..78"), std::string::npos);
+
   run = Run("--chip 54 --comm newnorvaneusb identify");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "IC Type don't support! ErrorCode:0x1E\n");

@@ -1,20 +1,61 @@
 #include "launch_options.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <charconv>
 
 namespace vorlik::host {
 
 namespace {
 
-bool TakesValue(const std::string& option) {
-  return option == "--screenshot" || option == "--page" || option == "--press";
-}
+const QCommandLineOption kScreenshot(
+    "screenshot",
+    "Write a picture of the main window to FILE.png, close the window as a user does (the pages "
+    "keep their settings) and exit; works without a display; every question is answered Cancel "
+    "and its text written to stderr.",
+    "FILE.png");
+const QCommandLineOption kPage("page", "Show tool page N (from 0) first.", "N");
+const QCommandLineOption kPress(
+    "press",
+    "Click the button or toolbar command with control ID ID on the window, or choose the tab of "
+    "the page with that ID, in the order given; GRID@ROW,COL clicks the cell of grid control GRID "
+    "whose row header reads ROW and whose column header reads COL (1005@0010,A: register 0x001A "
+    "on the register page).",
+    "ID");
 
-bool IsHelp(const std::string& option) {
-  return option == "--help" || option == "-h";
-}
+// One parser for the options, the help and the version; QCommandLineParser keeps the options it
+// is given by reference, so they live as long as the program.
+struct Parser {
+  QCommandLineParser parser;
+  QCommandLineOption help;
+  QCommandLineOption version;
+  Parser() : help(parser.addHelpOption()), version(parser.addVersionOption()) {
+    parser.setApplicationDescription(
+        "Opens the main window on the monitor chosen in the toolbar (the built-in simulated one "
+        "unless the communication library is told otherwise). Without a display, vorlik-cli "
+        "does the same work on the command line.");
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({kScreenshot, kPage, kPress});
+  }
+  // --help-all, which Qt's help adds, answers as --help does.
+  bool AsksForHelp() const { return parser.isSet(help) || parser.isSet("help-all"); }
+  // False when the arguments are not well formed; what was recognised stays readable.
+  bool Parse(const std::vector<std::string>& arguments) {
+    QStringList list{"vorlik"};
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    return parser.parse(list);
+  }
+};
 
 }  // namespace
+
+std::string LaunchHelp() {
+  Parser p;
+  std::string text = p.parser.helpText().toStdString();
+  // Qt names the program by the application's name, which is not set before it starts.
+  if (text.starts_with("Usage: ")) text = "Usage: vorlik" + text.substr(text.find(' ', 7));
+  return text;
+}
 
 std::optional<GridCellPress> GridCellPressOf(std::string_view press) {
   const size_t at = press.find('@');
@@ -27,41 +68,38 @@ std::optional<GridCellPress> GridCellPressOf(std::string_view press) {
                        std::string(press.substr(comma + 1))};
 }
 
-bool AsksForHelp(const std::vector<std::string>& arguments) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (IsHelp(arguments[i])) return true;
-    if (TakesValue(arguments[i])) ++i;
-  }
-  return false;
+ImmediateAnswer AsksForHelpOrVersion(const std::vector<std::string>& arguments) {
+  Parser p;
+  p.Parse(arguments);
+  return {p.AsksForHelp(), p.parser.isSet(p.version)};
 }
 
 std::optional<LaunchOptions> ParseLaunchOptions(const std::vector<std::string>& arguments,
                                                 std::string* error) {
-  LaunchOptions options;
   auto fail = [&](std::string reason) -> std::optional<LaunchOptions> {
     if (error) *error = std::move(reason);
     return std::nullopt;
   };
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& option = arguments[i];
-    if (IsHelp(option)) {
-      options.help = true;
-      continue;
-    }
-    if (!TakesValue(option)) return fail("unknown option " + option);
-    if (i + 1 >= arguments.size() || arguments[i + 1].empty())
-      return fail(option + " needs a value");
-    const std::string& value = arguments[++i];
-    if (option == "--screenshot") {
-      options.screenshot = value;
-      continue;
-    }
-    if (option == "--press") {
-      if (value.find('@') != std::string::npos && !GridCellPressOf(value))
-        return fail("--press " + value + ": a grid cell is GRID@ROW,COL");
-      options.presses.push_back(value);
-      continue;
-    }
+  Parser p;
+  if (!p.Parse(arguments)) return fail(p.parser.errorText().toStdString());
+  if (!p.parser.positionalArguments().isEmpty())
+    return fail("unexpected argument " + p.parser.positionalArguments().front().toStdString());
+  LaunchOptions options;
+  options.help = p.AsksForHelp();
+  options.version = p.parser.isSet(p.version);
+  for (const QCommandLineOption* option : {&kScreenshot, &kPage, &kPress})
+    for (const QString& value : p.parser.values(*option))
+      if (value.isEmpty())
+        return fail("--" + option->names().front().toStdString() + " needs a value");
+  if (p.parser.isSet(kScreenshot)) options.screenshot = p.parser.value(kScreenshot).toStdString();
+  for (const QString& press : p.parser.values(kPress)) {
+    const std::string value = press.toStdString();
+    if (value.find('@') != std::string::npos && !GridCellPressOf(value))
+      return fail("--press " + value + ": a grid cell is GRID@ROW,COL");
+    options.presses.push_back(value);
+  }
+  if (p.parser.isSet(kPage)) {
+    const std::string value = p.parser.value(kPage).toStdString();
     int page = 0;
     auto [end, result] = std::from_chars(value.data(), value.data() + value.size(), page);
     if (result != std::errc() || end != value.data() + value.size() || page < 0)

@@ -192,8 +192,11 @@ int SaveScreenshot(vorlik::host::CMainFrame& frame, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (vorlik::host::AsksForHelp(std::vector<std::string>(argv + 1, argv + argc))) {
-    std::cout << vorlik::host::kLaunchUsage << '\n' << vorlik::host::kLaunchHelp << std::flush;
+  const vorlik::host::ImmediateAnswer answer =
+      vorlik::host::AsksForHelpOrVersion(std::vector<std::string>(argv + 1, argv + argc));
+  if (answer.help || answer.version) {
+    std::cout << (answer.help ? vorlik::host::LaunchHelp() : "vorlik " VORLIK_VERSION "\n")
+              << std::flush;
     return std::cout ? 0 : 1;
   }
   const bool wantsScreenshot = std::find_if(argv + 1, argv + argc, [](const char* argument) {
@@ -224,7 +227,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = vorlik::host::ParseLaunchOptions(arguments, &error);
   if (!options) {
-    std::cerr << "vorlik: " << error << '\n' << vorlik::host::kLaunchUsage << '\n';
+    std::cerr << "vorlik: " << error << '\n'
+              << vorlik::host::kLaunchUsage << "\nTry 'vorlik --help' for more information.\n";
     return kBadArguments;
   }
 

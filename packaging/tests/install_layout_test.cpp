@@ -141,6 +141,15 @@ TEST_F(InstallLayoutTest, ProgramsInBinTheProgramFolderInLibVorlikDocumentsInSha
     for (const char* page : {"vorlik.1.gz", "vorlik-cli.1.gz"})
       EXPECT_TRUE(fs::is_regular_file(fs::path(Prefix()) / "share/man/man1" / page)) << page;
   }
+  // The controllers' data, the same on every architecture, is shared data; the program folder
+  // links to it.
+  for (const char* model : {"TLD3565", "TLD2645"}) {
+    const fs::path link = ProgramFolder() / model;
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../../share/vorlik") / model);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(Prefix()) / "share/vorlik" / model / "DB.bin"));
+  }
+  EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "PlugIn"));
   // What runs in the build folder wrote beside the programs is not installed.
   for (const char* name : {"Setting.ini", "DefaultGT", "Tmp"})
     EXPECT_FALSE(fs::exists(ProgramFolder() / name)) << name;
@@ -159,6 +168,10 @@ TEST_F(InstallLayoutTest, AFreshUserGetsTheInstalledSettingsAndKeepsTheirOwn) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "IC type 65: TLD3565\nConnection: Simulated monitor (sim:65)\n");
   EXPECT_EQ(ReadAll(UserSettings()), "[Vorlik]\r\nCommID=1\r\n");
+  // The controller's database is found through the program folder's link.
+  run = RunInstalled("vorlik-cli", "reg fields 0x0011");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("SYS_SCRATCH1"));
 }
 
 TEST_F(InstallLayoutTest, AChoiceMadeInTheWindowIsKeptForTheNextStart) {

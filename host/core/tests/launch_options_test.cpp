@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"GridCellPressWithoutColumn", {"--press", "1005@7F50"}, false, {}, {}},
         OptionsCase{"NegativePage", {"--page", "-1"}, false, {}, {}},
         OptionsCase{"PageNotANumber", {"--page", "2x"}, false, {}, {}},
-        OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}}),
+        OptionsCase{"UnknownOption", {"--fullscreen"}, false, {}, {}},
+        OptionsCase{"ValueAfterEquals", {"--page=3", "--screenshot=a.png"}, true, "a.png", 3},
+        OptionsCase{"EmptyScreenshot", {"--screenshot", ""}, false, {}, {}},
+        OptionsCase{"ArgumentThatIsNoOption", {"a.png"}, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LaunchOptions, AGridCellPressNamesTheGridAndTheCellsHeaders) {
@@ -87,28 +90,42 @@ TEST(LaunchOptions, AGridCellPressNamesTheGridAndTheCellsHeaders) {
   }
 }
 
-TEST(LaunchOptions, HelpIsFoundAnywhereButAsAnOptionsValue) {
+TEST(LaunchOptions, HelpAndVersionAreFoundAnywhereButAsAnOptionsValue) {
   struct Case {
     std::vector<std::string> arguments;
     bool help;
+    bool version;
   };
   const Case cases[] = {
-      {{"--help"}, true},
-      {{"-h"}, true},
-      {{"--page", "1", "--help"}, true},
-      {{"--fullscreen", "--help"}, true},
-      {{"--screenshot", "--help"}, false},
-      {{"--press", "-h"}, false},
-      {{}, false},
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--help-all"}, true, false},
+      {{"--version"}, false, true},
+      {{"-v"}, false, true},
+      {{"--page", "1", "--help"}, true, false},
+      {{"--fullscreen", "--version"}, false, true},
+      {{"--screenshot", "--help"}, false, false},
+      {{"--press", "-v"}, false, false},
+      {{}, false, false},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& argument : c.arguments) shown += argument + " ";
-    EXPECT_EQ(AsksForHelp(c.arguments), c.help) << shown;
+    const ImmediateAnswer answer = AsksForHelpOrVersion(c.arguments);
+    EXPECT_EQ(answer.help, c.help) << shown;
+    EXPECT_EQ(answer.version, c.version) << shown;
   }
   auto options = ParseLaunchOptions({"--page", "0", "--help"}, nullptr);
   ASSERT_TRUE(options.has_value());
   EXPECT_TRUE(options->help);
+}
+
+TEST(LaunchOptions, HelpNamesTheProgramAndEveryOption) {
+  const std::string help = LaunchHelp();
+  EXPECT_TRUE(help.starts_with("Usage: vorlik [options]")) << help;
+  for (const char* option : {"--screenshot <FILE.png>", "--page <N>", "--press <ID>", "--help",
+                             "--version", "GRID@ROW,COL", "vorlik-cli"})
+    EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
 }
 
 }  // namespace

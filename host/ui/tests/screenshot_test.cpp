@@ -265,6 +265,15 @@ TEST(Program, HelpPrintsTheUsageWithoutADisplay) {
   EXPECT_TRUE(run.out.contains("--screenshot")) << run.out.toStdString();
 }
 
+// --version was an unknown option (status 2).
+TEST(Program, VersionPrintsTheVersionWithoutADisplay) {
+  ProgramRun run = RunProgram(
+      VORLIK_PROGRAM, {"--version"},
+      {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_EQ(run.out.toStdString(), "vorlik 1.6.0.0\n");
+}
+
 // A DISPLAY whose server is gone used to end in Qt's abort after several lines.
 TEST(Program, ADisplayThatCannotBeOpenedGivesOneLineAndStatusOne) {
   ProgramRun run = RunProgram(VORLIK_PROGRAM, {},
