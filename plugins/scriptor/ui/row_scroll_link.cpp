@@ -9,33 +9,34 @@ namespace vorlik::scriptor {
 
 namespace {
 
-// Every row of a list as tall as a line of the text editor.
+int LineHeight(const QPlainTextEdit& text) {
+  return std::max(1, text.fontMetrics().lineSpacing());
+}
+
+// Every row of a list as tall as a line of the text editor, in whatever font it has now.
 class LineHeightDelegate : public QStyledItemDelegate {
  public:
-  LineHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  LineHeightDelegate(const QPlainTextEdit& text, QObject* parent)
+      : QStyledItemDelegate(parent), text_(text) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight(text_)};
   }
 
  private:
-  int height_;
+  const QPlainTextEdit& text_;
 };
 
 }  // namespace
 
-RowScrollLink::RowScrollLink(QPlainTextEdit* text, QListWidget* instructions,
-                             QListWidget* results)
-    : QObject(results),
-      text_(text),
-      instructions_(instructions),
-      results_(results),
-      rowHeight_(text->fontMetrics().lineSpacing()) {
+RowScrollLink::RowScrollLink(QPlainTextEdit* text, QListWidget* instructions, QListWidget* results)
+    : QObject(results), text_(text), instructions_(instructions), results_(results) {
   for (QListWidget* list : {instructions, results}) {
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new LineHeightDelegate(rowHeight_, list));
+    list->setItemDelegate(new LineHeightDelegate(*text, list));
   }
-  for (QAbstractScrollArea* control : std::initializer_list<QAbstractScrollArea*>{text, instructions}) {
+  for (QAbstractScrollArea* control :
+       std::initializer_list<QAbstractScrollArea*>{text, instructions}) {
     auto follow = [this, control] {
       if (control == Control()) AlignResults();
     };
@@ -70,7 +71,7 @@ void RowScrollLink::AlignResults() {
   int top = std::clamp(ControlTopRow(), 0, results_->count());
   // The control may show lines beyond the last result: the list goes as far, showing nothing
   // there, but offers no more than its rows need otherwise.
-  int rowsShown = std::max(1, results_->viewport()->height() / rowHeight_);
+  int rowsShown = std::max(1, results_->viewport()->height() / LineHeight(*text_));
   QScrollBar* bar = results_->verticalScrollBar();
   int last = std::max({0, results_->count() - rowsShown, top});
   if (bar->minimum() != 0 || bar->maximum() != last) bar->setRange(0, last);

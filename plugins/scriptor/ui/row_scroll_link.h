@@ -30,7 +30,6 @@ class RowScrollLink : public QObject {
   QPlainTextEdit* text_;
   QListWidget* instructions_;
   QListWidget* results_;
-  int rowHeight_;
   bool command_ = false;
   bool aligning_ = false;
 };

@@ -302,7 +302,11 @@ void ScriptorPage::DocumentChanged(unsigned parts) {
     int row = document.selectedRow ? static_cast<int>(*document.selectedRow) : -1;
     instructions_->setCurrentRow(row < instructions_->count() ? row : -1);
   }
-  if (parts & (kPartRows | kPartResults | kPartSelection | kPartCaret)) {
+  // The result row of the step to run next: of the selected row, or of the caret's line.
+  unsigned nextStepParts = document.mode == EditMode::Command
+                               ? kPartRows | kPartResults | kPartSelection
+                               : kPartResults | kPartCaret;
+  if (parts & nextStepParts) {
     std::optional<size_t> next = NextStepRow(document);
     int row = next ? static_cast<int>(*next) : -1;
     results_->setCurrentRow(row < results_->count() ? row : -1);

@@ -21,11 +21,11 @@
 namespace vorlik::scriptor::testing {
 namespace {
 
+using platform::PromptAnswer;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using platform::PromptAnswer;
 
 constexpr char kFolder[] = "Skripte \u00E4\u00F6\u00FC \u6E29\u5EA6/";
 
@@ -254,8 +254,8 @@ TEST_F(ScriptorPageEndToEndTest, AReadOnlyTargetIsRefusedAndLeftAsItWas) {
   ChooseFile(locked + "loop.txt");
   prompt.QueueAnswer(PromptAnswer::Ok);
   Find<QCheckBox>("6043")->click();
-  EXPECT_THAT(TakeMessages(), ElementsAre(files::kReplaceQuestion,
-                                          StartsWith(files::kSaveFailMessage)));
+  EXPECT_THAT(TakeMessages(),
+              ElementsAre(files::kReplaceQuestion, StartsWith(files::kSaveFailMessage)));
   EXPECT_FALSE(Find<QCheckBox>("6043")->isChecked());
   EXPECT_EQ(folder.Read(locked + "loop.txt"), "old");
 }

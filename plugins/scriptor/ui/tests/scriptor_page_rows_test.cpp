@@ -97,8 +97,9 @@ class ScriptorPageRowsTest : public ScriptorPageTest {
 QString Script(int lines) {
   QString text;
   for (int i = 0; i < lines; ++i)
-    text += lines <= 100 || i % 1000 == 0 ? QString("//READ(0x%1)\n").arg(i % 256, 2, 16, QChar('0'))
-                                          : QString("// line %1\n").arg(i);
+    text += lines <= 100 || i % 1000 == 0
+                ? QString("//READ(0x%1)\n").arg(i % 256, 2, 16, QChar('0'))
+                : QString("// line %1\n").arg(i);
   return text;
 }
 
