@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -85,15 +84,6 @@ class ScriptorPageEndToEndTest : public ScriptorPageTest {
       if (dialog->isVisible()) dialog->reject();  // kept open by a message: give up
     });
     Click("6026");
-  }
-
-  void WaitForLoopEnd() {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Find<QPushButton>("6018")->isEnabled() && clock.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(Find<QPushButton>("6018")->isEnabled()) << "the loop run did not end";
-    QCoreApplication::processEvents();
   }
 };
 

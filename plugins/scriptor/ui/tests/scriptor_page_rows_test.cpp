@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -70,15 +69,6 @@ class ScriptorPageRowsTest : public ScriptorPageTest {
       EXPECT_EQ(results->indexAt(QPoint(1, 1)).row(), first) << "first row drawn";
     }
     return compared;
-  }
-
-  void WaitForLoopEnd() {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Find<QPushButton>("6018")->isEnabled() && clock.elapsed() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(Find<QPushButton>("6018")->isEnabled()) << "the loop run did not end";
-    Settle();
   }
 
   void TypeLoopCount(const QString& count) {
