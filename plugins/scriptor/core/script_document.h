@@ -50,6 +50,10 @@ struct ScriptDocument {
   bool modified = false;
 };
 
+// The row of the step Run Step runs next, which is also its result row: the selected row in
+// command mode, the caret's line in text mode; none when there is no such step.
+std::optional<size_t> NextStepRow(const ScriptDocument& document);
+
 struct RunOptions {
   int32_t delayRatio = kDefaultDelayRatio;
   int32_t delayTime = kDefaultDelayTime;

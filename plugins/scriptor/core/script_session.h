@@ -37,6 +37,9 @@ enum DocumentPart : unsigned {
   kPartResults = 1u << 5,    // the result rows
   kPartModified = 1u << 6,   // the modified mark and whether the mode may be switched
   kPartAll = (1u << 7) - 1,
+  // Not a part of the document: a step has run, and the step to run next (NextStepRow) is to be
+  // marked where the user sees it, its line or row and its result row.
+  kPartNextStep = 1u << 7,
 };
 
 class SessionObserver {

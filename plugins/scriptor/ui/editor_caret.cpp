@@ -26,4 +26,15 @@ void ShowCaret(QPlainTextEdit& editor, std::string_view documentText, TextCaret 
   editor.ensureCursorVisible();
 }
 
+void MarkLine(QPlainTextEdit& editor, size_t line) {
+  QTextBlock block = editor.document()->findBlockByNumber(static_cast<int>(line));
+  if (!block.isValid()) block = editor.document()->lastBlock();
+  // The caret at the line's start, so the view shows its beginning.
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(block.position() + block.length() - 1);
+  cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+  editor.setTextCursor(cursor);
+  editor.ensureCursorVisible();
+}
+
 }  // namespace vorlik::scriptor

@@ -17,4 +17,8 @@ TextCaret EditorCaret(const QPlainTextEdit& editor, std::string_view documentTex
 // Puts the editor's caret at `caret` of `documentText` and scrolls its line into view.
 void ShowCaret(QPlainTextEdit& editor, std::string_view documentText, TextCaret caret);
 
+// Selects line `line` of the editor (the last one when there are fewer), without its line end,
+// and scrolls it into view: the mark of the step Run Step runs next, which shows without focus.
+void MarkLine(QPlainTextEdit& editor, size_t line);
+
 }  // namespace vorlik::scriptor

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "file_dialogs.h"
 #include "page_fields.h"
 #include "result_panel_area.h"
+#include "row_scroll_link.h"
 #include "scriptor_messages.h"
 #include "window_message.h"
 
@@ -24,7 +24,8 @@ namespace {
 using platform::MakeControl;
 
 constexpr char kLoopNote[] = "Loop running: the script cannot be changed until Stop.";
-constexpr unsigned kLoopParts = kPartSelection | kPartCaret | kPartResults | kPartModified;
+constexpr unsigned kLoopParts =
+    kPartSelection | kPartCaret | kPartResults | kPartModified | kPartNextStep;
 
 // The editor shows '\n' line ends; the document keeps "\r\n".
 std::string ToDocumentText(const QString& text) {
@@ -233,19 +234,10 @@ void ScriptorPage::ConnectControls() {
   });
 }
 
-// The lists keep one row per line, so one scroll position fits the instruction list, the result
-// list and the text editor alike. A wheel turn moves the scroll bar, which is forwarded too.
+// The lists keep one row per line: the result list shows the rows of the instruction control
+// beside it, and a row selected in either list is selected in the other.
 void ScriptorPage::LinkScrolling() {
-  for (QListWidget* list : {instructions_, results_})
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  auto link = [](QAbstractScrollArea* from, QAbstractScrollArea* to) {
-    connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(),
-            &QScrollBar::setValue);
-  };
-  link(instructions_, results_);
-  link(results_, instructions_);
-  link(text_, results_);
-  link(results_, text_);
+  rowLink_ = new RowScrollLink(text_, instructions_, results_);
   connect(instructions_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!mirroring_) session_->SelectRow(row >= 0 ? std::optional<size_t>(row) : std::nullopt);
     if (row < results_->count()) results_->setCurrentRow(row);
@@ -274,6 +266,7 @@ void ScriptorPage::ApplyMode() {
   uniform_->setEnabled(!command);
   instructions_->setVisible(command);
   text_->setVisible(!command);
+  rowLink_->SetCommandMode(command);
 }
 
 void ScriptorPage::CommitEditor() {
@@ -308,6 +301,14 @@ void ScriptorPage::DocumentChanged(unsigned parts) {
   if (parts & (kPartRows | kPartResults | kPartSelection)) {
     int row = document.selectedRow ? static_cast<int>(*document.selectedRow) : -1;
     instructions_->setCurrentRow(row < instructions_->count() ? row : -1);
+  }
+  // The result row of the step to run next: of the selected row, or of the caret's line.
+  unsigned nextStepParts = document.mode == EditMode::Command
+                               ? kPartRows | kPartResults | kPartSelection
+                               : kPartResults | kPartCaret;
+  if (parts & nextStepParts) {
+    std::optional<size_t> next = NextStepRow(document);
+    int row = next ? static_cast<int>(*next) : -1;
     results_->setCurrentRow(row < results_->count() ? row : -1);
   }
   if (parts & kPartText) {
@@ -316,6 +317,9 @@ void ScriptorPage::DocumentChanged(unsigned parts) {
   }
   if ((parts & (kPartText | kPartCaret)) && document.caret) {
     ShowCaret(*text_, document.text, *document.caret);
+    // The caret alone is not drawn without focus: the step to run next is selected.
+    if ((parts & kPartNextStep) && document.mode == EditMode::Text)
+      MarkLine(*text_, document.caret->line);
     caretMoved_ = false;
   }
   if (parts & kPartModified) {
@@ -344,14 +348,21 @@ void ScriptorPage::StepDone(const std::string&, size_t index, const std::string&
   QString row = index < document.results.size()
                     ? QString::fromStdString(document.results[index])
                     : QString();
-  int selected = document.selectedRow ? static_cast<int>(*document.selectedRow) : -1;
+  bool command = document.mode == EditMode::Command;
+  // The step reports before it moves on: the one after it is marked as the next (the loop's
+  // end shows where it really stopped).
+  int next = static_cast<int>(index) + 1;
   QMetaObject::invokeMethod(
       this,
-      [this, index, row, selected] {
+      [this, index, row, command, next] {
         while (results_->count() <= static_cast<int>(index)) results_->addItem(QString());
         results_->item(static_cast<int>(index))->setText(row);
         QScopedValueRollback<bool> mirroring(mirroring_, true);
-        instructions_->setCurrentRow(selected < instructions_->count() ? selected : -1);
+        if (command)
+          instructions_->setCurrentRow(next < instructions_->count() ? next : -1);
+        else
+          MarkLine(*text_, static_cast<size_t>(next));
+        results_->setCurrentRow(next < results_->count() ? next : -1);
       },
       Qt::QueuedConnection);
 }
@@ -460,7 +471,15 @@ void ScriptorPage::OnLoopLog(bool checked) {
   options.saveLoopLog = checked;
   if (!checked) return;
   std::string path = options.loopLogPath;
-  if (files::AskSaveFileName(prompt_, "Txt file|*.txt||", path)) options.loopLogPath = path;
+  if (files::AskSaveFileName(prompt_, "Txt file|*.txt||", path)) {
+    options.loopLogPath = path;
+    return;
+  }
+  // No file chosen, or one that may not be written: without an earlier file there is no log.
+  if (options.loopLogPath.empty()) {
+    options.saveLoopLog = false;
+    saveLoopLog_->setChecked(false);
+  }
 }
 
 bool ScriptorPage::event(QEvent* event) {

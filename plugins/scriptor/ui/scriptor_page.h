@@ -24,6 +24,7 @@
 namespace vorlik::scriptor {
 
 class CmdDialog;
+class RowScrollLink;
 
 class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
  public:
@@ -71,6 +72,7 @@ class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
   crypto::CLxAESEncryptComm aes_;
   std::unique_ptr<ScriptSession> session_;
   CmdDialog* editor_ = nullptr;
+  RowScrollLink* rowLink_ = nullptr;
   bool editorOpen_ = false;
   platform::WPARAM shownFlag_ = 0;
   // The page is showing the session: the editor's signals are its own, not the user's.

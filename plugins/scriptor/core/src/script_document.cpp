@@ -44,4 +44,14 @@ size_t LineStart(std::string_view text, size_t offset) {
   return newline == std::string_view::npos ? 0 : newline + 1;
 }
 
+std::optional<size_t> NextStepRow(const ScriptDocument& document) {
+  if (document.mode == EditMode::Command) {
+    if (document.selectedRow && *document.selectedRow < document.instructions.size())
+      return document.selectedRow;
+    return std::nullopt;
+  }
+  if (!document.caret) return std::nullopt;
+  return document.caret->line;
+}
+
 }  // namespace vorlik::scriptor

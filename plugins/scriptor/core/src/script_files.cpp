@@ -188,7 +188,10 @@ std::string ResultsCsvText(std::string_view text, const std::vector<std::string>
   std::string csv = "Cmd, Result, \r\n";
   std::vector<std::string_view> lines = Split(text, '\n');
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string line = ReplaceAll(Trim(lines[i]), ",", ";");
+    // The line as the editor shows it: only its line end goes; a command row's leading tab stays.
+    std::string_view shown = lines[i];
+    if (!shown.empty() && shown.back() == '\r') shown.remove_suffix(1);
+    std::string line = ReplaceAll(shown, ",", ";");
     csv += line + ", " + (i < results.size() ? results[i] : std::string()) + ", \r\n";
   }
   return csv;

@@ -15,7 +15,7 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 
 constexpr unsigned kRowParts = kPartRows | kPartSelection | kPartResults | kPartModified;
-constexpr unsigned kRunParts = kPartSelection | kPartCaret | kPartResults;
+constexpr unsigned kRunParts = kPartSelection | kPartCaret | kPartResults | kPartNextStep;
 
 }  // namespace
 

@@ -50,5 +50,23 @@ TEST(TextCaret, TheLineStartIsFoundFromAnyOffsetInTheLine) {
   EXPECT_EQ(LineStart(kText, 99), 12u);
 }
 
+TEST(ScriptDocument, TheNextStepIsTheSelectedRowOrTheCaretsLine) {
+  ScriptDocument document;
+  EXPECT_EQ(NextStepRow(document), std::nullopt);  // text mode without a caret
+  document.text = std::string(kText);
+  document.caret = CaretAtOffset(kText, 12);
+  document.selectedRow = 0;  // a row of command mode has no say in text mode
+  EXPECT_EQ(NextStepRow(document), 3u);
+
+  document.mode = EditMode::Command;
+  document.instructions = {"ReadReg, 0x10", "ReadReg, 0x11"};
+  document.selectedRow = 1;
+  EXPECT_EQ(NextStepRow(document), 1u);
+  document.selectedRow = 2;  // beyond the rows: after the last step
+  EXPECT_EQ(NextStepRow(document), std::nullopt);
+  document.selectedRow.reset();
+  EXPECT_EQ(NextStepRow(document), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vorlik::scriptor

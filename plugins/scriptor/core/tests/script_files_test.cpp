@@ -323,6 +323,13 @@ TEST_F(ScriptFilesTest, OnlyALoadThatGetsAFileChangesTheScript) {
 TEST_F(ScriptFilesTest, ResultsExportAsCsv) {
   EXPECT_EQ(ResultsCsvText("//READ(0xAC, 1)\r\nx\r\n", {"0x5A,"}),
             "Cmd, Result, \r\n//READ(0xAC; 1), 0x5A,, \r\nx, , \r\n, , \r\n");
+  // Lines written from command rows begin with a tab; blanks on either side are the line's too.
+  EXPECT_EQ(ResultsCsvText("\t4,\t_NON_AUTOINC,\t0x10,\t0x01,\r\n  //READ(0x10) \r\n",
+                           {"", "0x01,"}),
+            "Cmd, Result, \r\n"
+            "\t4;\t_NON_AUTOINC;\t0x10;\t0x01;, , \r\n"
+            "  //READ(0x10) , 0x01,, \r\n"
+            ", , \r\n");
   document.mode = EditMode::Command;
   files.saveReadResult = true;
   prompt.QueueFile(platform::FileChoice{folder.Path("r.csv"), 0});

@@ -216,8 +216,11 @@ TEST_F(ScriptSessionTest, RunsReportWhatTheyChangedAndALoopReportsBeforeItsWorke
   session.SetCaret(TextCaret{});
   comm.otherwise.values = {0x5A};
   session.RunStep();
-  EXPECT_EQ(observer.changes.back(), unsigned{kPartSelection | kPartCaret | kPartResults});
+  // The step to run next is marked: the line of the caret and its result row.
+  EXPECT_EQ(observer.changes.back(),
+            unsigned{kPartSelection | kPartCaret | kPartResults | kPartNextStep});
   EXPECT_EQ(session.Document().caret, (TextCaret{14, 1}));
+  EXPECT_EQ(NextStepRow(session.Document()), 1u);
 
   session.loop = true;
   session.Options().loopCount = 2;
@@ -229,7 +232,8 @@ TEST_F(ScriptSessionTest, RunsReportWhatTheyChangedAndALoopReportsBeforeItsWorke
   // the sink from the worker.
   ASSERT_EQ(observer.changes.size(), before + 1);
   EXPECT_EQ(observer.threads.back(), std::this_thread::get_id());
-  EXPECT_EQ(observer.changes.back(), unsigned{kPartSelection | kPartCaret | kPartResults});
+  EXPECT_EQ(observer.changes.back(),
+            unsigned{kPartSelection | kPartCaret | kPartResults | kPartNextStep});
 }
 
 }  // namespace

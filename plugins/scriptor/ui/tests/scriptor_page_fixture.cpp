@@ -1,6 +1,7 @@
 #include "scriptor_page_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QTest>
 #include <cstdlib>
@@ -116,6 +117,16 @@ void ScriptorPageTest::AddRows(const std::vector<std::pair<QString, QStringList>
   Find<QCheckBox>("6029")->setChecked(true);
   Click("6005");  // New
   for (const auto& [command, fields] : rows) UseEditor(command, fields, "6016");
+}
+
+void ScriptorPageTest::WaitForLoopEnd() {
+  QElapsedTimer clock;
+  clock.start();
+  // Run All comes back when the page has been given back to the user.
+  while (!Find<QPushButton>("6018")->isEnabled() && clock.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(Find<QPushButton>("6018")->isEnabled()) << "the loop run did not end";
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 void ScriptorPageTest::ChooseFile(const std::string& name, int filterIndex) {

@@ -67,6 +67,8 @@ class ScriptorPageTest : public ::testing::Test {
   void UseEditor(const QString& command, const QStringList& fields, const char* buttonId);
   // Rows made with the editor's Add, so the script is a modified command list.
   void AddRows(const std::vector<std::pair<QString, QStringList>>& rows);
+  // Lets a loop run started by Run All end and its results reach the page.
+  void WaitForLoopEnd();
   // The next file dialog's answer.
   void ChooseFile(const std::string& name, int filterIndex = 0);
   std::vector<std::string> TakeMessages();
