@@ -168,7 +168,9 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
                     "DDRRegInfo.bin or ReserveRegInfo.bin)");
   check->add_option("-o,--report", args->report,
                     "Workbook (.xlsx) to write the report to through DLL/DEDiradAZ.so; the sheets "
-                    "it holds stay, one of the same name renamed with \"_Backup\"");
+                    "it holds stay as they are, one of the same name renamed with \"_Backup\". "
+                    "A workbook that cannot be written, a pipe or a device is refused before the "
+                    "check runs (exit status 2)");
   check->add_option("--pages", args->pages,
                     "Pages the default check reads: numbers and FIRST-LAST ranges, e.g. "
                     "0x00-0x9F; default every page")

@@ -52,7 +52,8 @@ void AddReportCommands(CLI::App& app, CommandContext& context) {
       "show",
       "Print a workbook's sheets (.xlsx) as text: per sheet the line \"[NAME]\", then one line per "
       "row up to the last row with text, its cells separated by tabs; an empty line between "
-      "sheets");
+      "sheets. A workbook beyond the reader's limits or a sheet of more than 64 MiB of text is "
+      "refused, before anything is printed");
   show->add_option("FILE", args->path, "The workbook")->required();
   show->add_option("--sheet", args->sheet, "Print only the sheet of this name");
   show->callback([args, &context] { context.exitCode = Show(*args); });
