@@ -27,7 +27,11 @@ constexpr char kWorksheetContent[] =
 constexpr char kStylesContent[] =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 
-std::string Serialized(const pugi::xml_document& document) {
+std::string Serialized(pugi::xml_document& document) {
+  // The part is written in UTF-8 whatever it was read in, and says so.
+  for (pugi::xml_node node : document.children())
+    if (node.type() == pugi::node_declaration && node.attribute("encoding"))
+      node.attribute("encoding").set_value("UTF-8");
   std::ostringstream out;
   // A declaration the part had is kept as it was; none is added.
   document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
@@ -195,7 +199,10 @@ class PackageEdit {
         pugi::xml_node element = sheetList.append_move(oldSheets[*sheet.kept]);
         if (sheet.name != oldNames[*sheet.kept]) {
           renames[oldNames[*sheet.kept]] = sheet.name;
-          element.attribute("name").set_value(sheet.name.c_str());
+          // A sheet the file left without a name gets one.
+          pugi::xml_attribute name = element.attribute("name");
+          if (!name) name = element.append_attribute("name");
+          name.set_value(sheet.name.c_str());
         }
         newIndex[*sheet.kept] = names.size() - 1;
         continue;

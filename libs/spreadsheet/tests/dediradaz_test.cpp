@@ -130,6 +130,12 @@ TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
   // The width as it was set, not grown by the padding once more.
   EXPECT_NEAR(std::stod((*sheets)[0].widths.at(2)), 30.71, 0.01);
   EXPECT_EQ((*sheets)[1].name, "Second");
+  // The document properties list both sheets, as spreadsheet programs show them.
+  const std::optional<std::string> properties = testing::PeekPart(Narrow("book.xlsx"), "docProps/app.xml");
+  ASSERT_TRUE(properties);
+  EXPECT_NE(properties->find("<vt:i4>2</vt:i4>"), std::string::npos) << *properties;
+  EXPECT_NE(properties->find("<vt:lpstr>Sheet1</vt:lpstr><vt:lpstr>Second</vt:lpstr>"), std::string::npos)
+      << *properties;
 }
 
 TEST_F(DediradazTest, FailedOpensAndSavesLeaveFilesAsTheyWere) {

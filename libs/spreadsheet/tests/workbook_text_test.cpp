@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "crafted_zip.h"
+#include "package_edit.h"
 #include "workbook_text.h"
 #include "zip_package.h"
 
@@ -48,6 +50,25 @@ TEST(CellReference, ExcelsLimitsAndNoOverflow) {
       {"a1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCellReference(c.reference), c.position) << c.reference;
+}
+
+TEST(SheetRename, DefinedNamesFollowTheRenamedSheet) {
+  const std::map<std::string, std::string> renames = {{"DummyCheck", "DummyCheck_Backup"},
+                                                      {"My Sheet", "It's"}};
+  struct Case {
+    const char* formula;
+    const char* renamed;
+  } cases[] = {
+      {"DummyCheck!$A$1", "DummyCheck_Backup!$A$1"},
+      {"'DummyCheck'!$A$1:$B$2", "'DummyCheck_Backup'!$A$1:$B$2"},
+      {"SUM(DummyCheck!A1,Notes!B2)", "SUM(DummyCheck_Backup!A1,Notes!B2)"},
+      {"'My Sheet'!A1", "'It''s'!A1"},
+      {"XDummyCheck!A1", "XDummyCheck!A1"},             // another sheet
+      {"\"DummyCheck!A1\"&Notes!A1", "\"DummyCheck!A1\"&Notes!A1"},  // a text constant
+      {"DummyCheck", "DummyCheck"},                     // a name, not a reference
+      {"'unclosed", "'unclosed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RenameSheetReferences(c.formula, renames), c.renamed) << c.formula;
 }
 
 TEST(WorkbookText, SheetsPrintAsTabSeparatedRows) {
