@@ -76,11 +76,13 @@ std::optional<size_t> FindSheet(const Workbook& book, const std::string& name) {
 }
 
 // Runs `body` with the lock held; what it throws becomes a result and the last error's text.
+// Every call but the one that asks for it starts without a last error.
 template <typename Body>
-int Guarded(Body body, int failed = kFailed) {
+int Guarded(Body body, int failed = kFailed, bool keepError = false) {
   Application& app = App();
   try {
     std::lock_guard guard(app.lock);
+    if (!keepError) app.lastError.clear();
     try {
       return body(app);
     } catch (const std::bad_alloc&) {
@@ -254,7 +256,7 @@ VORLIK_EXPORT int GetLastErrorText(wchar_t* buffer, int capacity) {
     std::wmemcpy(buffer, text.data(), count);
     buffer[count] = L'\0';
     return kOk;
-  });
+  }, kFailed, true);
 }
 
 VORLIK_EXPORT int InsertWorksheet(int position) {
