@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "console_operation.h"
 #include "console_prompt.h"
+#include "file_replace.h"
 #include "list_arguments.h"
 #include "program_folder.h"
 #include "register_check.h"
@@ -111,11 +112,15 @@ int32_t RunCheck(DeviceSession& session, const regdesk::ScalerInfo& info, const 
 
 int Check(const GlobalOptions& options, const CheckArguments& args) {
   const CheckKind kind = kKinds.at(args.kind);
-  if (!args.report.empty())
-    if (auto problem = OutputPathProblem(args.report)) {
+  if (!args.report.empty()) {
+    // Refused before the check runs: a workbook that cannot be written, a pipe, a device.
+    std::optional<std::string> problem = OutputPathProblem(args.report);
+    if (!problem) problem = files::ReplaceRefusal(args.report);
+    if (problem) {
       std::cerr << "vorlik-cli: " << *problem << '\n';
       return 2;
     }
+  }
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -163,7 +168,9 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
                     "DDRRegInfo.bin or ReserveRegInfo.bin)");
   check->add_option("-o,--report", args->report,
                     "Workbook (.xlsx) to write the report to through DLL/DEDiradAZ.so; the sheets "
-                    "it holds stay, one of the same name renamed with \"_Backup\"");
+                    "it holds stay as they are, one of the same name renamed with \"_Backup\". "
+                    "A workbook that cannot be written, a pipe or a device is refused before the "
+                    "check runs (exit status 2)");
   check->add_option("--pages", args->pages,
                     "Pages the default check reads: numbers and FIRST-LAST ranges, e.g. "
                     "0x00-0x9F; default every page")

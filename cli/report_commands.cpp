@@ -1,11 +1,11 @@
 // report show: a workbook's sheets as tab-separated text, read by the project's own reader, so a
 // check report can be looked at without an office suite.
-#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "commands.h"
-#include "workbook.h"
+#include "workbook_text.h"
 
 namespace vorlik::cli {
 
@@ -15,42 +15,30 @@ struct ShowArguments {
   std::string path, sheet;
 };
 
-void PrintSheet(const spreadsheet::Sheet& sheet) {
-  int lastRow = 0, lastColumn = 0;
-  for (const auto& [position, cell] : sheet.cells) {
-    if (cell.text.empty()) continue;
-    lastRow = std::max(lastRow, position.first);
-    lastColumn = std::max(lastColumn, position.second);
-  }
-  std::cout << '[' << sheet.name << "]\n";
-  for (int row = 1; row <= lastRow; ++row) {
-    for (int column = 1; column <= lastColumn; ++column) {
-      const auto cell = sheet.cells.find({row, column});
-      if (column > 1) std::cout << '\t';
-      if (cell != sheet.cells.end()) std::cout << cell->second.text;
-    }
-    std::cout << '\n';
-  }
-}
-
 int Show(const ShowArguments& args) {
   std::string why;
-  const std::optional<spreadsheet::Workbook> book = spreadsheet::ReadWorkbook(args.path, why);
+  const std::optional<spreadsheet::TextWorkbook> book = spreadsheet::ReadWorkbookText(args.path, why);
   if (!book) {
     std::cerr << "vorlik-cli: " << args.path << ": " << why << '\n';
     return 1;
   }
-  bool shown = false;
-  for (const spreadsheet::Sheet& sheet : book->sheets) {
+  // Every sheet is made text before any is printed: a sheet too large to print stops the command
+  // before it has printed anything.
+  std::vector<std::string> texts;
+  for (const spreadsheet::TextSheet& sheet : book->sheets) {
     if (!args.sheet.empty() && sheet.name != args.sheet) continue;
-    if (shown) std::cout << '\n';
-    PrintSheet(sheet);
-    shown = true;
+    std::optional<std::string> text = spreadsheet::SheetAsText(*book, sheet, why);
+    if (!text) {
+      std::cerr << "vorlik-cli: " << args.path << ": " << why << '\n';
+      return 1;
+    }
+    texts.push_back(std::move(*text));
   }
-  if (!shown && !args.sheet.empty()) {
+  if (texts.empty() && !args.sheet.empty()) {
     std::cerr << "vorlik-cli: " << args.path << " has no sheet \"" << args.sheet << "\"\n";
     return 1;
   }
+  for (size_t k = 0; k < texts.size(); ++k) std::cout << (k ? "\n" : "") << texts[k];
   return 0;
 }
 
@@ -64,7 +52,8 @@ void AddReportCommands(CLI::App& app, CommandContext& context) {
       "show",
       "Print a workbook's sheets (.xlsx) as text: per sheet the line \"[NAME]\", then one line per "
       "row up to the last row with text, its cells separated by tabs; an empty line between "
-      "sheets");
+      "sheets. A workbook beyond the reader's limits or a sheet of more than 64 MiB of text is "
+      "refused, before anything is printed");
   show->add_option("FILE", args->path, "The workbook")->required();
   show->add_option("--sheet", args->sheet, "Print only the sheet of this name");
   show->callback([args, &context] { context.exitCode = Show(*args); });

@@ -3,6 +3,8 @@
 // information files.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "cli_test_fixture.h"
 #include "controller_source.h"
+#include "crafted_zip.h"
 #include "xlsx_peek.h"
 
 namespace vorlik::cli::testing {
@@ -105,6 +108,35 @@ TEST_F(CliTest, LibreOfficeConvertsAReportWhenInstalled) {
                               "' && soffice --headless --convert-to csv r.xlsx >/dev/null 2>&1";
   ASSERT_EQ(std::system(convert.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "r.csv"));
+}
+
+// A report that cannot be written fails the command, and the check's results are printed all the
+// same; what cannot be a workbook at all is refused before the check runs.
+TEST_F(CliTest, AFailedReportKeepsTheResultsAndWhatIsNoFileIsRefusedFirst) {
+  Write("notes.xlsx", "plain text");
+  const CliRun run = Run("--chip 65 reg check dummy -o notes.xlsx");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.out, HasSubstr("Total count: "));
+  EXPECT_THAT(run.err, HasSubstr("notes.xlsx cannot be opened: it is not a workbook (no zip archive)"));
+  EXPECT_EQ(ReadAll(folder_ / "notes.xlsx"), "plain text");
+
+  ASSERT_EQ(mkfifo((folder_ / "pipe.xlsx").c_str(), 0644), 0);
+  const CliRun pipe = Run("--chip 65 reg check dummy -o pipe.xlsx");
+  EXPECT_EQ(pipe.exitCode, 2);
+  EXPECT_EQ(pipe.out, "");  // the check did not run
+  EXPECT_THAT(pipe.err, HasSubstr("Save file fail! pipe.xlsx is not a file (a device or a pipe)"));
+}
+
+// Crafted workbooks end at once with the limit they met, printing nothing.
+TEST_F(CliTest, ReportShowRefusesWorkbooksTooLargeToPrint) {
+  ASSERT_TRUE(spreadsheet::testing::WriteZip(
+      (folder_ / "far.xlsx").string(),
+      spreadsheet::testing::OneSheetWorkbook("<sheetData><row><c r=\"A1048576\"><v>1</v></c>"
+                                             "<c r=\"XFD1\"><v>2</v></c></row></sheetData>")));
+  const CliRun far = Run("report show far.xlsx");
+  EXPECT_EQ(far.exitCode, 1);
+  EXPECT_EQ(far.out, "");
+  EXPECT_THAT(far.err, HasSubstr("the sheet \"S\" (1048576 rows, 16384 columns) would be"));
 }
 
 TEST_F(CliTest, DamagedInformationFilesAreRefused) {

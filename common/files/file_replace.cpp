@@ -144,16 +144,29 @@ bool ConfirmReplace(platform::UserPrompt& prompt, const std::string& path) {
   return false;
 }
 
-bool WriteFileReplacing(platform::UserPrompt& prompt, const std::string& path,
-                        std::string_view bytes) {
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& message) {
   const std::string target = ReplacementTarget(path);
   int problem = LastReplaceProblem(target);
   if (problem == 0) {
     if (platform::ReplaceFileContents(target, bytes)) return true;
     problem = errno;
   }
-  ShowFailure(prompt, path, problem);
+  message = SaveFailureMessage(path, problem);
   return false;
+}
+
+bool WriteFileReplacing(platform::UserPrompt& prompt, const std::string& path,
+                        std::string_view bytes) {
+  std::string message;
+  if (ReplaceFile(path, bytes, message)) return true;
+  prompt.Message(message, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+  return false;
+}
+
+std::optional<std::string> ReplaceRefusal(const std::string& path) {
+  const int problem = LastReplaceProblem(ReplacementTarget(path));
+  if (problem == 0) return std::nullopt;
+  return SaveFailureMessage(path, problem);
 }
 
 }  // namespace vorlik::files

@@ -13,6 +13,7 @@
 // writing, and a failed write has already told the user.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,14 @@ bool ConfirmReplace(platform::UserPrompt& prompt, const std::string& path);
 // file it points to is replaced.
 bool WriteFileReplacing(platform::UserPrompt& prompt, const std::string& path,
                         std::string_view bytes);
+
+// WriteFileReplacing for code without a prompt: false and the message it would show in `message`.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& message);
+
+// The message WriteFileReplacing would show if `path` were saved now (a file that may not be
+// written, a folder, a device or pipe, a locked file, a folder that does not let files be made);
+// no value when it can be saved. Nothing is touched or opened for writing.
+std::optional<std::string> ReplaceRefusal(const std::string& path);
 
 // Why a save of `path` failed, from the system's error number: kPleaseCloseMessage for a file
 // another program holds (EWOULDBLOCK), otherwise kSaveFailMessage and the reason, naming the

@@ -1,6 +1,7 @@
-// The workbook the spreadsheet library edits: sheets of text cells with the styles the register
-// check reports use (font, fill, alignment, borders, text format) and column widths. Plain data;
-// xlsx_read.cpp fills it from a workbook file and xlsx_write.cpp writes it as one.
+// The workbook the spreadsheet library edits: the sheets of the file it was opened from, kept as
+// they are, and new sheets of text cells with the styles the register check reports use (font,
+// fill, alignment, borders, text format) and column widths. xlsx_write.cpp writes the new sheets
+// and package_edit.cpp adds them to the opened file.
 #pragma once
 
 #include <cstdint>
@@ -54,17 +55,27 @@ struct Sheet {
   std::string name;
   std::map<CellPosition, Cell> cells;
   std::map<int, float> columnWidths;  // by column
+  // The sheet's position in the workbook file it was opened from. Such a sheet stays in the file
+  // as it is (only its name may change) and holds no cells here.
+  std::optional<size_t> kept;
 };
 
 struct Workbook {
   std::vector<Sheet> sheets;
 };
 
-// Reads a workbook file; no value (and `why`) when it cannot be read or is not a workbook.
-std::optional<Workbook> ReadWorkbook(const std::string& path, std::string& why);
-// Writes the workbook to `path` through a temporary file beside it, renamed over the old file
-// only when whole; false (and `why`) when that failed, with any old file untouched.
-bool WriteWorkbook(const Workbook& workbook, const std::string& path, std::string& why);
+class ZipPackage;
+
+// Excel's limits, which files and callers are held to.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+inline constexpr size_t kMaxCellCharacters = 32767;
+
+// The workbook file's bytes: a whole new package when `opened` is null; otherwise the package
+// `opened` with the sheets that are not kept added and the kept ones renamed, every other part
+// copied as it is stored. No value (and `why`) when that cannot be done.
+std::optional<std::string> WorkbookBytes(const Workbook& workbook, const ZipPackage* opened,
+                                         std::string& why);
 // Whether `name` can name a sheet: 1 to 31 characters, none of []:*?/\, not starting or ending
 // with an apostrophe.
 bool ValidSheetName(const std::string& name);

@@ -1,213 +1,150 @@
-// Reading a workbook file: its sheets in order, their cell texts, column widths and the cell
-// styles the reports use. The parts come out of the zip with minizip and are parsed with pugixml.
-#include <minizip/unzip.h>
-#include <pugixml.hpp>
+// Reading a workbook's cell texts: the parts come out of the package within one budget, shared
+// strings are kept once, and cells are counted across the whole workbook.
+#include <algorithm>
 
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-
-#include "workbook.h"
+#include "package_sheets.h"
+#include "workbook_text.h"
 
 namespace vorlik::spreadsheet {
 
 namespace {
 
-// A workbook part larger than this is refused rather than read into memory.
-constexpr uLong kPartLimit = 64ul << 20;
-
-class ZipArchive {
- public:
-  explicit ZipArchive(const std::string& path) : zip_(unzOpen64(path.c_str())) {}
-  ~ZipArchive() {
-    if (zip_) unzClose(zip_);
-  }
-  ZipArchive(const ZipArchive&) = delete;
-  ZipArchive& operator=(const ZipArchive&) = delete;
-
-  bool IsOpen() const { return zip_ != nullptr; }
-
-  // The part's bytes; no value when it is missing, too large or damaged.
-  std::optional<std::string> Part(const std::string& name) {
-    if (unzLocateFile(zip_, name.c_str(), 0) != UNZ_OK) return std::nullopt;
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > kPartLimit || unzOpenCurrentFile(zip_) != UNZ_OK)
-      return std::nullopt;
-    std::string bytes(static_cast<size_t>(info.uncompressed_size), '\0');
-    const int read = bytes.empty() ? 0
-                                   : unzReadCurrentFile(zip_, bytes.data(),
-                                                        static_cast<unsigned>(bytes.size()));
-    const bool whole = unzCloseCurrentFile(zip_) == UNZ_OK;
-    if (read != static_cast<int>(bytes.size()) || !whole) return std::nullopt;
-    return bytes;
-  }
-
- private:
-  unzFile zip_;
-};
-
-bool Parse(pugi::xml_document& document, const std::optional<std::string>& bytes) {
-  return bytes && document.load_buffer(bytes->data(), bytes->size());
-}
-
-// "B12" -> (12, 2); (0, 0) for anything else.
-CellPosition PositionOf(const char* reference) {
-  int column = 0, row = 0;
-  const char* p = reference;
-  for (; *p >= 'A' && *p <= 'Z'; ++p) column = column * 26 + (*p - 'A' + 1);
-  for (; *p >= '0' && *p <= '9'; ++p) row = row * 10 + (*p - '0');
-  if (*p != '\0' || row == 0 || column == 0 || row > 1048576 || column > 16384) return {0, 0};
-  return {row, column};
-}
-
-std::optional<uint32_t> Rgb(const pugi::xml_node& colour) {
-  const char* argb = colour.attribute("rgb").value();
-  if (!*argb) return std::nullopt;
-  return static_cast<uint32_t>(std::strtoul(argb, nullptr, 16) & 0xFFFFFF);
-}
-
-int HorizontalCode(std::string_view value) {
-  if (value == "center") return kAlignCentre;
-  if (value == "left") return kAlignLeft;
-  if (value == "right") return kAlignRight;
-  return kAlignNone;
-}
-
-// The styles of styles.xml's cellXfs, by position.
-std::vector<CellStyle> StylesOf(const pugi::xml_document& styles) {
-  const pugi::xml_node sheet = styles.child("styleSheet");
-  std::vector<CellStyle> fonts, fills;
-  std::vector<uint8_t> borders;
-  for (pugi::xml_node font : sheet.child("fonts").children("font")) {
-    CellStyle s;
-    s.fontName = font.child("name").attribute("val").value();
-    s.fontSize = font.child("sz").attribute("val").as_float();
-    s.fontColor = Rgb(font.child("color"));
-    fonts.push_back(s);
-  }
-  for (pugi::xml_node fill : sheet.child("fills").children("fill")) {
-    CellStyle s;
-    const pugi::xml_node pattern = fill.child("patternFill");
-    if (std::string_view(pattern.attribute("patternType").value()) == "solid")
-      s.fill = Rgb(pattern.child("fgColor"));
-    fills.push_back(s);
-  }
-  for (pugi::xml_node border : sheet.child("borders").children("border")) {
-    uint8_t edges = 0;
-    const auto has = [&](const char* edge) { return *border.child(edge).attribute("style").value() != 0; };
-    if (has("left")) edges |= kEdgeLeft;
-    if (has("top")) edges |= kEdgeTop;
-    if (has("bottom")) edges |= kEdgeBottom;
-    if (has("right")) edges |= kEdgeRight;
-    borders.push_back(edges);
-  }
-  std::vector<CellStyle> xfs;
-  for (pugi::xml_node xf : sheet.child("cellXfs").children("xf")) {
-    CellStyle s;
-    if (size_t f = xf.attribute("fontId").as_uint(); f < fonts.size() && f != 0) {
-      s.fontName = fonts[f].fontName;
-      s.fontSize = fonts[f].fontSize;
-      s.fontColor = fonts[f].fontColor;
-    }
-    if (size_t f = xf.attribute("fillId").as_uint(); f < fills.size()) s.fill = fills[f].fill;
-    if (size_t b = xf.attribute("borderId").as_uint(); b < borders.size()) s.borders = borders[b];
-    s.text = xf.attribute("numFmtId").as_uint() == 49;
-    const pugi::xml_node alignment = xf.child("alignment");
-    s.horizontal = HorizontalCode(alignment.attribute("horizontal").value());
-    const std::string_view vertical = alignment.attribute("vertical").value();
-    s.vertical = vertical == "center" ? kAlignCentre : vertical == "top" ? kAlignTop
-                 : vertical == "bottom" ? kAlignBottom : kAlignNone;
-    xfs.push_back(s);
-  }
-  return xfs;
-}
-
-// A file stores a column's width with the cell padding added (7-pixel digits, 5 pixels of
-// padding); the workbook keeps the width as it was set, so a save after an open keeps it too.
-float UserWidth(float stored) {
-  constexpr float kDigit = 7.0f, kPadding = 5.0f;
-  if (stored * kDigit <= kDigit + kPadding) return stored / ((kDigit + kPadding) / kDigit);
-  return std::round((stored * kDigit - kPadding) / kDigit * 100.0f) / 100.0f;
-}
-
-std::string SharedText(const pugi::xml_node& item) {
+std::string ItemText(const pugi::xml_node& item) {
   std::string text = item.child("t").text().get();
-  for (pugi::xml_node run : item.children("r")) text += run.child("t").text().get();
+  for (const pugi::xml_node run : item.children("r")) text += run.child("t").text().get();
   return text;
 }
 
-void ReadSheet(const pugi::xml_document& xml, const std::vector<std::string>& shared,
-               const std::vector<CellStyle>& styles, Sheet& sheet) {
-  const pugi::xml_node root = xml.child("worksheet");
-  for (pugi::xml_node col : root.child("cols").children("col")) {
-    const int first = col.attribute("min").as_int(), last = col.attribute("max").as_int();
-    for (int c = first; c >= 1 && c <= last && c <= 16384; ++c)
-      sheet.columnWidths[c] = UserWidth(col.attribute("width").as_float());
-  }
-  for (pugi::xml_node row : root.child("sheetData").children("row")) {
-    for (pugi::xml_node c : row.children("c")) {
-      const CellPosition position = PositionOf(c.attribute("r").value());
-      if (position.first == 0) continue;
-      Cell cell;
+bool ReadSheet(const pugi::xml_document& xml, const TextWorkbook& book, size_t& cells,
+               TextSheet& sheet, std::string& why) {
+  for (const pugi::xml_node row : xml.child("worksheet").child("sheetData").children("row")) {
+    for (const pugi::xml_node c : row.children("c")) {
+      if (++cells > kMaxReadCells) {
+        why = "it holds more than " + std::to_string(kMaxReadCells) + " cells";
+        return false;
+      }
+      const std::optional<CellPosition> position = ParseCellReference(c.attribute("r").value());
+      if (!position) continue;
+      TextCell cell;
+      cell.row = position->first;
+      cell.column = position->second;
       const std::string_view type = c.attribute("t").value();
       if (type == "s") {
-        const size_t index = c.child("v").text().as_uint();
-        if (index < shared.size()) cell.text = shared[index];
+        const pugi::xml_text index = c.child("v").text();
+        if (!index.empty() && index.as_ullong() < book.sharedStrings.size())
+          cell.shared = static_cast<uint32_t>(index.as_ullong());
       } else if (type == "inlineStr") {
-        cell.text = SharedText(c.child("is"));
+        cell.text = ItemText(c.child("is"));
       } else {
         cell.text = c.child("v").text().get();
       }
-      if (size_t s = c.attribute("s").as_uint(); s < styles.size()) cell.style = styles[s];
-      sheet.cells[position] = std::move(cell);
+      sheet.cells.push_back(std::move(cell));
     }
   }
-}
-
-// The part a relationship target names, from the folder "xl/".
-std::string PartName(std::string target) {
-  if (target.starts_with('/')) return target.substr(1);
-  return "xl/" + target;
+  // Row after row; of two cells at one position the later one counts.
+  std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const TextCell& a, const TextCell& b) {
+    return std::tie(a.row, a.column) < std::tie(b.row, b.column);
+  });
+  const auto same = [](const TextCell& a, const TextCell& b) {
+    return a.row == b.row && a.column == b.column;
+  };
+  std::vector<TextCell> unique;
+  for (TextCell& cell : sheet.cells) {
+    if (!unique.empty() && same(unique.back(), cell)) unique.back() = std::move(cell);
+    else unique.push_back(std::move(cell));
+  }
+  sheet.cells = std::move(unique);
+  return true;
 }
 
 }  // namespace
 
-std::optional<Workbook> ReadWorkbook(const std::string& path, std::string& why) {
-  ZipArchive zip(path);
-  if (!zip.IsOpen()) {
-    why = "it is not a workbook (no zip archive)";
-    return std::nullopt;
-  }
-  pugi::xml_document book, rels, sharedXml, stylesXml;
-  if (!Parse(book, zip.Part("xl/workbook.xml")) ||
-      !Parse(rels, zip.Part("xl/_rels/workbook.xml.rels"))) {
-    why = "it is not a workbook (no workbook part)";
-    return std::nullopt;
-  }
-  std::vector<std::string> shared;
-  if (Parse(sharedXml, zip.Part("xl/sharedStrings.xml")))
-    for (pugi::xml_node item : sharedXml.child("sst").children("si")) shared.push_back(SharedText(item));
-  std::vector<CellStyle> styles;
-  if (Parse(stylesXml, zip.Part("xl/styles.xml"))) styles = StylesOf(stylesXml);
+const std::string& TextWorkbook::TextOf(const TextCell& cell) const {
+  return cell.shared == TextCell::kOwnText ? cell.text : sharedStrings[cell.shared];
+}
 
-  std::map<std::string, std::string> targets;
-  for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
-    targets[r.attribute("Id").value()] = r.attribute("Target").value();
-  Workbook workbook;
-  for (pugi::xml_node s : book.child("workbook").child("sheets").children("sheet")) {
-    Sheet sheet;
-    sheet.name = s.attribute("name").value();
-    const auto target = targets.find(s.attribute("r:id").value());
+std::optional<CellPosition> ParseCellReference(std::string_view reference) {
+  size_t at = 0;
+  int column = 0, row = 0;
+  for (; at < reference.size() && reference[at] >= 'A' && reference[at] <= 'Z'; ++at) {
+    column = column * 26 + (reference[at] - 'A' + 1);
+    if (column > kMaxColumns) return std::nullopt;
+  }
+  const size_t letters = at;
+  for (; at < reference.size() && reference[at] >= '0' && reference[at] <= '9'; ++at) {
+    row = row * 10 + (reference[at] - '0');
+    if (row > kMaxRows) return std::nullopt;
+  }
+  if (letters == 0 || at == letters || at != reference.size() || row == 0) return std::nullopt;
+  return CellPosition{row, column};
+}
+
+std::optional<TextWorkbook> ReadWorkbookText(const std::string& path, std::string& why) {
+  const std::optional<ZipPackage> package = ZipPackage::FromFile(path, why);
+  if (!package) return std::nullopt;
+  return ReadWorkbookText(*package, why);
+}
+
+std::optional<TextWorkbook> ReadWorkbookText(const ZipPackage& package, std::string& why) {
+  InflateBudget budget;
+  const auto sheets = PackageSheets(package, budget, why);
+  if (!sheets) return std::nullopt;
+  TextWorkbook book;
+  if (package.Has("xl/sharedStrings.xml")) {
+    pugi::xml_document strings;
+    if (!ParsePart(package, "xl/sharedStrings.xml", budget, strings, why)) return std::nullopt;
+    for (const pugi::xml_node item : strings.child("sst").children("si"))
+      book.sharedStrings.push_back(ItemText(item));
+  }
+  size_t cells = 0;
+  for (const PackageSheet& listed : *sheets) {
+    TextSheet sheet{listed.name, {}};
     pugi::xml_document xml;
-    if (target == targets.end() || !Parse(xml, zip.Part(PartName(target->second)))) {
-      why = "the sheet \"" + sheet.name + "\" cannot be read";
+    if (!ParsePart(package, listed.part, budget, xml, why) ||
+        !ReadSheet(xml, book, cells, sheet, why)) {
+      why = "the sheet \"" + listed.name + "\" cannot be read: " + why;
       return std::nullopt;
     }
-    ReadSheet(xml, shared, styles, sheet);
-    workbook.sheets.push_back(std::move(sheet));
+    book.sheets.push_back(std::move(sheet));
   }
-  return workbook;
+  return book;
+}
+
+std::optional<std::string> SheetAsText(const TextWorkbook& book, const TextSheet& sheet,
+                                       std::string& why) {
+  uint64_t lastRow = 0, lastColumn = 0, texts = 0;
+  for (const TextCell& cell : sheet.cells) {
+    const std::string& text = book.TextOf(cell);
+    if (text.empty()) continue;
+    lastRow = std::max<uint64_t>(lastRow, cell.row);
+    lastColumn = std::max<uint64_t>(lastColumn, cell.column);
+    texts += text.size();
+  }
+  // Each row has its tabs and its line end; rows and columns are bounded, so this cannot overflow.
+  const uint64_t size = sheet.name.size() + 3 + lastRow * std::max<uint64_t>(lastColumn, 1) + texts;
+  if (size > kMaxSheetTextBytes) {
+    why = "the sheet \"" + sheet.name + "\" (" + std::to_string(lastRow) + " rows, " +
+          std::to_string(lastColumn) + " columns) would be " + std::to_string(size) +
+          " bytes of text, more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB";
+    return std::nullopt;
+  }
+  std::string out = "[" + sheet.name + "]\n";
+  out.reserve(size);
+  auto cell = sheet.cells.begin();
+  for (uint64_t row = 1; row <= lastRow; ++row) {
+    for (uint64_t column = 1; column <= lastColumn; ++column) {
+      if (column > 1) out += '\t';
+      while (cell != sheet.cells.end() &&
+             (static_cast<uint64_t>(cell->row) < row ||
+              (static_cast<uint64_t>(cell->row) == row && static_cast<uint64_t>(cell->column) < column)))
+        ++cell;
+      if (cell != sheet.cells.end() && static_cast<uint64_t>(cell->row) == row &&
+          static_cast<uint64_t>(cell->column) == column)
+        out += book.TextOf(*cell);
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace vorlik::spreadsheet

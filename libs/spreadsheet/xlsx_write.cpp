@@ -1,12 +1,16 @@
-// Writing a workbook file through libxlsxwriter: one format per distinct cell style.
-#include <unistd.h>
+// New sheets written through libxlsxwriter into a package of their own: one format per distinct
+// cell style.
+#include <stdlib.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <xlsxwriter.h>
 
-#include "workbook.h"
+#include "atomic_file.h"
+#include "package_edit.h"
+#include "zip_package.h"
 
 namespace vorlik::spreadsheet {
 
@@ -59,13 +63,25 @@ lxw_format* FormatOf(lxw_workbook* book, const CellStyle& style,
   return format;
 }
 
-std::string TemporaryPath(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  return (target.parent_path() / ("." + target.filename().string() + "." +
-                                  std::to_string(getpid()) + "." + std::to_string(counter++) +
-                                  ".tmp"))
-      .string();
-}
+// A folder only this process can enter, removed with what libxlsxwriter left in it.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorlik-xlsx-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -78,55 +94,63 @@ bool ValidSheetName(const std::string& name) {
   return name.front() != '\'' && name.back() != '\'';
 }
 
-bool WriteWorkbook(const Workbook& workbook, const std::string& path, std::string& why) {
-  std::error_code error;
-  const std::filesystem::path target = std::filesystem::absolute(path, error);
-  if (error) {
-    why = error.message();
-    return false;
+std::optional<std::string> NewSheetsPackage(const std::vector<const Sheet*>& sheets,
+                                            std::string& why) {
+  PrivateFolder folder;
+  if (folder.Path().empty()) {
+    why = std::string("no temporary folder: ") + std::strerror(errno);
+    return std::nullopt;
   }
-  const std::string temporary = TemporaryPath(target);
+  const std::string file = folder.Path() + "/book.xlsx";
+  // Row by row, which writes texts into the sheets themselves: a sheet taken into another
+  // workbook then needs no shared strings of its own.
   lxw_workbook_options options = {};
-  options.tmpdir = nullptr;
-  lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = const_cast<char*>(folder.Path().c_str());
+  lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
   if (!book) {
     why = "no workbook could be started";
-    return false;
+    return std::nullopt;
   }
   std::map<CellStyle, lxw_format*> formats;
   bool written = true;
-  for (const Sheet& sheet : workbook.sheets) {
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name.c_str());
+  for (const Sheet* sheet : sheets) {
+    lxw_worksheet* ws = workbook_add_worksheet(book, sheet->name.c_str());
     if (!ws) {
-      why = "the sheet name \"" + sheet.name + "\" cannot be used";
+      why = "the sheet name \"" + sheet->name + "\" cannot be used";
       written = false;
       break;
     }
-    for (const auto& [column, width] : sheet.columnWidths)
+    for (const auto& [column, width] : sheet->columnWidths)
       worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1),
                            static_cast<lxw_col_t>(column - 1), width, nullptr);
-    for (const auto& [position, cell] : sheet.cells) {
+    for (const auto& [position, cell] : sheet->cells) {
       const lxw_row_t row = static_cast<lxw_row_t>(position.first - 1);
       const lxw_col_t col = static_cast<lxw_col_t>(position.second - 1);
       lxw_format* format = FormatOf(book, cell.style, formats);
+      lxw_error error = LXW_NO_ERROR;
       if (!cell.text.empty())
-        worksheet_write_string(ws, row, col, cell.text.c_str(), format);
+        error = worksheet_write_string(ws, row, col, cell.text.c_str(), format);
       else if (format)
-        worksheet_write_blank(ws, row, col, format);
+        error = worksheet_write_blank(ws, row, col, format);
+      if (error != LXW_NO_ERROR) {
+        why = "the sheet \"" + sheet->name + "\" cannot take its cells: " + lxw_strerror(error);
+        written = false;
+        break;
+      }
     }
+    if (!written) break;
   }
   const lxw_error closed = workbook_close(book);
   if (written && closed != LXW_NO_ERROR) {
     why = lxw_strerror(closed);
     written = false;
   }
-  if (written) {
-    std::filesystem::rename(temporary, target, error);
-    if (!error) return true;
-    why = error.message();
-  }
-  std::filesystem::remove(temporary, error);
-  return false;
+  if (!written) return std::nullopt;
+  platform::ReadError error;
+  std::optional<std::string> bytes = platform::ReadWholeFile(file, &error, kMaxWorkbookFileBytes);
+  if (!bytes) why = error.text;
+  return bytes;
 }
 
 }  // namespace vorlik::spreadsheet

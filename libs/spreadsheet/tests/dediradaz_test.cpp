@@ -3,9 +3,11 @@
 // their sheets, and saves that fail without touching what was there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "crafted_zip.h"
 #include "dynamic_library.h"
 #include "xlsx_peek.h"
 
@@ -128,6 +130,12 @@ TEST_F(DediradazTest, AnOpenedWorkbookKeepsItsSheetsAndCells) {
   // The width as it was set, not grown by the padding once more.
   EXPECT_NEAR(std::stod((*sheets)[0].widths.at(2)), 30.71, 0.01);
   EXPECT_EQ((*sheets)[1].name, "Second");
+  // The document properties list both sheets, as spreadsheet programs show them.
+  const std::optional<std::string> properties = testing::PeekPart(Narrow("book.xlsx"), "docProps/app.xml");
+  ASSERT_TRUE(properties);
+  EXPECT_NE(properties->find("<vt:i4>2</vt:i4>"), std::string::npos) << *properties;
+  EXPECT_NE(properties->find("<vt:lpstr>Sheet1</vt:lpstr><vt:lpstr>Second</vt:lpstr>"), std::string::npos)
+      << *properties;
 }
 
 TEST_F(DediradazTest, FailedOpensAndSavesLeaveFilesAsTheyWere) {
@@ -144,6 +152,62 @@ TEST_F(DediradazTest, FailedOpensAndSavesLeaveFilesAsTheyWere) {
   EXPECT_EQ(entries, 2u);
   std::ifstream in(Narrow("text.xlsx"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "plain text");
+}
+
+// The library's words for its last failure.
+std::wstring LastError(Library& lib) {
+  wchar_t text[512] = {};
+  EXPECT_EQ(lib.Call("GetLastErrorText", static_cast<wchar_t*>(text), 512), 0);
+  return text;
+}
+
+TEST_F(DediradazTest, AnOpenedWorkbookGetsItsNewSheetBesidePartsCopiedAsStored) {
+  // A workbook whose sheet the old reader could not take: far cells, a reference that overflowed,
+  // a shared string used many times.
+  const testing::Parts parts = testing::OneSheetWorkbook(
+      "<sheetData><row><c r=\"A1048576\" t=\"s\"><v>0</v></c><c r=\"XFD1\" t=\"s\"><v>0</v></c>"
+      "<c r=\"AAAAAAAAA1\"><v>1</v></c></row></sheetData>",
+      "<si><t>" + std::string(1 << 20, 'y') + "</t></si>");
+  ASSERT_TRUE(testing::WriteZip(Narrow("book.xlsx"), parts));
+  ASSERT_EQ(lib.Call("OpenWorkbook", Path("book.xlsx").c_str()), 0);
+  EXPECT_EQ(lib.Call("GetWorksheetCount"), 1);
+  EXPECT_EQ(lib.Call("SelectWorksheetByName", L"S"), 0);
+  // The file's sheet is kept as it is: its cells are not edited here.
+  const wchar_t* texts[] = {L"x"};
+  EXPECT_EQ(lib.Call("SetCellsText", 1, 1, 1, 1, static_cast<const wchar_t* const*>(texts)), 9);
+  EXPECT_NE(LastError(lib).find(L"\"S\""), std::wstring::npos);
+  ASSERT_EQ(lib.Call("InsertWorksheet", 2), 0);
+  ASSERT_EQ(lib.Call("SetWorksheetName", 2, L"Report"), 0);
+  ASSERT_EQ(lib.Call("SetCellsText", 1, 1, 1, 1, static_cast<const wchar_t* const*>(texts)), 0);
+  ASSERT_EQ(lib.Call("SetWorksheetName", 1, L"S_Backup"), 0);
+  ASSERT_EQ(lib.Call("SaveWorkbook"), 0);
+  for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"})
+    EXPECT_EQ(testing::PeekPart(Narrow("book.xlsx"), part),
+              std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == part; })->second)
+        << part;
+  const auto sheets = PeekWorkbook(Narrow("book.xlsx"));
+  ASSERT_TRUE(sheets);
+  ASSERT_EQ(sheets->size(), 2u);
+  EXPECT_EQ((*sheets)[0].name, "S_Backup");
+  EXPECT_EQ((*sheets)[1].name, "Report");
+  EXPECT_EQ((*sheets)[1].cells.at({1, 1}).text, "x");
+  // Opened again, both are the file's own.
+  ASSERT_EQ(lib.Call("OpenWorkbook", Path("book.xlsx").c_str()), 0);
+  EXPECT_EQ(lib.Call("GetWorksheetCount"), 2);
+  EXPECT_EQ(lib.Call("SelectWorksheetByName", L"report"), 0);
+}
+
+TEST_F(DediradazTest, RefusalsSayWhat) {
+  ASSERT_EQ(lib.Call("InsertWorksheet", 2), 0);
+  EXPECT_EQ(lib.Call("SetWorksheetName", 2, L"'quoted'"), 3);
+  EXPECT_NE(LastError(lib).find(L"\"'quoted'\" cannot name a sheet"), std::wstring::npos);
+  const std::wstring longText(32768, L'z');
+  const wchar_t* texts[] = {longText.c_str()};
+  EXPECT_EQ(lib.Call("SetCellsText", 1, 1, 1, 1, static_cast<const wchar_t* const*>(texts)), 3);
+  EXPECT_NE(LastError(lib).find(L"32767 characters"), std::wstring::npos);
+  std::ofstream(Narrow("text.xlsx")) << "plain text";
+  EXPECT_EQ(lib.Call("OpenWorkbook", Path("text.xlsx").c_str()), 4);
+  EXPECT_NE(LastError(lib).find(L"no zip archive"), std::wstring::npos);
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ int PeekSheet::LastRow() const {
   return last;
 }
 
+std::optional<std::string> PeekPart(const std::string& path, const std::string& name) {
+  unzFile zip = unzOpen(path.c_str());
+  if (!zip) return std::nullopt;
+  std::optional<std::string> bytes = Part(zip, name);
+  unzClose(zip);
+  return bytes;
+}
+
 std::optional<std::vector<PeekSheet>> PeekWorkbook(const std::string& path) {
   unzFile zip = unzOpen(path.c_str());
   if (!zip) return std::nullopt;

@@ -30,6 +30,9 @@ struct PeekSheet {
   int LastRow() const;
 };
 
+// The bytes of one part; no value when the file is no zip or has no such part.
+std::optional<std::string> PeekPart(const std::string& path, const std::string& name);
+
 // No value when the file is no zip or lacks the workbook part.
 std::optional<std::vector<PeekSheet>> PeekWorkbook(const std::string& path);
 

@@ -40,9 +40,12 @@ std::string CheckSheetName(CheckKind kind);
 
 // Writes the results of a dummy, default or DDR check and its manual list as the sheets
 // `sheetName` and "Manually"; a sheet of either name already in the workbook is kept, renamed
-// with "_Backup". Returns 0, kResultInitExcelFail when the library cannot be loaded (after the
-// question, answered through `prompt`), or kResultCreateReportFail when the workbook cannot be
-// made, opened or saved; a failure leaves an existing workbook as it was.
+// with "_Backup", and every other sheet of an existing workbook stays exactly as it was. Returns 0,
+// kResultInitExcelFail when the library cannot be loaded (after the question, answered through
+// `prompt`), or kResultCreateReportFail when the workbook cannot be made, opened or saved, after
+// telling why through `prompt`. A workbook that may not be written, a folder, a pipe or a device
+// is refused ("Save file fail!" and the reason) before anything is read; any failure leaves an
+// existing workbook as it was.
 int32_t WriteCheckReport(const ReportRequest& request, CheckKind kind, const CheckOutcome& outcome,
                          platform::UserPrompt& prompt, ProgressSink& progress);
 

@@ -53,6 +53,8 @@ class CLxExcelComm {
   int GetWorksheetCount();
   int CloseWorkbook();
   int ExitExcel();
+  // Why the library's last call failed, in its words; empty when it does not say.
+  std::string LastError();
   int SelectCells(int firstRow, int lastRow, int lastColumn);  // from column 1
   // Texts column after column; kExcelBadCells unless every bound is positive and there is a text
   // for every cell. Reversed bounds are swapped.

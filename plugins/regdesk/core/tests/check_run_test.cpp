@@ -115,6 +115,27 @@ TEST_F(CheckRunTest, TheReportIsOfferedAfterACompleteRunAndItsFailureIsTheResult
   }
 }
 
+// The window lists the outcome whatever became of the report: a workbook that cannot be opened
+// fails the report with the library's reason, and the check's findings stay.
+TEST_F(CheckRunTest, AFailedReportKeepsTheFindings) {
+  const std::string path = folder + "notes.xlsx";
+  std::ofstream(path) << "plain text";
+  platform::ScriptedPrompt prompt;
+  prompt.QueueFile(platform::FileChoice{path, 0});
+  TitleProgress progress;
+  OperationControl control;
+  const RegisterAccess access(*info, {}, comm);
+  const CheckContext context{access, {progress, control}, prompt, folder};
+  SavedRegisters saved;
+  CheckOutcome outcome;
+  EXPECT_EQ(RunCheckAndReport(context, Input(CheckKind::kDummy), {}, saved, VORLIK_BIN_DIR, outcome),
+            kResultCreateReportFail);
+  EXPECT_EQ(outcome.results.size(), 1u);
+  ASSERT_EQ(prompt.MessageTexts().size(), 1u);
+  EXPECT_EQ(prompt.MessageTexts()[0], "The workbook " + path +
+                                          " cannot be opened: it is not a workbook (no zip archive)");
+}
+
 TEST_F(CheckRunTest, LoadingGivesTheWindowsMessages) {
   CheckInput input;
   EXPECT_EQ(LoadCheckInput(CheckKind::kDummy, folder + "none.bin", input),

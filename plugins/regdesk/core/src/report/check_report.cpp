@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "check_report.h"
+#include "file_replace.h"
 #include "ip_db.h"
 #include "spreadsheet_binding.h"
 
@@ -34,18 +35,29 @@ bool LoadLibrary(CLxExcelComm& excel, const ReportRequest& request, platform::Us
   return false;
 }
 
+// Shows why the library failed, after `what` when given; `result` back.
+int Explain(CLxExcelComm& excel, platform::UserPrompt& prompt, int result, const std::string& what = {}) {
+  const std::string why = excel.LastError();
+  const std::string text = what.empty() ? why : why.empty() ? what : what + ": " + why;
+  if (!text.empty()) prompt.Message(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+  return result;
+}
+
 // Steps 4 to 10 for one sheet: the old sheet of the name kept as "_Backup", the new sheet at the
 // end with its header, body, fonts, alignment and borders, then the workbook saved.
 int WriteSheet(CLxExcelComm& excel, const SheetLayout& layout,
-               const std::vector<std::vector<std::string>>& rows, ProgressSink& progress,
-               int& step, int steps) {
+               const std::vector<std::vector<std::string>>& rows, platform::UserPrompt& prompt,
+               ProgressSink& progress, int& step, int steps) {
   excel.SelectWorksheetByIndex(1);
   const int count = excel.GetWorksheetCount();
+  const std::string backup = layout.name + "_Backup";
   for (int position = 1; position <= count; ++position)
     if (excel.GetWorksheetName(position) == layout.name)
-      excel.NameWorksheet(position, layout.name + "_Backup");
-  if (int result = excel.InsertWorksheet(count + 1)) return result;
-  if (int result = excel.NameWorksheet(count + 1, layout.name)) return result;
+      if (int result = excel.NameWorksheet(position, backup))
+        return Explain(excel, prompt, result, "The sheet \"" + layout.name + "\" cannot be renamed \"" + backup + "\"");
+  if (int result = excel.InsertWorksheet(count + 1)) return Explain(excel, prompt, result);
+  if (int result = excel.NameWorksheet(count + 1, layout.name))
+    return Explain(excel, prompt, result, "The sheet \"" + layout.name + "\" cannot be named");
   excel.SelectWorksheetByIndex(count + 1);
 
   const int columns = static_cast<int>(layout.headers.size());
@@ -65,7 +77,7 @@ int WriteSheet(CLxExcelComm& excel, const SheetLayout& layout,
     progress.SetPosition(++step > steps ? steps : step);
   }
   const int lastRow = entries + 1;
-  if (int result = excel.WriteBlock(lastRow, columns, cells)) return result;
+  if (int result = excel.WriteBlock(lastRow, columns, cells)) return Explain(excel, prompt, result);
   if (lastRow >= 2) {
     excel.SelectCells(2, lastRow, columns);
     excel.SetFontSize(kBodyFontSize);
@@ -74,7 +86,8 @@ int WriteSheet(CLxExcelComm& excel, const SheetLayout& layout,
   excel.SetHorAlign(kExcelCentre);
   excel.SetVerAlign(kExcelCentre);
   for (int index : kBorderIndexes) excel.SetBorderLine(index, 1, 0, 2);
-  return excel.SaveWorkbook();
+  if (int result = excel.SaveWorkbook()) return Explain(excel, prompt, result);
+  return 0;
 }
 
 std::vector<CLxIp> ControllerIps(const std::string& controllerFolder) {
@@ -121,18 +134,25 @@ std::string CheckSheetName(CheckKind kind) {
 
 int32_t WriteCheckReport(const ReportRequest& request, CheckKind kind, const CheckOutcome& outcome,
                          platform::UserPrompt& prompt, ProgressSink& progress) {
-  CLxExcelComm excel;
-  if (!LoadLibrary(excel, request, prompt)) return kResultInitExcelFail;
   const bool reserve = kind == CheckKind::kReserve;
   // Every failure to set up the workbook is reported: the reserve check's code for all of them,
   // "Create Report File Fail!" for the others.
   const int32_t setupFailure = reserve ? kResultInitExcelFail : kResultCreateReportFail;
-  if (excel.StartExcel() != 0 || excel.NewWorkbook() != 0) return setupFailure;
+  // A workbook that may not be written, or a pipe or device that would block the reader, is
+  // refused before anything is read or made.
+  if (const std::optional<std::string> refusal = files::ReplaceRefusal(request.path)) {
+    prompt.Message(*refusal, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    return setupFailure;
+  }
+  CLxExcelComm excel;
+  if (!LoadLibrary(excel, request, prompt)) return kResultInitExcelFail;
+  if (excel.StartExcel() != 0 || excel.NewWorkbook() != 0) return Explain(excel, prompt, setupFailure);
   // A workbook already there keeps its sheets: it is opened, never saved over first.
   std::error_code error;
   if (!std::filesystem::exists(request.path, error) && excel.SaveAsWorkbook(request.path) != 0)
-    return setupFailure;
+    return Explain(excel, prompt, setupFailure);
   if (excel.OpenWorkbook(request.path) != 0) {
+    Explain(excel, prompt, setupFailure);
     excel.CloseWorkbook();
     excel.ExitExcel();
     return setupFailure;
@@ -165,7 +185,8 @@ int32_t WriteCheckReport(const ReportRequest& request, CheckKind kind, const Che
       progress.SetRange(static_cast<int>(rows.size()));
       progress.SetPosition(0);
     }
-    if (WriteSheet(excel, layout, rows, progress, step, reserve ? static_cast<int>(rows.size()) : steps) != 0) {
+    if (WriteSheet(excel, layout, rows, prompt, progress, step,
+                   reserve ? static_cast<int>(rows.size()) : steps) != 0) {
       result = reserve ? kResultInitExcelFail : kResultCreateReportFail;
       break;
     }

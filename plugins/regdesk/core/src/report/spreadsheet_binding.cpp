@@ -12,10 +12,12 @@ namespace {
 
 constexpr size_t kCutLength = 29;
 constexpr size_t kNameBuffer = 100000;
+constexpr size_t kErrorBuffer = 4096;
 
 using NoArguments = int (*)();
 using OneInt = int (*)(int);
 using OneText = int (*)(const wchar_t*);
+using TextOut = int (*)(wchar_t*, int);
 using FourInts = int (*)(int, int, int, int);
 using Texts = int (*)(int, int, int, int, const wchar_t* const*);
 using NameAt = int (*)(int, const wchar_t*);
@@ -71,6 +73,13 @@ int CLxExcelComm::SelectWorksheetByIndex(int position) {
 int CLxExcelComm::SelectWorksheetByName(const std::string& name) {
   return Call<OneText>("SelectWorksheetByName", Wide(name).c_str());
 }
+std::string CLxExcelComm::LastError() {
+  std::wstring buffer(kErrorBuffer + 1, L'\0');
+  if (Call<TextOut>("GetLastErrorText", buffer.data(), static_cast<int>(kErrorBuffer)) != 0) return {};
+  buffer.resize(std::wcslen(buffer.c_str()));
+  return platform::WideToUtf8(buffer);
+}
+
 std::string CLxExcelComm::GetWorksheetName(int position) {
   std::wstring buffer(kNameBuffer + 1, L'\0');
   if (Call<NameOut>("GetWorksheetName", position, buffer.data(), static_cast<int>(kNameBuffer)) != 0)
