@@ -8,6 +8,9 @@ void SelectionFrameDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                    const QModelIndex& index) const {
   QStyleOptionViewItem own(option);
   own.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  // The view has filled a selected cell's row panel with the highlight colour already: a cell
+  // without a colour of its own gets the grid's plain background back first.
+  if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, option.palette.base());
   QStyledItemDelegate::paint(painter, own, index);
   if (!(option.state & QStyle::State_Selected)) return;
   painter->save();

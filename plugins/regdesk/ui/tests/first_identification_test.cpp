@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "builtin_descriptions.h"
+#include "code_page.h"
 #include "regdesk_page_fixture.h"
 #include "register32_page.h"
 #include "scaler_registry.h"
@@ -69,7 +70,8 @@ class FirstIdentificationTest : public RegDeskPageTest {
       return std::find(rows.begin(), rows.end(), address & 0xFFF0) - rows.begin();
     };
     for (uint16_t row : assumedRows)
-      for (uint16_t address = row; address < row + 16; ++address) {
+      for (uint32_t next = row; next < row + 16u; ++next) {
+        const auto address = static_cast<uint16_t>(next);
         const auto at = rowIn(realRows, address);
         if (TypeCodeAt(*real, address) != kTypeRegister || (address >> 8) == 0xFF ||
             at == static_cast<std::ptrdiff_t>(realRows.size()) || at == rowIn(assumedRows, address))

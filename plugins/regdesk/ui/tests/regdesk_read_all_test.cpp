@@ -171,7 +171,8 @@ TEST_F(RegDeskReadAllTest, ADeviceFailingMidwayReportsItsCodeAndKeepsWhatWasRead
 // A plain register of the last listed page that keeps what is written; the page must not be 00.
 uint16_t LateWritableRegister(const ScalerInfo& info, const std::vector<uint16_t>& rows) {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-    for (uint16_t address = *row; address < *row + 16; ++address) {
+    for (uint32_t at = *row; at < *row + 16u; ++at) {
+      const auto address = static_cast<uint16_t>(at);
       if (TypeCodeAt(info, address) != kTypeRegister || (address >> 8) == 0xFF) continue;
       uint8_t value = 0;
       if (SimComm().WriteRegEx(address, 0x5A) == 0 && SimComm().ReadRegEx(address, &value) == 0 &&

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "code_page.h"
 #include "lx_aes_encrypt_comm.h"
 #include "register32_page.h"
 #include "regdesk_page_fixture.h"
