@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "block_window_rules.h"
+#include "builtin_descriptions.h"
 #include "commands.h"
 #include "console_operation.h"
 #include "number_argument.h"
 #include "port_window_rules.h"
+#include "scaler_registry.h"
 
 namespace vorlik::cli {
 
@@ -64,6 +66,14 @@ const regdesk::PortInfo* FindPort(const regdesk::ScalerInfo& info, const std::st
   return &port->second;
 }
 
+// The description of the controller the options name before the device is reached: the
+// simulated chip of --chip, unless a two-chip switch is to reach another one.
+std::optional<regdesk::ScalerInfo> KnownBeforehand(const GlobalOptions& options) {
+  if (!options.chip || !options.twoChip.empty()) return std::nullopt;
+  platform::ScriptedPrompt quiet;  // an unknown chip is the library's to refuse
+  return regdesk::ScalerRegistry(regdesk::BuiltInResources()).ReadBuiltIn(*options.chip, quiet);
+}
+
 // Sixteen indexes a line, "00: 11 22 ...", "--" for reserved indexes that are not read.
 void PrintPort(const regdesk::PortExtent& extent, const std::vector<uint8_t>& values,
                bool readReserve) {
@@ -89,20 +99,33 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
   };
   auto args = std::make_shared<Arguments>();
   // The identified, stopped controller and the port DATA and --page name, for `use`; the exit
-  // status says why when either is missing.
+  // status says why when either is missing. A port or an INDEX the controller does not have is
+  // refused before any device traffic when the controller is known beforehand.
   auto withPort =
       [args, &context](
+          regdesk::PortAccess portAccess,
           const std::function<void(const regdesk::ScalerInfo&, CLxComm&, const regdesk::PortInfo&,
                                    std::optional<uint16_t>)>& use) {
+        const std::optional<uint16_t> page =
+            args->page.empty()
+                ? std::nullopt
+                : std::optional<uint16_t>(static_cast<uint16_t>(NumberOf(args->page)));
+        if (const std::optional<regdesk::ScalerInfo> known = KnownBeforehand(context.options)) {
+          const regdesk::PortInfo* found = FindPort(*known, args->data, page, context.exitCode);
+          if (!found) return;
+          if (!args->index.empty())
+            if (int32_t refused = regdesk::CheckPortIndex(
+                    *found, page, static_cast<uint8_t>(NumberOf(args->index)), portAccess)) {
+              DeviceSession::Check(refused);
+              context.exitCode = 1;
+              return;
+            }
+        }
         Described device;
         if (!device.Open(context.options)) {
           context.exitCode = 1;
           return;
         }
-        const std::optional<uint16_t> page =
-            args->page.empty()
-                ? std::nullopt
-                : std::optional<uint16_t>(static_cast<uint16_t>(NumberOf(args->page)));
         if (const regdesk::PortInfo* found =
                 FindPort(*device.info, args->data, page, context.exitCode))
           use(*device.info, device.session.comm, *found, page);
@@ -121,8 +144,9 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
   read->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
   read->add_flag("--read-reserve", args->readReserve, "Read reserved indexes too");
   read->callback([args, withPort, &context] {
-    withPort([&](const regdesk::ScalerInfo& info, CLxComm& comm, const regdesk::PortInfo& found,
-                 std::optional<uint16_t> page) {
+    withPort(regdesk::PortAccess::kRead, [&](const regdesk::ScalerInfo& info, CLxComm& comm,
+                                             const regdesk::PortInfo& found,
+                                             std::optional<uint16_t> page) {
       const regdesk::RegisterAccess access(info, {.readReserve = args->readReserve}, comm);
       if (!args->index.empty()) {
         uint8_t value = 0;
@@ -154,8 +178,9 @@ void AddPortCommands(CLI::App& app, CommandContext& context) {
   write->add_option("VALUE", args->value, "Byte to write")->required()->check(NumberIn(0, 0xFF));
   write->add_option("--page", args->page, "Port page of a paged port")->check(NumberIn(0, 0xFF));
   write->callback([args, withPort, &context] {
-    withPort([&](const regdesk::ScalerInfo& info, CLxComm& comm, const regdesk::PortInfo& found,
-                 std::optional<uint16_t> page) {
+    withPort(regdesk::PortAccess::kWrite, [&](const regdesk::ScalerInfo& info, CLxComm& comm,
+                                              const regdesk::PortInfo& found,
+                                              std::optional<uint16_t> page) {
       const regdesk::RegisterAccess access(info, {}, comm);
       uint8_t readBack = 0;
       const int32_t result =

@@ -11,6 +11,7 @@
 #include "builtin_descriptions.h"
 #include "commands.h"
 #include "compare_session.h"
+#include "compare_window_rules.h"
 #include "console_operation.h"
 #include "console_prompt.h"
 #include "dump_file.h"
@@ -171,6 +172,7 @@ std::optional<int> CompareAndReport(regdesk::CompareSession& compare, CommandPro
            r.unknownCurrentKeys);
   WarnKeys("keys of the backup that are no registers of this controller", r.unknownBackupKeys);
   WarnKeys("keys of the backup that the current dump lacks, not compared", r.backupOnlyKeys);
+  WarnKeys("reserved registers, not compared", r.reservedKeys);
   return r.differences;
 }
 
@@ -269,13 +271,14 @@ void PrintOutcomes(const std::vector<regdesk::WriteOutcome>& outcomes, int32_t r
     std::cout << regdesk::CompareReportLine(outcome.key, outcome.from, outcome.to,
                          outcome.result == 0 ? "OK" : "Error");
   if (result == regdesk::kResultUserCancel) DeviceSession::Check(result);
-  if (result == 0) return;
-  const auto written = std::count_if(outcomes.begin(), outcomes.end(),
-                                     [](const auto& outcome) { return outcome.result == 0; });
-  std::cerr << "vorlik-cli: the restore stopped after " << written
-            << " register(s) written; the registers after "
-            << (outcomes.empty() ? std::string("that") : outcomes.back().key)
-            << " are not written\n";
+  // What the Compare window says after its write: which registers did not take their value, and
+  // where a device error or a cancel stopped the run.
+  const std::string notice = regdesk::WriteAllNotice(outcomes, result);
+  for (size_t start = 0; start < notice.size();) {
+    const size_t end = std::min(notice.find('\n', start), notice.size());
+    std::cerr << "vorlik-cli: " << notice.substr(start, end - start) << '\n';
+    start = end + 1;
+  }
 }
 
 // The device read now: every backup value written back, then the plain registers read again
@@ -335,6 +338,7 @@ int Restore(const GlobalOptions& options, const CompareArguments& args) {
            result.unknownBackupKeys);
   WarnKeys("keys of the backup that the current dump lacks, not written",
            result.backupOnlyKeys);
+  WarnKeys("reserved registers, neither compared nor written", result.reservedKeys);
   std::vector<std::string> notInBackup;
   for (const regdesk::CompareRow& row : result.rows)
     if (row.backup.empty()) notInBackup.push_back(row.key);
@@ -366,14 +370,15 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
   auto* compare = dump.add_subcommand(
       "compare",
       "Compare dump CURRENT with dump BACKUP register by register, as the Compare window does, "
-      "over every register a Read All of the controller lists (the current dump's scaler ID "
-      "chooses the controller); with --device, the connected device read now with BACKUP. Prints "
-      "the compare report: the header \"Addr Read Target Status\" in columns of 15, one line "
-      "\"KEY CURRENT BACKUP Error\" per difference (every register, with OK or Error, with "
-      "--all), and \"Total count: N, Diff count: D\"; CR LF ended. Exit status 0 when they are "
-      "equal, 1 when they differ, 2 for files that are no dumps, illegal files, a question "
-      "answered Cancel, or a device failure. Messages (\"Current file is illegal!\", the "
-      "differing scaler ID question, keys that are no registers) go to stderr");
+      "over every register a Read All of the controller lists and every offset of its reserved "
+      "pages, but no reserved register of another page (those are named on stderr); the current "
+      "dump's scaler ID chooses the controller; with --device, the connected device read now with "
+      "BACKUP. Prints the compare report: the header \"Addr Read Target Status\" in columns of "
+      "15, one line \"KEY CURRENT BACKUP Error\" per difference (every register, with OK or "
+      "Error, with --all), and \"Total count: N, Diff count: D\"; CR LF ended. Exit status 0 "
+      "when they are equal, 1 when they differ, 2 for files that are no dumps, illegal files, a "
+      "question answered Cancel, or a device failure. Messages (\"Current file is illegal!\", "
+      "the differing scaler ID question, keys that are no registers) go to stderr");
   compare->add_option("FILES", args->files, "CURRENT BACKUP, or BACKUP with --device")
       ->expected(1, 2);
   compare->add_flag("--device", args->device,
@@ -396,9 +401,10 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
       "--from the plain registers are then read again, those that the accesses moved are written "
       "back too, and every one must hold its backup value. Prints one line per register written: "
       "\"KEY OLD BACKUP OK\", or \"... Error\" for one that did not read back what was written "
-      "(its status text on stderr; the restore goes on). A device error stops the restore and "
-      "says how far it got. Exit status 0 when the device holds the backup's values, 1 when a "
-      "write failed, a register could not be restored or a file cannot be used");
+      "(its status text on stderr; the restore goes on, and at its end the registers that did not "
+      "take their value are named). A device error or a cancel stops the restore and says where. "
+      "Exit status 0 when the device holds the backup's values, 1 when a write failed, a "
+      "register could not be restored or a file cannot be used");
   restore->add_option("BACKUP", restoreArgs->files, "The dump to restore")->required()->expected(1);
   restore->add_option("--from", restoreArgs->from,
                       "Dump CURRENT stands for the device: only the registers where it differs "

@@ -2,6 +2,7 @@
 // block, one byte read and written, and the arguments refused.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -105,6 +106,23 @@ TEST_F(BlockCliTest, ArgumentsTheControllerDoesNotFitAreRefused) {
     EXPECT_EQ(run.out, "") << c.arguments;
     EXPECT_THAT(run.err, HasSubstr(c.err)) << c.arguments;
   }
+}
+
+// With the controller known beforehand (--chip), an index beyond the port is refused before the
+// device is reached: --trace, which shows every transfer, shows none.
+TEST_F(BlockCliTest, AnIndexBeyondThePortIsRefusedWithoutDeviceTraffic) {
+  for (const char* arguments :
+       {"port read 0x0251 0xFF", "port write 0x0251 0xFF 1", "port read 0x0069 0x50 --page 3"}) {
+    CliRun run = Run(std::string("--trace --chip 65 ") + arguments);
+    EXPECT_EQ(run.exitCode, 1) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_THAT(run.err, HasSubstr("Out of port range!")) << arguments;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ":\n" << run.err;
+  }
+  // Within the port the same command reaches the device, and the trace shows it.
+  CliRun inside = Run("--trace --chip 65 port read 0x0251 0x02");
+  EXPECT_EQ(inside.exitCode, 0) << inside.err;
+  EXPECT_GT(std::count(inside.err.begin(), inside.err.end(), '\n'), 1) << inside.err;
 }
 
 TEST_F(BlockCliTest, EveryCommandHasHelp) {

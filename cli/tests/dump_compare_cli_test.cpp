@@ -106,6 +106,43 @@ TEST_F(DumpCompareTest, ALiveRestoreLeavesTheDeviceHoldingTheBackup) {
   EXPECT_THAT(again.out, HasSubstr("OK"));
 }
 
+// `dump` with the value of `key` replaced by `value` ("0x0010", "5A").
+std::string WithValue(std::string dump, const std::string& key, const std::string& value) {
+  const size_t at = dump.find("\r\n" + key + "=");
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at != std::string::npos) dump.replace(at + key.size() + 3, 2, value);
+  return dump;
+}
+
+// A register that does not take its value (0x0000 is read-only) is named at the end, and the
+// restore writes the others: nothing says it stopped. Both from a file and from the device.
+TEST_F(DumpCompareTest, ARegisterThatDoesNotTakeItsValueIsNamedAndTheOthersAreWritten) {
+  ASSERT_EQ(Run("reg dump").exitCode, 0);
+  ASSERT_EQ(Run("reg dump -o a.txt").exitCode, 0);
+  const std::string dump = ReadAll(folder_ / "a.txt");
+  auto value = [&](const std::string& key) {
+    const size_t at = dump.find("\r\n" + key + "=") + key.size() + 3;
+    return static_cast<unsigned>(std::stoul(dump.substr(at, 2), nullptr, 16));
+  };
+  char id[4], scratch[4];
+  std::snprintf(id, sizeof id, "%02X", value("0x0000") ^ 0xFF);
+  std::snprintf(scratch, sizeof scratch, "%02X", value("0x0010") ^ 0x5A);
+  Write("b.txt", WithValue(WithValue(dump, "0x0000", id), "0x0010", scratch));
+  for (const std::string from : {" --from a.txt --yes", ""}) {
+    ASSERT_EQ(Run("reg write 0x0010 0x" + dump.substr(dump.find("\r\n0x0010=") + 9, 2)).exitCode,
+              0);
+    CliRun restore = Run("dump restore b.txt" + from);
+    EXPECT_EQ(restore.exitCode, 1) << from;
+    EXPECT_THAT(restore.err,
+                HasSubstr("1 register(s) did not read back the value written: 0x0000."))
+        << from << restore.err;
+    EXPECT_THAT(restore.err, HasSubstr("1 register(s) written: 0x0010.")) << from << restore.err;
+    EXPECT_THAT(restore.err, ::testing::Not(HasSubstr("stopped"))) << from;
+    EXPECT_THAT(restore.err, ::testing::Not(HasSubstr("not written"))) << from;
+    EXPECT_EQ(Run("reg read 0x0010").out, std::string(scratch) + "\n") << from;
+  }
+}
+
 // A register of controller 55 that keeps every bit written, at offset 0xC0 or above of a 32-bit
 // page that starts above offset 0: one that a listing from offset 0 would leave out.
 std::string LateWritableWord() {

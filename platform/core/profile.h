@@ -49,4 +49,15 @@ uint32_t ReadProfileInt(const char* section, const char* key, int32_t defaultVal
 bool WriteProfileString(const char* section, const char* key, const char* value,
                         const std::string& path);
 
+// Sets every key=value of `entries` in `section` with one replacement of the file: the file ends
+// as WriteProfileString called for each entry in order leaves it, at the cost of one call however
+// many entries there are. Keys must be names a read finds again (not empty, no '=', no line end,
+// not starting with ';' or '['); false (file untouched) for any other key and as
+// WriteProfileString. An empty list changes nothing.
+struct ProfileEntry {
+  std::string key, value;
+};
+bool WriteProfileStrings(const char* section, const std::vector<ProfileEntry>& entries,
+                         const std::string& path);
+
 }  // namespace vorlik::platform

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "atomic_file.h"
 #include "code_page.h"
@@ -89,6 +92,70 @@ std::string DeleteSection(std::string_view text, const ProfileDocument& document
   return out.append(text.substr(lines[end - 1].end));
 }
 
+// Each entry's key set to its value, in one pass over the file: a key of the section is replaced
+// in place (the first copy; the file's spelling kept), a new one added after the section's last
+// entry in the order of the list; a key listed twice takes its last value.
+std::string SetValues(std::string_view text, const ProfileDocument& document,
+                      std::string_view section, const std::vector<ProfileEntry>& entries) {
+  std::vector<std::pair<std::string_view, std::string_view>> values;
+  std::unordered_map<std::wstring, size_t> byName;
+  for (const ProfileEntry& entry : entries) {
+    const std::string_view key = TrimSpaces(entry.key);
+    const auto [at, added] = byName.try_emplace(FoldProfileName(key), values.size());
+    if (added)
+      values.emplace_back(key, entry.value);
+    else
+      values[at->second].second = entry.value;
+  }
+  auto line = [](std::string_view key, std::string_view value) {
+    return std::string(key).append("=").append(Encode(value)).append(kLineEnd);
+  };
+  const std::vector<ProfileLine>& lines = document.Lines();
+  const size_t header = document.FindSection(section);
+  if (header == ProfileDocument::kNone) {
+    std::string out(text);
+    if (!lines.empty() && !lines.back().terminated) out += kLineEnd;
+    out.append("[").append(Encode(section)).append("]").append(kLineEnd);
+    for (const auto& [key, value] : values) out += line(Encode(key), value);
+    return out;
+  }
+  // The section's keys, the first copy of each, by line.
+  std::unordered_map<size_t, size_t> replaced;  // line -> value
+  std::vector<bool> found(values.size(), false);
+  size_t last = header;
+  for (size_t i = header + 1, end = document.SectionEnd(header); i < end; ++i) {
+    if (lines[i].kind != ProfileLineKind::Entry) continue;
+    last = i;
+    if (!lines[i].value) continue;
+    const auto at = byName.find(FoldProfileName(LocaleToUtf8(lines[i].name)));
+    if (at == byName.end() || found[at->second]) continue;
+    found[at->second] = true;
+    replaced[i] = at->second;
+  }
+  std::string out;
+  out.reserve(text.size() + entries.size() * 16);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ProfileLine& current = lines[i];
+    const auto at = replaced.find(i);
+    if (at != replaced.end())
+      out += line(current.name, values[at->second].second);
+    else
+      out.append(text.substr(current.begin, current.end - current.begin));
+    if (i != last) continue;
+    if (at == replaced.end() && !current.terminated) out += kLineEnd;
+    for (size_t v = 0; v < values.size(); ++v)
+      if (!found[v]) out += line(Encode(values[v].first), values[v].second);
+  }
+  return out;
+}
+
+// A key a read finds again: one the writes may take in a list.
+bool IsPlainKey(std::string_view key) {
+  key = TrimSpaces(key);
+  return !key.empty() && key.front() != ';' && key.front() != '[' &&
+         key.find_first_of("=\r\n") == std::string_view::npos;
+}
+
 bool IsMissing(const std::string& file) {
   struct stat status {};
   return stat(file.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
@@ -102,11 +169,10 @@ bool IsReadOnly(const std::string& file) {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(file.c_str(), W_OK) != 0;
 }
 
-}  // namespace
-
-bool WriteProfileString(const char* section, const char* key, const char* value,
-                        const std::string& path) {
-  if (!section || path.empty()) return false;
+// Reads the file, lets `edit` make its new text, and replaces it when that differs.
+bool EditProfileFile(
+    const std::string& path,
+    const std::function<std::string(std::string_view, const ProfileDocument&)>& edit) {
   std::string file = ResolveInProgramFolder(path);
   std::lock_guard lock(WriteMutex());
   std::string old;
@@ -117,12 +183,33 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     return false;  // there but unreadable: replacing it would lose what we could not read
   }
   ProfileDocument document(old);
-  std::string_view sectionName = TrimSpaces(section);
-  std::string updated = !key     ? DeleteSection(old, document, sectionName)
-                        : !value ? DeleteKey(old, document, sectionName, TrimSpaces(key))
-                                 : SetValue(old, document, sectionName, TrimSpaces(key), value);
+  std::string updated = edit(old, document);
   if (updated == old) return true;
   return ReplaceFileContents(file, updated);
+}
+
+}  // namespace
+
+bool WriteProfileString(const char* section, const char* key, const char* value,
+                        const std::string& path) {
+  if (!section || path.empty()) return false;
+  return EditProfileFile(path, [&](std::string_view old, const ProfileDocument& document) {
+    std::string_view sectionName = TrimSpaces(section);
+    return !key     ? DeleteSection(old, document, sectionName)
+           : !value ? DeleteKey(old, document, sectionName, TrimSpaces(key))
+                    : SetValue(old, document, sectionName, TrimSpaces(key), value);
+  });
+}
+
+bool WriteProfileStrings(const char* section, const std::vector<ProfileEntry>& entries,
+                         const std::string& path) {
+  if (!section || path.empty()) return false;
+  for (const ProfileEntry& entry : entries)
+    if (!IsPlainKey(entry.key)) return false;
+  if (entries.empty()) return true;
+  return EditProfileFile(path, [&](std::string_view old, const ProfileDocument& document) {
+    return SetValues(old, document, TrimSpaces(section), entries);
+  });
 }
 
 }  // namespace vorlik::platform

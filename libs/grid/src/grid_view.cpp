@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "lx_grid.h"
+#include "selection_frame_delegate.h"
 
 namespace vorlik::grid {
 namespace {
@@ -45,6 +46,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         Qt::QueuedConnection);
   });
   setModel(model_);
+  setItemDelegate(new SelectionFrameDelegate(this));
 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -192,6 +192,32 @@ TEST_F(GridTest, AColouredCellIsDrawnInItsColour) {
   EXPECT_NE(QColor(image.pixel(CellPoint(2, 3))), QColor(255, 0, 0));
 }
 
+// The selected cell keeps its own colour (red stays red, a plain cell is not filled with the
+// highlight colour) and is told apart by a frame in the text colour along its edges.
+TEST_F(GridTest, TheSelectedCellKeepsItsColourAndGetsAFrame) {
+  Fill(3, 4);
+  for (int col : {2, 3}) grid->SetCellText(2, col, "");
+  grid->SetCellColor(2, 2, 255);
+  grid->Refresh();
+  const QColor frame = View().palette().color(QPalette::Text);
+  const QColor highlight = View().palette().color(QPalette::Highlight);
+  for (auto [col, inside] : {std::pair(2, QColor(255, 0, 0)), std::pair(3, QColor())}) {
+    SCOPED_TRACE(col);
+    grid->SelectCell(2, col);
+    Settle();
+    const QImage image = View().viewport()->grab().toImage();
+    const QRect cell = View().visualRect(View().model()->index(1, col));
+    const QColor centre(image.pixel(cell.center()));
+    if (inside.isValid()) EXPECT_EQ(centre, inside);
+    EXPECT_NE(centre, highlight);
+    EXPECT_EQ(QColor(image.pixel(cell.left() + 1, cell.center().y())), frame);
+    EXPECT_EQ(QColor(image.pixel(cell.center().x(), cell.top() + 1)), frame);
+    // The other cell of the two has no frame.
+    const QRect other = View().visualRect(View().model()->index(1, col == 2 ? 3 : 2));
+    EXPECT_NE(QColor(image.pixel(other.left() + 1, other.center().y())), frame);
+  }
+}
+
 TEST_F(GridTest, ChangesAreAnnouncedOnceForManyCellsAndAtOnceByRefresh) {
   Fill(64, 17);
   QSignalSpy changed(View().model(), &QAbstractItemModel::dataChanged);

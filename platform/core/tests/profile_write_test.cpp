@@ -109,6 +109,40 @@ TEST_P(ProfileWrite, EditsOnlyWhatItMust) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, ::testing::ValuesIn(kWriteCases));
 
+// Every case that sets keys of one section ends the same when its calls are made as one list.
+TEST_P(ProfileWrite, OneListOfEntriesEndsAsItsCallsInOrder) {
+  const WriteCase& c = GetParam();
+  std::vector<ProfileEntry> entries;
+  for (const WriteCall& call : c.calls) {
+    if (!call.key || !call.value || std::string_view(call.section) != c.calls.front().section ||
+        std::string_view(call.key).find(';') != std::string_view::npos)
+      GTEST_SKIP() << "not a list of keys of one section";
+    entries.push_back({call.key, call.value});
+  }
+  testing::TempFolder folder;
+  if (c.before) folder.Write("test.ini", *c.before);
+  EXPECT_TRUE(WriteProfileStrings(c.calls.front().section, entries, folder.Path("test.ini")));
+  EXPECT_EQ(folder.Read("test.ini"), c.after);
+}
+
+TEST(ProfileWrite, AListSetsRepeatedAndNewKeysAndRefusesKeysNoReadFinds) {
+  testing::TempFolder folder;
+  const std::string path = folder.Path("test.ini");
+  folder.Write("test.ini", "[a]\r\nk=1\r\n;c\r\n[b]\r\nk=2\r\n[a]\r\nk=3\r\n");
+  ASSERT_TRUE(WriteProfileStrings(
+      "A", {{"n", "x"}, {"K", "4"}, {" n ", "y"}, {"m", "z"}, {"k", "5"}}, path));
+  EXPECT_EQ(folder.Read("test.ini"),
+            "[a]\r\nk=5\r\nn=y\r\nm=z\r\n;c\r\n[b]\r\nk=2\r\n[a]\r\nk=3\r\n");
+  EXPECT_EQ(ReadProfileString("a", "n", "", path), "y");
+  for (const char* key : {"", " ", ";k", "[k", "a=b", "a\nb"}) {
+    EXPECT_FALSE(WriteProfileStrings("a", {{"ok", "1"}, {key, "1"}}, path)) << key;
+    EXPECT_EQ(ReadProfileString("a", "ok", "none", path), "none") << key;
+  }
+  EXPECT_TRUE(WriteProfileStrings("a", {}, path));
+  EXPECT_FALSE(WriteProfileStrings(nullptr, {{"k", "1"}}, path));
+  EXPECT_FALSE(WriteProfileStrings("a", {{"k", "1"}}, ""));
+}
+
 TEST(ProfileWrite, WrittenValuesReadBackAndCommentKeysDoNot) {
   testing::TempFolder folder;
   std::string path = folder.Path("test.ini");

@@ -22,6 +22,11 @@ const FilterCase kFilterCases[] = {
     {"SpacesAroundPatterns", "Images|*.bmp; *.png ||", {"Images (*.bmp *.png)"}},
     {"WithoutClosingBars", "All files|*.*", {"All files (*.*)"}},
     {"NonAsciiDescription", "Fichier \xC3\xA0 lire|*.gt||", {"Fichier \u00E0 lire (*.gt)"}},
+    {"DescriptionNamesItsPattern", "BIN File(*.bin)|*.bin||", {"BIN File(*.bin)"}},
+    {"DescriptionNamesOtherPatterns", "Dump(*.txt)|*.bin||", {"Dump(*.txt) (*.bin)"}},
+    {"TrailingSpaceOfDescription",
+     "Text file |*.txt|BIN File(*.bin)|*.bin||",
+     {"Text file (*.txt)", "BIN File(*.bin)"}},
     {"Empty", "", {}},
 };
 

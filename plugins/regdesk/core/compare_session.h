@@ -15,6 +15,7 @@
 
 #include "dump_compare.h"
 #include "lx_aes_encrypt_comm.h"
+#include "profile.h"
 
 namespace vorlik::regdesk {
 
@@ -41,6 +42,9 @@ class CompareSession {
   // Empty until a current dump has been chosen.
   const std::filesystem::path& WorkingCopy() const { return workingCopy_; }
 
+  // Both dumps chosen and still there; otherwise "Select compare file first!" and false. The
+  // window asks before it opens its progress window.
+  bool FilesChosen(platform::UserPrompt& prompt) const;
   // "Compare": both dumps read (an encrypted one decrypted through `aes` when given, and then kept
   // decrypted in the working copy) and compared (CompareDumps). "Select compare file first!" when
   // one is missing, "Load file fail!" when one cannot be read; both give kResultNotRun.
@@ -60,7 +64,8 @@ class CompareSession {
 
  private:
   bool MakeWorkingCopy(std::string_view bytes, platform::UserPrompt& prompt);
-  void Written(const CompareRow& row);
+  // The working copy takes the backup values of the registers written.
+  void Written(const std::vector<platform::ProfileEntry>& written);
 
   const ScalerInfo& info_;
   const bool map32_;

@@ -63,6 +63,8 @@ struct CompareResult {
   std::vector<std::string> unknownCurrentKeys, unknownBackupKeys;
   // Registers with a backup value that the current dump lacks: not compared, never written.
   std::vector<std::string> backupOnlyKeys;
+  // Reserved registers (type code 0) of ordinary pages that either dump holds: not compared.
+  std::vector<std::string> reservedKeys;
 };
 
 // One line of the compare report: "%-15s%-15s%-15s%-15s\r\n".
@@ -74,7 +76,8 @@ using DifferenceCount = std::function<void(int)>;
 
 // Operations 3 (16-bit) and 13 (32-bit). The scaler IDs are checked first (a question answered
 // Cancel, or an illegal file, ends it with kResultNotRun after the message); then every key of the
-// walk present in the current file becomes a row, and the differing ones a report line. A value
+// walk (CompareKeys: every offset of a reserved page, no reserved register of an ordinary one)
+// present in the current file becomes a row, and the differing ones a report line. A value
 // that is no hexadecimal number of the register's width within the length limit makes its file
 // illegal (the message names the key). Returns 0, kResultUserCancel or kResultNotRun.
 int32_t CompareDumps(const ScalerInfo& info, bool map32, const DumpEntries& current,

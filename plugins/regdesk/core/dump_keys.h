@@ -1,7 +1,7 @@
 // The keys of a Read All dump, in the order a dump lists them, and the device read behind each
 // value. This is the one definition that the Read All writer, the compare and the write-back walk:
 // a dump always compares clean against itself, and every key a dump holds is compared and can be
-// written back.
+// written back, except the reserved registers of ordinary pages, which a compare skips.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,13 @@ std::vector<const PageInfo*> AllDumpPages(const ScalerInfo& info);
 // one walk: the USB block, reachable from several data registers, is listed once.
 std::vector<DumpBlock> DumpPageBlocks(const ScalerInfo& info, const PageInfo& page,
                                       bool readReserve, bool& usbListed);
+
+// The keys a compare walks on one page, in dump order. A reserved page: its offsets 0 .. 255 as
+// plain registers, whatever its description lists, so that no value either file holds goes
+// unseen. Any other page: what a Read All with "Read reserve" lists, except the reserved
+// registers (type code 0), which go to `reserved` instead.
+std::vector<std::string> CompareKeys(const ScalerInfo& info, const PageInfo& page, bool& usbListed,
+                                     std::vector<std::string>& reserved);
 
 // The 32-bit registers of a page, from its first offset to its last: their addresses.
 std::vector<uint32_t> DumpPage32Addresses(const Page32Info& page);

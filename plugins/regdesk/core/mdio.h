@@ -51,8 +51,10 @@ std::string_view MdioTitle(MdioMode mode);
 std::string MdioAddressLabel(uint16_t address);
 // "0x%03X" of a row's base.
 std::string MdioRowHeader(uint16_t base);
-// "%04X": every cell shows the whole 16-bit value.
+// "%04X": a cell after the read of the whole map.
 std::string MdioCellText(uint16_t value);
+// "%02X": a cell after the read or write of its one register (0x0005 shows "05", 0x1234 "1234").
+std::string MdioSingleCellText(uint16_t value);
 
 // Progress operation 10: the domain check, then every existing register of the map in row order
 // into `values` (16 words per row; registers that do not exist stay 0 and are not accessed). The

@@ -101,6 +101,14 @@ using PortGrid = std::array<PortGridCell, kPortIndexes>;
 PortGrid FillPortGrid(const PortExtent& extent, std::span<const uint8_t> values, bool withValues,
                       std::array<uint8_t, kPortIndexes>& previous);
 
+// Whether index `index` of the port (of page `page` of a paged port) can be read or written, as
+// the windows and vorlik-cli check it before any device traffic: 0; kResultOutOfPortRange beyond
+// the count; for a paged port without its page kResultReadPortFail (a read) or
+// kResultNotWritable (a write).
+enum class PortAccess { kRead, kWrite };
+int32_t CheckPortIndex(const PortInfo& port, std::optional<uint16_t> page, uint8_t index,
+                       PortAccess access);
+
 // Device access of the windows, through the register access routines; no ScalerStop (the caller
 // stops the scaler first). The whole port or the chosen page: type 0 ReadIndexedPort, 2
 // ReadCommandPort, 1 and 5 ReadPortPage; a paged port without a page, or another type, gives

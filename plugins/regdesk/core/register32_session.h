@@ -82,11 +82,12 @@ class Register32Session : public RegisterSessionListener {
   void ToggleAll();
   // The pages Read All reads.
   std::vector<uint8_t> StartReadAll() const;
-  // After Read All: the image of every page it was to read replaced by `image32` (kPage32Bytes
-  // per page; what a failure or cancel left unread is 0), the shades of every register, and the
-  // whole image becomes the previous one.
-  std::vector<Cell32Shade> FinishReadAll(std::span<const uint8_t> selection,
-                                         std::span<const uint8_t> image32);
+  // After Read All into `image32` (kPage32Bytes per page of the map): the pages it read
+  // (`pagesRead`, by position) take their words from it and become the previous image; the
+  // shades of their registers are given (red where a value changed). The pages a failure or a
+  // cancel left unread keep what they held and are not given.
+  std::vector<Cell32Shade> FinishReadAll(std::span<const uint8_t> image32,
+                                         std::span<const size_t> pagesRead);
 
   // Device actions, each starting with ScalerStop; every device result goes to `results`.
   // A click: Read32BitRegEx into the image.

@@ -106,17 +106,24 @@ class RegisterSession {
   // The image.
   std::span<const uint8_t, kImageSize> Image() const { return image_; }
   std::span<const uint8_t, kImageSize> PreviousImage() const { return previous_; }
-  // Where a batch read puts its values; FinishRead or FinishReadAll follow it.
+  // Where a range read puts its values; FinishRead follows it.
   std::span<uint8_t, kImageSize> ImageForRead() { return image_; }
   void StoreValue(uint16_t address, uint8_t value);
   // After a range read: the shades of first .. last (red where the value changed); the range is
   // then copied to the previous image.
   std::vector<CellShade> FinishRead(uint16_t first, uint16_t last);
-  // Read All: the page flags it reads (reserved ones cleared when hidden), and the image of each
-  // flagged page zeroed before the read.
+  // Read All: the page flags it reads (reserved ones cleared when hidden).
   std::array<uint8_t, kPageCount> StartReadAll();
-  // After Read All: the shades of every address, then the whole image becomes the previous one.
-  std::vector<CellShade> FinishReadAll();
+  // After Read All into `read` (a buffer of its own, not the image): the pages it read whole
+  // (`pagesRead`) take their values from it and become the previous image; their shades are
+  // given (red where a value changed). The pages a failure or a cancel left unread keep what they
+  // held and are not given: they were not read.
+  struct PageShades {
+    uint16_t page;
+    std::vector<CellShade> shades;  // offsets 0 .. 255
+  };
+  std::vector<PageShades> FinishReadAll(std::span<const uint8_t, kImageSize> read,
+                                        std::span<const uint16_t> pagesRead);
 
   // Device actions of the page, each starting with ScalerStop; every device result goes to
   // `results`. Cell read (a click): the value goes into the image.
@@ -136,6 +143,8 @@ class RegisterSession {
 
  private:
   void Notify(unsigned parts);
+  // The shades of first .. last after a read, which then become the previous image.
+  std::vector<CellShade> TakeRead(uint16_t first, uint16_t last);
   int32_t WriteCell(CLxComm& comm, uint16_t address, uint8_t value);
   CellWriter WriterOf(CLxComm& comm, uint16_t address);
 

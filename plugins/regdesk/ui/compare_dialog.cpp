@@ -177,7 +177,8 @@ crypto::CLxAESEncryptComm* CompareDialog::Decryption() {
 }
 
 void CompareDialog::Compare() {
-  if (!comm_) return;
+  // Asked before the progress window opens, which would otherwise stand empty behind the question.
+  if (!comm_ || !compare_->FilesChosen(prompt_)) return;
   shown_ = Shown::kCompare;
   shownRows_.clear();
   ShowColumns(CompareGridColumns());

@@ -123,8 +123,8 @@ void MdioWindow::ShowResult(int32_t result) {
   results_.PostResult(result);
 }
 
-void MdioWindow::ShowValue(int row, int col, uint16_t value) {
-  grid_->SetCellText(row, col, Text(MdioCellText(value)));
+void MdioWindow::ShowValue(int row, int col, const std::string& text) {
+  grid_->SetCellText(row, col, Text(text));
 }
 
 void MdioWindow::RunScalerCommand(int32_t (CLxComm::*command)()) {
@@ -158,7 +158,7 @@ void MdioWindow::ReadAll() {
     for (size_t k = 0; k < kMdioRegistersPerRow; ++k)
       if (map[row].flags[k] == '1')
         ShowValue(static_cast<int>(row) + 1, static_cast<int>(k) + 1,
-                  values[row * kMdioRegistersPerRow + k]);
+                  MdioCellText(values[row * kMdioRegistersPerRow + k]));
   grid_->Refresh();
 }
 
@@ -189,7 +189,7 @@ void MdioWindow::OnCellClicked(int row, int col) {
   const RegisterAccess access(session_.Description(), {}, *comm);
   uint16_t value = 0;
   const int32_t result = ReadMdioRegister(access, mode_, *reg, value);
-  if (result == 0) ShowValue(row, col, value);
+  if (result == 0) ShowValue(row, col, MdioSingleCellText(value));
   grid_->Refresh();
   ShowResult(result);
 }
@@ -212,7 +212,8 @@ void MdioWindow::OnCellEdited(int row, int col) {
   uint16_t readBack = 0;
   const int32_t result =
       WriteMdioRegister(access, mode_, *reg, static_cast<uint16_t>(edit.value), readBack);
-  if (result == 0 || result == kResultNotWritable) ShowValue(row, col, readBack);
+  if (result == 0 || result == kResultNotWritable)
+    ShowValue(row, col, MdioSingleCellText(readBack));
   grid_->Refresh();
   ShowResult(result);
 }

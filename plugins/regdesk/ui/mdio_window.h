@@ -46,7 +46,7 @@ class MdioWindow : public QWidget, public RegisterSessionListener {
   void OnCellEdited(int row, int col);
   // The pass icon for 0, the fail icon otherwise, and the result posted.
   void ShowResult(int32_t result);
-  void ShowValue(int row, int col, uint16_t value);
+  void ShowValue(int row, int col, const std::string& text);
   // The controller must have the interface; otherwise the user is told and false returned.
   bool Available();
   void RunScalerCommand(int32_t (CLxComm::*command)());

@@ -214,8 +214,14 @@ void PortWindow::OnNotify(int32_t code, int32_t row, int32_t col) {
 void PortWindow::ReadIndex(int row, int col) {
   const std::optional<uint8_t> index = PortIndexOfCell(row, col);
   if (!index || !port_) return;
+  // An index the port does not have is refused before any device traffic.
+  if (int32_t refused = CheckPortIndex(*port_, ChosenPage(), *index, PortAccess::kRead)) {
+    Report(refused);
+    return;
+  }
   CLxComm* comm = Stopped();
-  if (!comm) return;
+  // ScalerStop may have identified another controller, which empties the window.
+  if (!comm || !port_) return;
   uint8_t value = 0;
   const int32_t result = ReadPortIndex(Access(*comm), *port_, ChosenPage(), *index, value);
   Report(result);
@@ -233,8 +239,12 @@ int32_t PortWindow::CommitCell(int row, int col) {
     Report(kResultNotWritable);
     return kResultNotWritable;
   }
+  if (int32_t refused = CheckPortIndex(*port_, ChosenPage(), *index, PortAccess::kWrite)) {
+    Report(refused);
+    return refused;
+  }
   CLxComm* comm = Stopped();
-  if (!comm) return kResultNotRun;
+  if (!comm || !port_) return kResultNotRun;
   uint8_t readBack = 0;
   const int32_t result =
       WritePortIndex(Access(*comm), *port_, ChosenPage(), *index, edit.value, readBack);
@@ -248,7 +258,9 @@ int32_t PortWindow::CommitCell(int row, int col) {
 void PortWindow::OnBitClicked(int bit, bool on) {
   const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
   const std::optional<uint8_t> index = PortIndexOfCell(row, col);
-  if (!port_ || !index) {
+  // Without a port, or at an index the port does not have, the box only goes back.
+  if (!port_ || !index ||
+      CheckPortIndex(*port_, ChosenPage(), *index, PortAccess::kWrite) == kResultOutOfPortRange) {
     values_.SetBit(bit, !on);
     return;
   }

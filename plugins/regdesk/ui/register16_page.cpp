@@ -149,6 +149,7 @@ void Register16Page::SessionChanged(unsigned parts) {
 }
 
 void Register16Page::Rebuild() {
+  ++rebuilds_;
   builtHideReserve_ = session_.HideReserve();
   StartGrid(kGridColumns, kHeaderWidth, kCellWidth,
             [](int col) { return QString::number(col - 1, 16).toUpper(); });
@@ -204,22 +205,45 @@ void Register16Page::HandleMessage(platform::UINT message, platform::WPARAM wPar
   accessWindows_->HandleMessage(message, wParam);
 }
 
-void Register16Page::ShowRegister(int row, int col, uint16_t address) {
-  const uint8_t value = session_.Image()[address];
-  ShowCell(row, col, value);
+bool Register16Page::SelectRegisterCell(uint16_t address) {
+  const int row = RowOf(address);
+  if (row < 0) return false;
+  grid_->SelectCell(row, (address & 0xF) + 1);
+  return true;
+}
+
+bool Register16Page::ShowRegisterValue(uint16_t address, uint8_t value) {
+  if (!SelectRegisterCell(address)) return false;
+  ShowCell(RowOf(address), (address & 0xF) + 1, value);
   values_.Show(value);
-  if (fieldEdit_->isVisible()) fieldEdit_->ShowRegister(address);
+  return true;
+}
+
+void Register16Page::ShowRegister(uint16_t address) {
+  if (ShowRegisterValue(address, session_.Image()[address]) && fieldEdit_->isVisible())
+    fieldEdit_->ShowRegister(address);
+}
+
+void Register16Page::OpenToolWindows(uint16_t address) {
+  accessWindows_->RegisterClicked(address);
+  if (auto mode = MdioModeOfAddress(session_.Description().scalerId, address))
+    mdio_->Open(*mode, address);
 }
 
 void Register16Page::OnCellClicked(int row, int col) {
   const std::optional<uint16_t> address = AddressOf(row, col);
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  accessWindows_->RegisterClicked(*address);
-  if (auto mode = MdioModeOfAddress(session_.Description().scalerId, *address))
-    mdio_->Open(*mode, *address);
-  if (session_.ReadCell(*comm, results_, *address) != 0) return;
-  ShowRegister(row, col, *address);
+  OpenToolWindows(*address);
+  const uint64_t built = rebuilds_;
+  const int32_t result = session_.ReadCell(*comm, results_, *address);
+  // The tool windows were emptied with the grid: they take the register of the controller now
+  // identified.
+  if (rebuilds_ != built) OpenToolWindows(*address);
+  if (result == 0)
+    ShowRegister(*address);
+  else
+    SelectRegisterCell(*address);
 }
 
 void Register16Page::SelectRegister(uint16_t address) {
@@ -237,7 +261,7 @@ void Register16Page::OnCellEdited(int row, int col) {
   session_.CommitCell(*comm, results_, prompt_, address, text);
   // A cleared cell stays empty; any other text gives way to what the register holds.
   if (!address || ParseCellEdit(text).kind == CellEdit::Kind::kEmpty) return;
-  ShowRegister(row, col, *address);
+  ShowRegister(*address);
 }
 
 int Register16Page::EntryOfRow(std::span<const std::string> entries, int row) const {
@@ -256,12 +280,11 @@ void Register16Page::OnBitClicked(int bit, bool on) {
   const std::optional<uint16_t> address = SelectedAddress();
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
   uint8_t shown = 0;
-  session_.SetBit(*comm, results_, *address, grid_->GetCellText(row, col).toStdString(), bit, on,
+  session_.SetBit(*comm, results_, *address,
+                  grid_->GetCellText(grid_->GetCurRow(), grid_->GetCurCol()).toStdString(), bit, on,
                   shown);
-  ShowCell(row, col, shown);
-  values_.Show(shown);
+  ShowRegisterValue(*address, shown);
 }
 
 void Register16Page::Read() {
@@ -291,13 +314,21 @@ void Register16Page::ReadAll() {
   const std::array<uint8_t, kPageCount> flags = session_.StartReadAll();
   const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
                               *comm);
-  const std::span<uint8_t, kImageSize> image = session_.ImageForRead();
+  // The pages are read into a buffer of their own: a failure or a cancel leaves the image of the
+  // pages it did not read as it was.
+  std::vector<uint8_t> read(kImageSize);
+  const std::span<uint8_t, kImageSize> image(read.data(), kImageSize);
+  std::vector<uint16_t> pagesRead;
   std::string text;
   ProgressWindow progress(this, OperationCode::kReadAll, *comm, results_, prompt_);
-  const int32_t result = progress.Run([&access, &flags, image, &text](BatchProgress steps) {
-    return regdesk::ReadAll(access, flags, image, steps, text);
-  });
-  PaintCells(0, static_cast<uint16_t>(kImageSize - 1), session_.FinishReadAll(), true);
+  const int32_t result =
+      progress.Run([&access, &flags, image, &text, &pagesRead](BatchProgress steps) {
+        return regdesk::ReadAll(access, flags, image, steps, text, &pagesRead);
+      });
+  for (const RegisterSession::PageShades& page : session_.FinishReadAll(image, pagesRead)) {
+    const auto first = static_cast<uint16_t>(page.page << 8);
+    PaintCells(first, static_cast<uint16_t>(first | 0xFF), page.shades, true);
+  }
   if (auto selected = SelectedAddress()) values_.Show(session_.Image()[*selected]);
   SaveReadAll(text, result == 0);
 }

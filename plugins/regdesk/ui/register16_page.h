@@ -73,13 +73,23 @@ class Register16Page : public RegisterPageBase {
   std::optional<uint16_t> SelectedAddress() const;
   // The grid row of an address; -1 when the grid does not list its page.
   int RowOf(uint16_t address) const;
-  // The cell and the value controls show what the image holds for the register.
-  void ShowRegister(int row, int col, uint16_t address);
+  // The register's cell becomes the selected one; false when the grid does not list the
+  // register. Every action finds its register's cell by address afterwards: the ScalerStop that
+  // begins it may have identified another controller and rebuilt the grid under the cell that
+  // was clicked.
+  bool SelectRegisterCell(uint16_t address);
+  // That, and the cell and the value controls show `value`.
+  bool ShowRegisterValue(uint16_t address, uint8_t value);
+  // The same with what the image holds, and the field edit window follows.
+  void ShowRegister(uint16_t address);
+  // The port, OSD and MDIO windows a click on the register opens or hands the register to.
+  void OpenToolWindows(uint16_t address);
 
   RegisterSession& session_;
   // The grid row (from 1) of the first row of each page; -1 for pages not listed.
   std::array<int, kPageCount> rowMap_{};
   bool builtHideReserve_ = true;
+  uint64_t rebuilds_ = 0;  // grids built so far: a change tells that a controller was selected
 
   QPushButton *option_, *checkReg_, *debugMode_;
   QCheckBox *portWin1_, *portWin2_, *usbWin_, *fieldEditWin_;

@@ -154,19 +154,33 @@ int Register32Page::RowOf(uint32_t address) const {
   return first ? static_cast<int>(*first) + 1 + static_cast<int>((address >> 4) & 0xF) : -1;
 }
 
-void Register32Page::ShowRegister(int row, int col, uint32_t address) {
-  const uint32_t value = session_.Value(address);
-  ShowCell(row, col, value);
+bool Register32Page::SelectRegisterCell(uint32_t address) {
+  const int row = RowOf(address);
+  if (row < 0) return false;
+  grid_->SelectCell(row, static_cast<int>((address & 0xF) >> 2) + 1);
+  return true;
+}
+
+bool Register32Page::ShowRegisterValue(uint32_t address, uint32_t value) {
+  if (!SelectRegisterCell(address)) return false;
+  ShowCell(RowOf(address), static_cast<int>((address & 0xF) >> 2) + 1, value);
   values_.Show(value);
-  if (fieldEdit_.isVisible()) fieldEdit_.ShowRegister32(address);
+  return true;
+}
+
+void Register32Page::ShowRegister(uint32_t address) {
+  if (ShowRegisterValue(address, session_.Value(address)) && fieldEdit_.isVisible())
+    fieldEdit_.ShowRegister32(address);
 }
 
 void Register32Page::OnCellClicked(int row, int col) {
   const std::optional<uint32_t> address = AddressOf(row, col);
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  if (session_.ReadCell(*comm, results_, *address) != 0) return;
-  ShowRegister(row, col, *address);
+  if (session_.ReadCell(*comm, results_, *address) == 0)
+    ShowRegister(*address);
+  else
+    SelectRegisterCell(*address);
 }
 
 void Register32Page::OnCellEdited(int row, int col) {
@@ -177,7 +191,7 @@ void Register32Page::OnCellEdited(int row, int col) {
   session_.CommitCell(*comm, results_, prompt_, address, text);
   // A cleared cell stays empty; any other text gives way to what the register holds.
   if (!address || ParseHexEdit(text, 0xFFFFFFFF).kind == HexEdit::Kind::kEmpty) return;
-  ShowRegister(row, col, *address);
+  ShowRegister(*address);
 }
 
 int Register32Page::EntryOfRow(std::span<const std::string> entries, int row) const {
@@ -196,12 +210,11 @@ void Register32Page::OnBitClicked(int bit, bool on) {
   const std::optional<uint32_t> address = SelectedAddress();
   CLxComm* comm = comm_();
   if (!address || !comm) return;
-  const int row = grid_->GetCurRow(), col = grid_->GetCurCol();
   uint32_t shown = 0;
-  session_.SetBit(*comm, results_, *address, grid_->GetCellText(row, col).toStdString(), bit, on,
+  session_.SetBit(*comm, results_, *address,
+                  grid_->GetCellText(grid_->GetCurRow(), grid_->GetCurCol()).toStdString(), bit, on,
                   shown);
-  ShowCell(row, col, shown);
-  values_.Show(shown);
+  ShowRegisterValue(*address, shown);
 }
 
 void Register32Page::Read() {
@@ -230,12 +243,15 @@ void Register32Page::ReadAll() {
   const RegisterAccess access(session_.Description(),
                               {.readReserve = session_.Session().ReadReserve()}, *comm);
   std::vector<uint8_t> image32;
+  std::vector<size_t> pagesRead;
   std::string text;
   ProgressWindow progress(this, OperationCode::kReadAll32, *comm, results_, prompt_);
-  const int32_t result = progress.Run([&access, &selection, &image32, &text](BatchProgress steps) {
-    return ReadAll32(access, selection, image32, steps, text);
-  });
-  Paint(session_.FinishReadAll(selection, image32), true);
+  const int32_t result =
+      progress.Run([&access, &selection, &image32, &text, &pagesRead](BatchProgress steps) {
+        return ReadAll32(access, selection, image32, steps, text, &pagesRead);
+      });
+  // Only the pages read are repainted: a failure or a cancel leaves the others as they were.
+  Paint(session_.FinishReadAll(image32, pagesRead), true);
   if (auto selected = SelectedAddress()) values_.Show(session_.Value(*selected));
   SaveReadAll(text, result == 0);
 }

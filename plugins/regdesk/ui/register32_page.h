@@ -54,8 +54,15 @@ class Register32Page : public RegisterPageBase {
   std::optional<uint32_t> SelectedAddress() const;
   // The grid row of a register; -1 when the grid does not list its page.
   int RowOf(uint32_t address) const;
-  // The cell and the value controls show what the image holds for the register.
-  void ShowRegister(int row, int col, uint32_t address);
+  // The register's cell becomes the selected one; false when the grid does not list the
+  // register. Every action finds its register's cell by address afterwards: the ScalerStop that
+  // begins it may have identified another controller and rebuilt the grid under the cell that
+  // was clicked.
+  bool SelectRegisterCell(uint32_t address);
+  // That, and the cell and the value controls show `value`.
+  bool ShowRegisterValue(uint32_t address, uint32_t value);
+  // The same with what the image holds, and the field edit window follows.
+  void ShowRegister(uint32_t address);
 
   Register32Session& session_;
   FieldEditWindow& fieldEdit_;

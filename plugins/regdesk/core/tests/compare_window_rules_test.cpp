@@ -40,6 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
                    kResultNotWritable,
                    "1 register(s) written: 0x0011.\n1 register(s) did not read back the value "
                    "written: 0x0010."},
+        NoticeCase{"ARegisterWrittenAgainCountsOnceByItsLastWrite",
+                   {{"0x0010", "01", "02", kResultNotWritable},
+                    {"0x0011", "03", "04", 0},
+                    {"0x0012", "05", "06", 0},
+                    {"0x0010", "01", "02", 0},
+                    {"0x0011", "03", "04", kResultNotWritable},
+                    {"0x0012", "05", "06", 0}},
+                   kResultNotWritable,
+                   "2 register(s) written: 0x0010, 0x0012.\n1 register(s) did not read back the "
+                   "value written: 0x0011."},
         NoticeCase{"Cancelled",
                    {{"0x0010", "01", "02", 0}},
                    kResultUserCancel,

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -122,11 +124,16 @@ TEST(DumpCompare, ADumpComparesCleanAgainstItselfOverEveryKeyItHolds) {
     const std::string dump = f.Dump(readReserve);
     ASSERT_EQ(f.Compare(dump, dump), 0);
     EXPECT_EQ(f.result.differences, 0);
-    // Every line of the dump became a row: the compare walks what Read All lists.
-    EXPECT_EQ(static_cast<int>(f.result.rows.size()), KeyLines(dump)) << readReserve;
-    EXPECT_EQ(f.result.report, "Addr           Read           Target         Status         \r\n"
-                               "Total count: " + std::to_string(KeyLines(dump)) +
-                                   ", Diff count: 0");
+    // Every line of the dump became a row (the compare walks what Read All lists), but for the
+    // reserved register of page 00, which a compare skips and names.
+    const int rows = KeyLines(dump) - (readReserve ? 1 : 0);
+    EXPECT_EQ(static_cast<int>(f.result.rows.size()), rows) << readReserve;
+    EXPECT_EQ(f.result.report,
+              "Addr           Read           Target         Status         \r\n"
+              "Total count: " +
+                  std::to_string(rows) + ", Diff count: 0");
+    EXPECT_EQ(f.result.reservedKeys,
+              readReserve ? std::vector<std::string>{"0x0001"} : std::vector<std::string>{});
     EXPECT_THAT(f.result.unknownCurrentKeys, IsEmpty());
     EXPECT_THAT(f.prompt.MessageTexts(), IsEmpty());
   }
@@ -168,14 +175,37 @@ TEST(DumpCompare, OneChangedValueOfEveryKeyFormIsTheOnlyDifference) {
   }
 }
 
-TEST(DumpCompare, ReservedRegistersAndPagesOfAReadReserveDumpAreCompared) {
+// A read-reserve dump: its reserved page and the reserved indexes of ports and entries are
+// compared; a reserved register of an ordinary page is not, and is named instead.
+TEST(DumpCompare, ReservedPagesAndIndexesOfAReadReserveDumpAreComparedReservedRegistersNot) {
   for (const char* line : {"0x0200=56", "0x0001=00", "0x0003_01=00", "0x0006_0123_1=00"}) {
     Fixture f;
     const std::string dump = f.Dump(true);
     const std::string key(line, std::string_view(line).find('='));
     ASSERT_EQ(f.Compare(dump, Replaced(dump, line, key + "=5A")), 0);
+    if (key == "0x0001") {
+      EXPECT_THAT(DifferingKeys(f.result), IsEmpty());
+      EXPECT_THAT(f.result.reservedKeys, ElementsAre(key));
+      EXPECT_THAT(f.result.report, ::testing::EndsWith(", Diff count: 0"));
+      continue;
+    }
     EXPECT_THAT(DifferingKeys(f.result), ElementsAre(key));
   }
+}
+
+// A reserved page is walked over all of its offsets, whatever its description lists: a value both
+// dumps hold beyond the described ones is compared.
+TEST(DumpCompare, EveryOffsetOfAReservedPageIsCompared) {
+  Fixture f;
+  const std::string dump = f.Dump(true);
+  ASSERT_THAT(dump, ::testing::Not(HasSubstr("0x02A1=")));
+  const std::string current = Replaced(dump, "0x0201=00\r\n", "0x0201=00\r\n0x02A1=10\r\n");
+  const std::string backup = Replaced(dump, "0x0201=00\r\n", "0x0201=00\r\n0x02A1=11\r\n");
+  ASSERT_EQ(f.Compare(current, backup), 0);
+  EXPECT_THAT(DifferingKeys(f.result), ElementsAre("0x02A1"));
+  EXPECT_THAT(f.result.report, ::testing::EndsWith(", Diff count: 1"));
+  EXPECT_THAT(f.result.unknownCurrentKeys, IsEmpty());
+  EXPECT_THAT(f.result.unknownBackupKeys, IsEmpty());
 }
 
 TEST(DumpCompare, MissingKeysAndKeysNoRegisterHas) {
@@ -399,6 +429,56 @@ TEST_F(CompareSessionTest, TheWorkingCopyIsPrivateFollowsWritesAndLeavesWithTheS
   }
   EXPECT_FALSE(std::filesystem::exists(working.parent_path().parent_path()));
   EXPECT_THAT(f.prompt.MessageTexts(), IsEmpty());
+}
+
+// How often a file was put in place in a folder (renamed over or into it) while it was watched.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::filesystem::path& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0);
+  }
+  ~FolderWatch() { close(fd_); }
+  int Replacements(std::string_view name) {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size; (size = read(fd_, buffer, sizeof buffer)) > 0;)
+      for (char* at = buffer; at < buffer + size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name == event->name) ++count;
+        at += sizeof(inotify_event) + event->len;
+      }
+    return count;
+  }
+
+ private:
+  int fd_;
+};
+
+// The working copy takes every register written, in one replacement of the file per operation:
+// its cost does not grow with the number of rows times the size of the dump.
+TEST_F(CompareSessionTest, AWriteOfAllDifferencesReplacesTheWorkingCopyOnce) {
+  const std::string dump = f.Dump();
+  folder.Write("current.txt", dump);
+  folder.Write("backup.txt", Replaced(Replaced(Replaced(dump, "0x0000=12", "0x0000=13"),
+                                               "0x0100=34", "0x0100=35"),
+                                      "0xFF00=99", "0xFF00=9A"));
+  CompareSession session(f.info, false);
+  ASSERT_TRUE(session.ChooseCurrentFile(folder.Path("current.txt"), f.prompt));
+  ASSERT_TRUE(session.ChooseBackupFile(folder.Path("backup.txt"), f.prompt));
+  ASSERT_EQ(session.Compare(f.prompt, {f.progress, f.control}, nullptr), 0);
+  ASSERT_EQ(session.Differences(), 3);
+  RegisterAccess access(f.info, {}, f.device, f.device);
+  std::vector<WriteOutcome> outcomes;
+  FolderWatch watch(session.WorkingCopy().parent_path());
+  ASSERT_EQ(session.WriteAll(access, {f.progress, f.control}, results, outcomes), 0);
+  EXPECT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(watch.Replacements("Current.tmp"), 1);
+  const std::string copy = platform::ReadWholeFile(session.WorkingCopy().string()).value_or("");
+  for (const char* line : {"0x0000=13\r\n", "0x0100=35\r\n", "0xFF00=9A\r\n"})
+    EXPECT_THAT(copy, HasSubstr(line));
+  ASSERT_EQ(session.Compare(f.prompt, {f.progress, f.control}, nullptr), 0);
+  EXPECT_EQ(session.Result().differences, 0);
 }
 
 TEST_F(CompareSessionTest, MissingFilesAndAFailedStop) {

@@ -15,6 +15,7 @@
 #include "controller_source.h"
 #include "dump_compare.h"
 #include "dump_keys.h"
+#include "register_page.h"
 #include "scaler_registry.h"
 #include "sim_comm.h"
 #include "user_prompt.h"
@@ -104,13 +105,20 @@ class DumpWalkTest : public ::testing::TestWithParam<int32_t> {
     return text;
   }
 
-  void ExpectClean(const std::string& dump, bool map32) {
+  // Every key of the dump is a row, but for the reserved registers of ordinary pages that a dump
+  // with "Read reserve" holds: a compare skips and names those.
+  void ExpectClean(const std::string& dump, bool map32, bool readReserve = false) {
     CompareResult result;
     ASSERT_EQ(CompareDumps(*info, map32, DumpEntries(dump), DumpEntries(dump), prompt,
                            {progress, control}, result),
               0);
     EXPECT_EQ(result.differences, 0);
-    EXPECT_EQ(result.rows.size(), Keys(dump).size());
+    EXPECT_EQ(result.rows.size() + result.reservedKeys.size(), Keys(dump).size());
+    if (!readReserve) EXPECT_THAT(result.reservedKeys, IsEmpty());
+    for (const std::string& key : result.reservedKeys)
+      EXPECT_EQ(TypeCodeAt(*info, static_cast<uint16_t>(std::stoul(key, nullptr, 16))),
+                kTypeReserved)
+          << key;
     EXPECT_THAT(result.unknownCurrentKeys, IsEmpty());
     EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
   }
@@ -125,7 +133,7 @@ class DumpWalkTest : public ::testing::TestWithParam<int32_t> {
 
 TEST_P(DumpWalkTest, ADumpComparesCleanAgainstItself) {
   ExpectClean(Dump(), false);
-  ExpectClean(Dump(true), false);
+  ExpectClean(Dump(true), false, true);
   if (!info->pages32.empty()) ExpectClean(Dump32(), true);
 }
 

@@ -44,6 +44,9 @@ TEST(MdioMap, GridCellsHeadersAndTexts) {
   EXPECT_EQ(MdioRowHeader(0), "0x000");
   EXPECT_EQ(MdioCellText(0x1234), "1234");
   EXPECT_EQ(MdioCellText(0x5), "0005");
+  EXPECT_EQ(MdioSingleCellText(0x5), "05");
+  EXPECT_EQ(MdioSingleCellText(0xAB), "AB");
+  EXPECT_EQ(MdioSingleCellText(0x1234), "1234");
   EXPECT_EQ(MdioAddressLabel(0xDF5A), "Address: 0xDF5A");
   EXPECT_EQ(MdioTitle(MdioMode::kDfp), "DFP MDIO");
   EXPECT_EQ(MdioTitle(MdioMode::kUfp), "UFP MDIO");

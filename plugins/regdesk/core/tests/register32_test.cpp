@@ -351,13 +351,31 @@ TEST_F(Register32SessionTest, ReadAllReplacesOnlyTheSelectedPages) {
   EXPECT_THAT(selection, ElementsAre(0, 1));
   std::vector<uint8_t> image32(2 * kPage32Bytes, 0);
   image32[kPage32Bytes + 0xC4] = 0x42;  // 0x001005C4, little-endian word
-  const std::vector<Cell32Shade> shades = session32_.FinishReadAll(selection, image32);
-  EXPECT_EQ(shades.size(), 32u * 4);
+  const std::vector<Cell32Shade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  EXPECT_EQ(shades.size(), 64u);
   EXPECT_EQ(session32_.Value(0x1200), 0x11u);  // not selected: kept
   EXPECT_EQ(session32_.Value(0x001005C4), 0x42u);
-  EXPECT_EQ(shades[16 * 4 + 12 * 4 + 1].address, 0x001005C4u);
-  EXPECT_EQ(shades[16 * 4 + 12 * 4 + 1].shade, CellShade::kChanged);
-  EXPECT_EQ(shades[0].shade, CellShade::kPlain);
+  EXPECT_EQ(shades[0x31].address, 0x001005C4u);
+  EXPECT_EQ(shades[0x31].shade, CellShade::kChanged);
+  EXPECT_EQ(shades[0].address, 0x00100500u);
+  EXPECT_EQ(shades[0].shade, CellShade::kReserved);  // before the page's first register
+  EXPECT_EQ(shades[0x33].shade, CellShade::kPlain);
+}
+
+// A Read All that a failure or a cancel cut short: the pages it did not read keep their words and
+// are not repainted, as if they had been read.
+TEST_F(Register32SessionTest, PagesAReadAllDidNotReachKeepTheirWords) {
+  Select(55, "TLD2555");
+  std::vector<uint32_t> words(64, 0x11);
+  session32_.FinishRead({0x1200, 0x12FC}, words);
+  const std::vector<uint8_t> selection = session32_.StartReadAll();
+  EXPECT_THAT(selection, ElementsAre(1, 1));
+  std::vector<uint8_t> image32(2 * kPage32Bytes, 0);  // page 0 was never reached
+  image32[kPage32Bytes + 0xC4] = 0x42;
+  const std::vector<Cell32Shade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  EXPECT_EQ(session32_.Value(0x1200), 0x11u);
+  EXPECT_EQ(session32_.PreviousValue(0x1200), 0x11u);
+  for (const Cell32Shade& cell : shades) EXPECT_EQ(cell.address >> 8, 0x1005u);
 }
 
 TEST_F(Register32SessionTest, CellActions) {

@@ -210,20 +210,41 @@ TEST_F(RegisterSessionTest, ReadsMarkChangedValuesRed) {
   EXPECT_THAT(shades, ElementsAre(CellShade::kPlain));
 }
 
-TEST_F(RegisterSessionTest, ReadAllClearsHiddenReservedFlagsAndTheFlaggedPages) {
+TEST_F(RegisterSessionTest, ReadAllClearsHiddenReservedFlags) {
   Select(42, "TLD2542");
   session_.SetAllPageFlags(true);
   session_.SetPageFlag(0x02, false);
-  auto image = session_.ImageForRead();
-  image[0x0001] = 0x11;
-  image[0x0201] = 0x22;
   const auto flags = session_.StartReadAll();
   EXPECT_EQ(flags[0x00], 1);
   EXPECT_EQ(flags[0x01], 0);  // reserved and hidden: never read, even when ticked
+  EXPECT_EQ(flags[0x02], 0);
   EXPECT_EQ(session_.Settings().pageSelect[0x01], 0);
-  EXPECT_EQ(session_.Image()[0x0001], 0x00);
-  EXPECT_EQ(session_.Image()[0x0201], 0x22);  // page 02 is not flagged
-  EXPECT_EQ(session_.FinishReadAll().size(), kImageSize);
+}
+
+// Only the pages a Read All read whole reach the image and are shaded; those a failure or a
+// cancel left unread keep what they held, as does the previous image, and are not repainted.
+TEST_F(RegisterSessionTest, ReadAllTakesOnlyThePagesItRead) {
+  Select(42, "TLD2542");
+  auto image = session_.ImageForRead();
+  image[0x0010] = 0x11;
+  image[0x0310] = 0x33;
+  session_.FinishRead(0x0000, 0x03FF);
+  session_.StartReadAll();
+  std::vector<uint8_t> read(kImageSize, 0);
+  read[0x0010] = 0x12;
+  read[0x0011] = 0x00;
+  const std::vector<uint16_t> pagesRead = {0x00};
+  const std::vector<RegisterSession::PageShades> pages = session_.FinishReadAll(
+      std::span<const uint8_t, kImageSize>(read.data(), kImageSize), pagesRead);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].page, 0x00);
+  ASSERT_EQ(pages[0].shades.size(), 0x100u);
+  EXPECT_EQ(pages[0].shades[0x10], CellShade::kChanged);
+  EXPECT_NE(pages[0].shades[0x11], CellShade::kChanged);
+  EXPECT_EQ(session_.Image()[0x0010], 0x12);
+  EXPECT_EQ(session_.PreviousImage()[0x0010], 0x12);
+  EXPECT_EQ(session_.Image()[0x0310], 0x33);  // not reached: kept, not zeroed
+  EXPECT_EQ(session_.PreviousImage()[0x0310], 0x33);
 }
 
 TEST_F(RegisterSessionTest, CellReadStopsFirstAndStoresTheValue) {

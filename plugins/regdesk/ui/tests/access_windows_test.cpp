@@ -55,6 +55,29 @@ class FailingDevice : public CLxComm {
   int reads_ = 0;
 };
 
+// The simulated monitor, counting the calls that reach it.
+class CountingDevice : public CLxComm {
+ public:
+  CountingDevice() { Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str()); }
+  int32_t ScalerStop() override {
+    ++calls;
+    return CLxComm::ScalerStop();
+  }
+  int32_t ReadRegEx(uint32_t address, uint8_t* value) override {
+    ++calls;
+    return CLxComm::ReadRegEx(address, value);
+  }
+  int32_t WriteRegEx(uint32_t address, uint32_t value) override {
+    ++calls;
+    return CLxComm::WriteRegEx(address, value);
+  }
+  int32_t WriteRegBitEx(uint32_t address, uint32_t keepMask, uint32_t setBits) override {
+    ++calls;
+    return CLxComm::WriteRegBitEx(address, keepMask, setBits);
+  }
+  int calls = 0;
+};
+
 class AccessWindowsTest : public RegDeskPageTest {
  protected:
   AccessWindows& Windows() { return Page().Windows(); }
@@ -182,6 +205,29 @@ TEST_F(AccessWindowsTest, OneIndexIsReadOnAClickAndWrittenByEditBitBoxAndSlider)
   EditWindowCell(Port(1), Port(1).Grid(), row, col, "zz");
   EXPECT_EQ(MatrixValue(5), 0x5F);
   EXPECT_FALSE(In<QLabel>(Port(1), "1022")->isHidden());
+}
+
+// An index beyond the port's length is refused with 526 before the scaler is stopped or the port
+// touched: a click, an edit, and a bit box, which only goes back.
+TEST_F(AccessWindowsTest, AnIndexBeyondThePortIsRefusedWithoutDeviceTraffic) {
+  Find<QCheckBox>("1015")->click();
+  ClickCell(kMatrixData);
+  const uint8_t beyond = 0xFF;
+  ASSERT_EQ(PortBackground(1, beyond), QVariant(QBrush(QColor(0x80, 0x80, 0x80))));
+  auto [row, col] = PortCellOf(beyond);
+  CountingDevice counting;
+  device = &counting;
+  host.Forget();
+  NotifyWindow(Port(1), Port(1).Grid(), kLXGridCellClicked, row, col);
+  EditWindowCell(Port(1), Port(1).Grid(), row, col, "12");
+  EXPECT_THAT(host.Results(), ElementsAre(kResultOutOfPortRange, kResultOutOfPortRange));
+  EXPECT_FALSE(In<QLabel>(Port(1), "1022")->isHidden());
+  host.Forget();
+  In<QCheckBox>(Port(1), "1037")->click();
+  EXPECT_FALSE(In<QCheckBox>(Port(1), "1037")->isChecked());
+  EXPECT_THAT(host.Results(), IsEmpty());
+  EXPECT_EQ(counting.calls, 0);
+  device = &SimComm();
 }
 
 // A click hands its port to the window the user last opened or activated; the other keeps its own.

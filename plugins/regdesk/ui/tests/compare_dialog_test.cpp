@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -70,6 +71,18 @@ class ThreadNotingPrompt : public platform::ScriptedPrompt {
     return ScriptedPrompt::Message(text, buttons, icon);
   }
   std::vector<bool> onUiThread;
+};
+
+// A scripted prompt that notes, for every message, the modal window it was shown over.
+class ModalNotingPrompt : public platform::ScriptedPrompt {
+ public:
+  PromptAnswer Message(std::string_view text, platform::PromptButtons buttons,
+                       platform::PromptIcon icon) override {
+    QWidget* modal = QApplication::activeModalWidget();
+    over.push_back(modal ? modal->objectName().toStdString() : std::string());
+    return ScriptedPrompt::Message(text, buttons, icon);
+  }
+  std::vector<std::string> over;
 };
 
 class CompareDialogTest : public RegDeskPageTest {
@@ -383,6 +396,55 @@ TEST_F(CompareDialogTest, TheThirtyTwoBitWindowComparesAndWritesWholeWords) {
   ASSERT_EQ(SimComm().Read32BitRegEx(address, &word), 0);
   EXPECT_EQ(word, old);
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+}
+
+// An offset of a reserved page that the description does not list is compared; a reserved
+// register of an ordinary page is not. The window and the command line agree.
+TEST_F(CompareDialogTest, EveryOffsetOfAReservedPageIsComparedAndReservedRegistersAreNot) {
+  const ScalerInfo& info = dialog->Session().Description();
+  std::optional<uint16_t> unlisted, reserved;
+  for (const auto& [number, page] : info.pages) {
+    if (page.reserved != 0 && page.end < 0xFF && !unlisted)
+      unlisted = static_cast<uint16_t>(number << 8 | (page.end + 1));
+    for (size_t code = 0;
+         page.reserved == 0 && number != 0xFF && code < page.types.size() && !reserved; ++code)
+      if (page.types[code] == kTypeReserved)
+        reserved = static_cast<uint16_t>(number << 8 | (page.start + code));
+  }
+  ASSERT_TRUE(unlisted && reserved);
+  char lines[2][64];
+  for (int value : {0, 1})
+    std::snprintf(lines[value], sizeof lines[value],
+                  "[ReadAll]\r\nScalerID=41\r\n0x%04X=0%d\r\n0x%04X=0%d\r\n", *unlisted, value,
+                  *reserved, value);
+  folder.Write("current.txt", lines[0]);
+  folder.Write("backup.txt", lines[1]);
+  char key[8];
+  std::snprintf(key, sizeof key, "0x%04X", *unlisted);
+  EXPECT_THAT(CliDifferences(folder.Path("current.txt"), folder.Path("backup.txt")),
+              ElementsAre(key));
+  WithCompareWindow([&](CompareDialog& window) {
+    Compare(window, folder.Path("current.txt"), folder.Path("backup.txt"));
+    EXPECT_THAT(Keys(Rows(window)), ElementsAre(key));
+    EXPECT_EQ(Count(window), "1");
+  });
+}
+
+// "Compare" without the dumps asks for them over the compare window itself: no progress window
+// opens, and nothing runs.
+TEST_F(CompareDialogTest, CompareWithoutFilesAsksBeforeAnyProgressWindowOpens) {
+  ModalNotingPrompt noting;
+  RecordingHost results;
+  HostResults sink(&results);
+  CompareDialog window(&Page(), dialog->Session(), sink, noting, false);
+  platform::testing::WhenModalShown([&](QWidget* modal) {
+    Click(window, "1026");
+    modal->close();
+  });
+  window.Open(SimComm());
+  EXPECT_THAT(noting.MessageTexts(), ElementsAre(std::string(kSelectCompareFile)));
+  EXPECT_THAT(noting.over, ElementsAre("1015"));
+  EXPECT_THAT(results.Results(), IsEmpty());
 }
 
 // The differing scaler ID question comes from the compare's worker; it is asked on the window's

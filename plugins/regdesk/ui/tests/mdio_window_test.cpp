@@ -91,6 +91,21 @@ TEST_F(MdioWindowTest, ReadAllOneReadAndOneWrite) {
   EXPECT_EQ(DeviceMdio(MdioMode::kDfp, 0x158), 0x1234);
 }
 
+// The read of the whole map shows four digits; the read or write of one register shows its value
+// with at least two.
+TEST_F(MdioWindowTest, OneRegisterShowsTwoDigitsAndTheWholeMapFour) {
+  ClickCell(0x7F58);
+  Window().Grid().SetCellText(6, 9, "5");
+  NotifyMdio(kLXGridCellEdited, 6, 9);
+  EXPECT_TRUE(Passed());
+  EXPECT_EQ(DeviceMdio(MdioMode::kDfp, 0x158), 0x0005);
+  EXPECT_EQ(Window().Grid().GetCellText(6, 9), "05");
+  WindowButton("1008")->click();
+  EXPECT_EQ(Window().Grid().GetCellText(6, 9), "0005");
+  NotifyMdio(kLXGridCellClicked, 6, 9);
+  EXPECT_EQ(Window().Grid().GetCellText(6, 9), "05");
+}
+
 TEST_F(MdioWindowTest, ALockedSideFailsAndTheWindowStaysUsable) {
   ClickCell(0xDF58);
   DeviceWrite(0xFE20, 0x40);  // locks the UFP side

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <cstdlib>
 
@@ -165,6 +166,48 @@ TEST_F(RegDeskReadAllTest, ADeviceFailingMidwayReportsItsCodeAndKeepsWhatWasRead
   host.Forget();
   Find<QPushButton>("1008")->click();
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
+}
+
+// A plain register of the last listed page that keeps what is written; the page must not be 00.
+uint16_t LateWritableRegister(const ScalerInfo& info, const std::vector<uint16_t>& rows) {
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    for (uint32_t at = *row; at < *row + 16u; ++at) {
+      const auto address = static_cast<uint16_t>(at);
+      if (TypeCodeAt(info, address) != kTypeRegister || (address >> 8) == 0xFF) continue;
+      uint8_t value = 0;
+      if (SimComm().WriteRegEx(address, 0x5A) == 0 && SimComm().ReadRegEx(address, &value) == 0 &&
+          value == 0x5A)
+        return address;
+    }
+  ADD_FAILURE() << "no writable register";
+  return 0;
+}
+
+// A Read All cut short by a device error: the pages it never reached keep what they showed, in
+// their own colours, as if nothing had happened to them; only the pages read are repainted.
+TEST_F(RegDeskReadAllTest, PagesAFailedReadAllDidNotReachKeepWhatTheyShowed) {
+  const uint16_t late =
+      LateWritableRegister(dialog->Session().Description(), dialog->Session().Rows());
+  ASSERT_GT(late >> 8, 0x02);
+  ClickCell(late);
+  ASSERT_EQ(CellText(late), "5A");
+  auto [row, col] = CellOf(late);
+  const QVariant background = qobject_cast<QTableView*>(Grid().Grid())
+                                  ->model()
+                                  ->index(row - 1, col)
+                                  .data(Qt::BackgroundRole);
+  FailingDevice failing(600);  // page 00 and most of the next page read
+  device = &failing;
+  ReadAll({}, "d.bin");
+  EXPECT_THAT(host.Results(), Contains(kNoAck));
+  EXPECT_EQ(dialog->Session().Image()[late], 0x5A);
+  EXPECT_EQ(CellText(late), "5A");
+  EXPECT_EQ(qobject_cast<QTableView*>(Grid().Grid())
+                ->model()
+                ->index(row - 1, col)
+                .data(Qt::BackgroundRole),
+            background);
+  device = &SimComm();
 }
 
 TEST_F(RegDeskReadAllTest, AFileThatCannotBeWrittenIsReportedAndThePageStaysUsable) {

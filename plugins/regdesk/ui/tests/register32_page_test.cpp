@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdlib>
 
+#include "code_page.h"
 #include "lx_aes_encrypt_comm.h"
 #include "register32_page.h"
 #include "regdesk_page_fixture.h"
@@ -51,10 +53,10 @@ class Register32PageTest : public RegDeskPageTest {
     auto [row, col] = CellOf32(address);
     return Grid32().GetCellText(row, col);
   }
-  // A register of the map that takes any word.
-  uint32_t WritableWord() {
+  // A register of the map that takes any word, on a page from `fromPage` on.
+  uint32_t WritableWord(uint32_t fromPage = 0) {
     for (const auto& [id, page] : dialog->Session().Description().pages32)
-      for (uint32_t offset = page.first; offset <= page.last; offset += 4) {
+      for (uint32_t offset = page.first; offset <= page.last && id >= fromPage; offset += 4) {
         const uint32_t address = id * 256 + offset;
         if (page.types[(offset - page.first) / 4] == 0) continue;
         uint32_t a = 0, b = 0;
@@ -137,6 +139,24 @@ TEST_F(Register32PageTest, ReadFillsSixteenRows) {
   EXPECT_EQ(CellText32(a), "0BADF00D");
 }
 
+// The simulated monitor, whose block reads of 32-bit pages fail as an unacknowledged bus once
+// `healthyPages` have gone through.
+class Failing32Device : public CLxComm {
+ public:
+  explicit Failing32Device(int healthyPages) : healthyPages_(healthyPages) {
+    Load(platform::Utf8ToWide(VORLIK_BIN_DIR "Comm.so").c_str());
+  }
+  int32_t Read32BitRegsEx(uint32_t address, uint32_t count, uint32_t* buffer,
+                          uint32_t flag) override {
+    if (pages_++ >= healthyPages_) return kNoAck;
+    return CLxComm::Read32BitRegsEx(address, count, buffer, flag);
+  }
+
+ private:
+  int healthyPages_;
+  int pages_ = 0;
+};
+
 class Register32ReadAllTest : public Register32PageTest {
  protected:
   std::string Decrypted(const std::string& file) {
@@ -149,6 +169,30 @@ class Register32ReadAllTest : public Register32PageTest {
     return plain;
   }
 };
+
+// A Read All cut short by a device error: the pages it never reached keep their words and their
+// colours; they were not read.
+TEST_F(Register32ReadAllTest, PagesAFailedReadAllDidNotReachKeepTheirWords) {
+  const auto& pages32 = dialog->Session().Description().pages32;
+  const uint32_t a = WritableWord(std::next(pages32.begin())->first);  // the first page is read
+  ASSERT_EQ(SimComm().Write32BitRegEx(a, 0x0BADF00D), 0);
+  Notify32(kLXGridCellClicked, a);
+  ASSERT_EQ(CellText32(a), "0BADF00D");
+  auto [row, col] = CellOf32(a);
+  auto* view = qobject_cast<QTableView*>(Grid32().Grid());
+  const QVariant background = view->model()->index(row - 1, col).data(Qt::BackgroundRole);
+  Failing32Device failing(1);
+  device = &failing;
+  prompt.QueueFile(std::nullopt);
+  platform::testing::WhenModalShown(
+      [](QWidget* pages) { pages->findChild<QPushButton*>("1")->click(); });
+  Page32().findChild<QPushButton*>("1010")->click();
+  device = &SimComm();
+  EXPECT_THAT(host.Results(), ::testing::Contains(kNoAck));
+  EXPECT_EQ(dialog->Session32().Value(a), 0x0BADF00Du);
+  EXPECT_EQ(CellText32(a), "0BADF00D");
+  EXPECT_EQ(view->model()->index(row - 1, col).data(Qt::BackgroundRole), background);
+}
 
 TEST_F(Register32ReadAllTest, ScreensOfPagesAndTheCommandLinesDump) {
   const std::string state = folder.Path("sim.state");

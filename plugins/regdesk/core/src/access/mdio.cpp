@@ -88,6 +88,12 @@ std::string MdioCellText(uint16_t value) {
   return text;
 }
 
+std::string MdioSingleCellText(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
 int32_t ReadMdioMap(const RegisterAccess& access, MdioMode mode, std::vector<uint16_t>& values) {
   const std::span<const MdioRow> map = MdioMap(mode);
   values.assign(map.size() * kMdioRegistersPerRow, 0);

@@ -77,6 +77,13 @@ class CompareWalk {
     return true;
   }
 
+  // A reserved register of an ordinary page: not compared, but named when either file holds it.
+  void Skip(const std::string& key) {
+    walked_.insert(Folded(key));
+    if (!current_.dump.Value(key).empty() || !backup_.dump.Value(key).empty())
+      result_.reservedKeys.push_back(key);
+  }
+
   // The keys of `side` that the walk never met.
   std::vector<std::string> Unknown(const Side& side) const {
     std::vector<std::string> unknown;
@@ -133,10 +140,10 @@ int32_t CompareDumps(const ScalerInfo& info, bool map32, const DumpEntries& curr
     bool usbListed = false;
     for (const PageInfo* page : pages) {
       if (!steps.Step()) return kResultUserCancel;
-      // Every key any Read All of this description may list: reserved ones included.
-      for (const DumpBlock& block : DumpPageBlocks(info, *page, true, usbListed))
-        for (const DumpKey& key : block.keys)
-          if (!walk.Compare(key.text)) return kResultNotRun;
+      std::vector<std::string> reserved;
+      for (const std::string& key : CompareKeys(info, *page, usbListed, reserved))
+        if (!walk.Compare(key)) return kResultNotRun;
+      for (const std::string& key : reserved) walk.Skip(key);
       pageDone();
     }
   }

@@ -91,13 +91,16 @@ bool CompareSession::ChooseBackupFile(const std::string& path, platform::UserPro
   return true;
 }
 
+bool CompareSession::FilesChosen(platform::UserPrompt& prompt) const {
+  if (IsFile(backupPath_) && !workingCopy_.empty() && IsFile(workingCopy_.string())) return true;
+  prompt.Message(kSelectCompareFile, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+  return false;
+}
+
 int32_t CompareSession::Compare(platform::UserPrompt& prompt, BatchProgress progress,
                                 crypto::CLxAESEncryptComm* aes, const DifferenceCount& showCount) {
   result_ = {};
-  if (!IsFile(backupPath_) || workingCopy_.empty() || !IsFile(workingCopy_.string())) {
-    prompt.Message(kSelectCompareFile, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-    return kResultNotRun;
-  }
+  if (!FilesChosen(prompt)) return kResultNotRun;
   platform::ReadError error;
   auto load = [&](const std::string& path) {
     std::optional<std::string> text = LoadDumpFile(path, aes, &error);
@@ -120,10 +123,10 @@ int CompareSession::Differences() const {
   return static_cast<int>(ShownRows(result_.rows, true).size());
 }
 
-void CompareSession::Written(const CompareRow& row) {
-  // Best effort: the working copy only spares a later compare the register just written.
-  platform::WriteProfileString("ReadAll", row.key.c_str(), row.backup.c_str(),
-                               workingCopy_.string());
+void CompareSession::Written(const std::vector<platform::ProfileEntry>& written) {
+  // Best effort: the working copy only spares a later compare the registers just written. One
+  // replacement of the file per operation, however many registers it wrote.
+  platform::WriteProfileStrings("ReadAll", written, workingCopy_.string());
 }
 
 int32_t CompareSession::WriteAll(const RegisterAccess& access, BatchProgress progress,
@@ -133,8 +136,14 @@ int32_t CompareSession::WriteAll(const RegisterAccess& access, BatchProgress pro
     results.PostResult(stopped);
     return stopped;
   }
-  return WriteDifferences(access, map32_, result_.rows, progress, results, outcomes,
-                          [this](const CompareRow& row) { Written(row); });
+  std::vector<platform::ProfileEntry> written;
+  const int32_t result = WriteDifferences(access, map32_, result_.rows, progress, results, outcomes,
+                                          [&written](const CompareRow& row) {
+                                            written.push_back({row.key, row.backup});
+                                          });
+  // What was written before a failure or a cancel is in the device: the copy follows it too.
+  Written(written);
+  return result;
 }
 
 int32_t CompareSession::WriteOne(const RegisterAccess& access, std::string_view key,
@@ -147,7 +156,7 @@ int32_t CompareSession::WriteOne(const RegisterAccess& access, std::string_view 
     results.PostResult(result);
     if (result == 0) {
       row.current = row.backup;
-      Written(row);
+      Written({{row.key, row.backup}});
     }
     return result;
   }

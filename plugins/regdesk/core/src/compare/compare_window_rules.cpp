@@ -1,6 +1,7 @@
 #include "compare_window_rules.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace vorlik::regdesk {
 
@@ -32,10 +33,16 @@ std::vector<GridColumn> LoadedGridColumns() { return {{"Reg", 200}, {"Value", 20
 
 std::string WriteAllNotice(const std::vector<WriteOutcome>& outcomes, int32_t result) {
   if (result == 0) return {};
+  // A register written twice (a restore writes again what the ports' accesses moved) counts
+  // once, by how its last write ended; the lists keep the order of the first writes.
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, int32_t> last;
+  for (const WriteOutcome& outcome : outcomes)
+    if (last.insert_or_assign(outcome.key, outcome.result).second) keys.push_back(outcome.key);
   std::vector<std::string> written, notTaken;
-  for (const WriteOutcome& outcome : outcomes) {
-    if (outcome.result == 0) written.push_back(outcome.key);
-    if (outcome.result == kResultNotWritable) notTaken.push_back(outcome.key);
+  for (const std::string& key : keys) {
+    if (last[key] == 0) written.push_back(key);
+    if (last[key] == kResultNotWritable) notTaken.push_back(key);
   }
   std::string notice = std::to_string(written.size()) + " register(s) written";
   notice += written.empty() ? "." : ": " + KeyList(written) + ".";

@@ -139,6 +139,26 @@ std::vector<DumpBlock> DumpPageBlocks(const ScalerInfo& info, const PageInfo& pa
   return PageWalk(info, readReserve, usbListed).Blocks(page);
 }
 
+std::vector<std::string> CompareKeys(const ScalerInfo& info, const PageInfo& page, bool& usbListed,
+                                     std::vector<std::string>& reserved) {
+  std::vector<std::string> keys;
+  if (page.reserved != 0) {
+    for (unsigned offset = 0; offset <= kLastOffset; ++offset)
+      keys.push_back(Key("0x%04X", (page.page << 8) | offset));
+    return keys;
+  }
+  for (DumpBlock& block : DumpPageBlocks(info, page, true, usbListed))
+    for (DumpKey& key : block.keys) {
+      const bool plain = block.source == DumpBlock::Source::kImage;
+      // As the Read All walk codes them: an offset past the page's codes is a reserved one.
+      const size_t code = key.slot - page.start;
+      const bool isReserved = plain && page.page != comm::kMcuPage &&
+                              (code >= page.types.size() || page.types[code] == kTypeReserved);
+      (isReserved ? reserved : keys).push_back(std::move(key.text));
+    }
+  return keys;
+}
+
 std::vector<uint32_t> DumpPage32Addresses(const Page32Info& page) {
   std::vector<uint32_t> addresses;
   // Offsets are those of the page's own registers; a damaged entry past the page lists nothing

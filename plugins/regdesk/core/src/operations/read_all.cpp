@@ -72,7 +72,8 @@ std::string ReadAllHeader(int32_t scalerId) {
 }
 
 int32_t ReadAll(const RegisterAccess& access, std::span<const uint8_t> selection,
-                std::span<uint8_t, kImageSize> image, BatchProgress progress, std::string& text) {
+                std::span<uint8_t, kImageSize> image, BatchProgress progress, std::string& text,
+                std::vector<uint16_t>* pagesRead) {
   const bool readReserve = access.Options().readReserve;
   const std::vector<const PageInfo*> pages = DumpPages(access.Info(), selection, readReserve);
   text = ReadAllHeader(access.Info().scalerId);
@@ -80,15 +81,18 @@ int32_t ReadAll(const RegisterAccess& access, std::span<const uint8_t> selection
   bool usbListed = false;
   for (const PageInfo* page : pages) {
     if (!steps.Step()) return kResultUserCancel;
-    for (const DumpBlock& block : DumpPageBlocks(access.Info(), *page, readReserve, usbListed))
+    for (const DumpBlock& block : DumpPageBlocks(access.Info(), *page, readReserve, usbListed)) {
       if (int32_t result = WriteBlock(access, block, image, text)) return result;
+      if (block.source == DumpBlock::Source::kPage && pagesRead) pagesRead->push_back(page->page);
+    }
   }
   steps.Finish();
   return 0;
 }
 
 int32_t ReadAll32(const RegisterAccess& access, std::span<const uint8_t> selection,
-                  std::vector<uint8_t>& image32, BatchProgress progress, std::string& text) {
+                  std::vector<uint8_t>& image32, BatchProgress progress, std::string& text,
+                  std::vector<size_t>* pagesRead) {
   const auto& pages32 = access.Info().pages32;
   image32.assign(pages32.size() * kPage32Bytes, 0);
   int total = 0;
@@ -107,6 +111,7 @@ int32_t ReadAll32(const RegisterAccess& access, std::span<const uint8_t> selecti
             access.Comm().Read32BitRegsEx(pageId * 256, kPage32Bytes / 4, pageWords, 1))
       return result;
     std::memcpy(bytes, pageWords, kPage32Bytes);
+    if (pagesRead) pagesRead->push_back(position - 1);
     for (uint32_t address : DumpPage32Addresses(page))
       AppendLine(text, "%s=%08X", DumpKey32(address).c_str(), pageWords[(address & 0xFF) / 4]);
   }

@@ -140,25 +140,24 @@ std::vector<uint8_t> Register32Session::StartReadAll() const {
   return selection;
 }
 
-std::vector<Cell32Shade> Register32Session::FinishReadAll(std::span<const uint8_t> selection,
-                                                          std::span<const uint8_t> image32) {
-  for (size_t position = 0; position < flags_.size() && position < selection.size(); ++position) {
-    if (selection[position] == 0) continue;
-    // Pages left unread by a failure or a cancel are zeroed, as before a Read All.
-    uint32_t words[kWords32PerPage] = {};
-    if ((position + 1) * kPage32Bytes <= image32.size())
-      std::memcpy(words, image32.data() + position * kPage32Bytes, kPage32Bytes);
-    std::copy(std::begin(words), std::end(words), image_.begin() + position * kWords32PerPage);
-  }
+std::vector<Cell32Shade> Register32Session::FinishReadAll(std::span<const uint8_t> image32,
+                                                          std::span<const size_t> pagesRead) {
   std::vector<Cell32Shade> shades;
-  for (uint32_t row : rows_)
-    for (int column = 1; column < kGrid32Columns; ++column) {
-      const uint32_t address = CellAddress32(row, column);
-      const CellShade own = ShadeOf(address);
-      shades.push_back(
-          {address, Value(address) != PreviousValue(address) ? CellShade::kChanged : own});
+  for (size_t position : pagesRead) {
+    if (position >= flags_.size() || (position + 1) * kPage32Bytes > image32.size()) continue;
+    uint32_t words[kWords32PerPage];
+    std::memcpy(words, image32.data() + position * kPage32Bytes, kPage32Bytes);
+    const size_t first = position * kWords32PerPage;
+    const uint32_t pageId =
+        std::next(Description().pages32.begin(), static_cast<std::ptrdiff_t>(position))->first;
+    for (size_t word = 0; word < kWords32PerPage; ++word) {
+      const uint32_t address = pageId * 256 + static_cast<uint32_t>(word * 4);
+      image_[first + word] = words[word];
+      const bool changed = image_[first + word] != previous_[first + word];
+      shades.push_back({address, changed ? CellShade::kChanged : ShadeOf(address)});
+      previous_[first + word] = image_[first + word];
     }
-  previous_ = image_;
+  }
   Notify(kSessionImage);
   return shades;
 }

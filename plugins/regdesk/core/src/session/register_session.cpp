@@ -128,12 +128,17 @@ void RegisterSession::StoreValue(uint16_t address, uint8_t value) {
   Notify(kSessionImage);
 }
 
-std::vector<CellShade> RegisterSession::FinishRead(uint16_t first, uint16_t last) {
+std::vector<CellShade> RegisterSession::TakeRead(uint16_t first, uint16_t last) {
   std::vector<CellShade> shades;
   if (last < first) return shades;
   for (uint32_t a = first; a <= last; ++a)
     shades.push_back(ShadeAfterRead(ShadeOf(static_cast<uint16_t>(a)), previous_[a], image_[a]));
   std::copy(image_.begin() + first, image_.begin() + last + 1, previous_.begin() + first);
+  return shades;
+}
+
+std::vector<CellShade> RegisterSession::FinishRead(uint16_t first, uint16_t last) {
+  std::vector<CellShade> shades = TakeRead(first, last);
   Notify(kSessionImage);
   return shades;
 }
@@ -141,15 +146,21 @@ std::vector<CellShade> RegisterSession::FinishRead(uint16_t first, uint16_t last
 std::array<uint8_t, kPageCount> RegisterSession::StartReadAll() {
   const auto before = settings_.pageSelect;
   ClearHiddenPageFlags(settings_.pageSelect, description_, HideReserve());
-  for (int page = 0; page < kPageCount; ++page)
-    if (settings_.pageSelect[page] != 0)
-      std::fill_n(image_.begin() + page * 0x100, 0x100, uint8_t{0});
-  Notify(kSessionImage | (before != settings_.pageSelect ? kSessionPageFlags : 0u));
+  if (before != settings_.pageSelect) Notify(kSessionPageFlags);
   return settings_.pageSelect;
 }
 
-std::vector<CellShade> RegisterSession::FinishReadAll() {
-  return FinishRead(0, static_cast<uint16_t>(kImageSize - 1));
+std::vector<RegisterSession::PageShades> RegisterSession::FinishReadAll(
+    std::span<const uint8_t, kImageSize> read, std::span<const uint16_t> pagesRead) {
+  std::vector<PageShades> pages;
+  for (uint16_t page : pagesRead) {
+    if (page >= kPageCount) continue;
+    const auto first = static_cast<uint16_t>(page << 8);
+    std::copy_n(read.begin() + first, 0x100, image_.begin() + first);
+    pages.push_back({page, TakeRead(first, static_cast<uint16_t>(first | 0xFF))});
+  }
+  Notify(kSessionImage);
+  return pages;
 }
 
 int32_t RegisterSession::ReadCell(CLxComm& comm, ResultSink& results, uint16_t address) {

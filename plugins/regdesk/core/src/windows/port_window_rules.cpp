@@ -134,11 +134,16 @@ int32_t ReadWholePort(const RegisterAccess& access, const PortInfo& port,
   }
 }
 
+int32_t CheckPortIndex(const PortInfo& port, std::optional<uint16_t> page, uint8_t index,
+                       PortAccess access) {
+  const std::optional<PortExtent> extent = ExtentOf(port, page);
+  if (!extent) return access == PortAccess::kRead ? kResultReadPortFail : kResultNotWritable;
+  return index < extent->count ? 0 : kResultOutOfPortRange;
+}
+
 int32_t ReadPortIndex(const RegisterAccess& access, const PortInfo& port,
                       std::optional<uint16_t> page, uint8_t index, uint8_t& value) {
-  const std::optional<PortExtent> extent = ExtentOf(port, page);
-  if (!extent) return kResultReadPortFail;
-  if (index >= extent->count) return kResultOutOfPortRange;
+  if (int32_t refused = CheckPortIndex(port, page, index, PortAccess::kRead)) return refused;
   CLxComm& comm = access.Comm();
   if (port.portType == kPortPagedStream && !access.UsesMailbox(port)) {
     // Such a page is only read as a stream from its start.
@@ -172,9 +177,7 @@ int32_t ReadPortIndex(const RegisterAccess& access, const PortInfo& port,
 int32_t WritePortIndex(const RegisterAccess& access, const PortInfo& port,
                        std::optional<uint16_t> page, uint8_t index, uint8_t value,
                        uint8_t& readBack) {
-  const std::optional<PortExtent> extent = ExtentOf(port, page);
-  if (!extent) return kResultNotWritable;
-  if (index >= extent->count) return kResultOutOfPortRange;
+  if (int32_t refused = CheckPortIndex(port, page, index, PortAccess::kWrite)) return refused;
   switch (port.portType) {
     case kPortIndexed:
       return access.WriteIndexedPort(port, index, value, 0, readBack);
