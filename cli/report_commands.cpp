@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "json_output.h"
 #include "workbook.h"
 
 namespace vorlik::cli {
@@ -13,22 +16,33 @@ namespace {
 
 struct ShowArguments {
   std::string path, sheet;
+  bool json = false;
 };
 
-void PrintSheet(const spreadsheet::Sheet& sheet) {
+// The rows up to the last row with text, each up to the last column with text.
+std::vector<std::vector<std::string>> SheetRows(const spreadsheet::Sheet& sheet) {
   int lastRow = 0, lastColumn = 0;
   for (const auto& [position, cell] : sheet.cells) {
     if (cell.text.empty()) continue;
     lastRow = std::max(lastRow, position.first);
     lastColumn = std::max(lastColumn, position.second);
   }
-  std::cout << '[' << sheet.name << "]\n";
+  std::vector<std::vector<std::string>> rows;
   for (int row = 1; row <= lastRow; ++row) {
+    std::vector<std::string>& cells = rows.emplace_back();
     for (int column = 1; column <= lastColumn; ++column) {
       const auto cell = sheet.cells.find({row, column});
-      if (column > 1) std::cout << '\t';
-      if (cell != sheet.cells.end()) std::cout << cell->second.text;
+      cells.push_back(cell != sheet.cells.end() ? cell->second.text : std::string());
     }
+  }
+  return rows;
+}
+
+void PrintSheet(const spreadsheet::Sheet& sheet) {
+  std::cout << '[' << sheet.name << "]\n";
+  for (const std::vector<std::string>& cells : SheetRows(sheet)) {
+    for (size_t column = 0; column < cells.size(); ++column)
+      std::cout << (column > 0 ? "\t" : "") << cells[column];
     std::cout << '\n';
   }
 }
@@ -41,17 +55,23 @@ int Show(const ShowArguments& args) {
     return 1;
   }
   bool shown = false;
+  Json document = JsonDocument();
+  document["sheets"] = Json::array();
   for (const spreadsheet::Sheet& sheet : book->sheets) {
     if (!args.sheet.empty() && sheet.name != args.sheet) continue;
-    if (shown) std::cout << '\n';
-    PrintSheet(sheet);
+    if (args.json) {
+      document["sheets"].push_back({{"name", sheet.name}, {"rows", SheetRows(sheet)}});
+    } else {
+      if (shown) std::cout << '\n';
+      PrintSheet(sheet);
+    }
     shown = true;
   }
   if (!shown && !args.sheet.empty()) {
     std::cerr << "vorlik-cli: " << args.path << " has no sheet \"" << args.sheet << "\"\n";
     return 1;
   }
-  return 0;
+  return args.json ? PrintJson(document, 0) : 0;
 }
 
 }  // namespace
@@ -67,6 +87,7 @@ void AddReportCommands(CLI::App& app, CommandContext& context) {
       "sheets");
   show->add_option("FILE", args->path, "The workbook")->required();
   show->add_option("--sheet", args->sheet, "Print only the sheet of this name");
+  AddJsonFlag(*show, args->json);
   show->callback([args, &context] { context.exitCode = Show(*args); });
 }
 
