@@ -68,7 +68,9 @@ void AddJsonFlag(CLI::App& command, bool& on) {
         run.stderrBuffer = std::cerr.rdbuf(run.errors.get());
       },
       "Print the result as one JSON document on stdout (docs/json.md); a failure as "
-      "{\"error\": {...}}");
+      "{\"error\": {...}}")
+      // At once, so that an argument refused after it is still answered in JSON.
+      ->trigger_on_parse();
 }
 
 Json JsonDocument() {

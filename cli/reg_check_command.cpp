@@ -62,12 +62,18 @@ void PrintOutcome(CheckKind kind, const regdesk::CheckOutcome& outcome) {
 // `check --json`: the failing registers (reserve: both lists), the registers left to a person,
 // and the totals.
 void PrintOutcomeJson(CheckKind kind, const regdesk::CheckOutcome& outcome) {
-  auto entries = [](const std::vector<regdesk::CheckEntry>& list, const char* listName) {
+  // A failing register's own status is mostly empty: its listing says it failed.
+  const char* failed = kind == CheckKind::kDefault ? "Different" : "Error";
+  auto entries = [failed](const std::vector<regdesk::CheckEntry>& list, const char* listName) {
     Json items = Json::array();
     for (const regdesk::CheckEntry& e : list) {
       Json item = {{"key", e.key}, {"bits", e.bits}};
-      if (listName) item["list"] = listName;
-      else item.update({{"expected", e.expected}, {"read", e.read}, {"status", e.status}});
+      if (listName)
+        item["list"] = listName;
+      else
+        item.update({{"expected", e.expected},
+                     {"read", e.read},
+                     {"status", e.status.empty() ? failed : e.status}});
       items.push_back(std::move(item));
     }
     return items;

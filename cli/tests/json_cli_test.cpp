@@ -154,7 +154,27 @@ const Case kCases[] = {
                          std::to_string(c["pages"].get<int>()) + " " +
                          std::to_string(c["pages32"].get<int>()));
        EXPECT_EQ(text, lines);
+       EXPECT_FALSE(lines.empty());
      }},
+    {"bus list", "bus list",
+     [](const Json& d, const auto& text) {
+       const std::string all = Joined(text, "\n");
+       int empty = 0;
+       for (const char* kind : {"i2cAdapters", "auxChannels", "ftdiDevices"}) {
+         empty += d[kind].empty();
+         for (const Json& bus : d[kind])
+           EXPECT_NE(all.find(bus["connection"].get<std::string>() + "  " +
+                              bus["commType"].get<std::string>()),
+                     std::string::npos);
+       }
+       size_t none = 0;
+       for (const std::string& line : text) none += line == "  none found";
+       EXPECT_EQ(none, static_cast<size_t>(empty));
+     }},
+};
+
+// The settings of the program folder's own copy, with the two-chip entries of docs/.
+const Case kSettingsCases[] = {
     {"slaves", "slaves",
      [](const Json& d, const auto& text) {
        EXPECT_EQ(text, (std::vector<std::string>{
@@ -175,38 +195,40 @@ const Case kCases[] = {
                          e["debug"]["hex"].get<std::string>() +
                          (e["gt"].is_null() ? "" : "\tgt " + e["gt"].get<std::string>()));
        EXPECT_EQ(text, lines);
-     }},
-    {"bus list", "bus list",
-     [](const Json& d, const auto& text) {
-       const std::string all = Joined(text, "\n");
-       int empty = 0;
-       for (const char* kind : {"i2cAdapters", "auxChannels", "ftdiDevices"}) {
-         empty += d[kind].empty();
-         for (const Json& bus : d[kind])
-           EXPECT_NE(all.find(bus["connection"].get<std::string>() + "  " +
-                              bus["commType"].get<std::string>()),
-                     std::string::npos);
-       }
-       size_t none = 0;
-       for (const std::string& line : text) none += line == "  none found";
-       EXPECT_EQ(none, static_cast<size_t>(empty));
+       EXPECT_GT(lines.size(), 1u);  // "Normal" and the entries of docs/TwoChipInfo.ini
      }},
 };
 
-TEST_F(CliTest, EveryJsonDocumentSaysWhatItsTextSays) {
+class JsonCliTest : public CliTest {
+ protected:
+  void ExpectSameAsText(const Case& c);
+};
+
+TEST_F(JsonCliTest, EveryJsonDocumentSaysWhatItsTextSays) {
+  for (const Case& c : kCases) ExpectSameAsText(c);
+}
+
+TEST_F(JsonCliTest, SettingsDocumentsSayWhatTheirTextSays) {
   UseOwnProgramFolder();
   std::filesystem::copy_file(std::string(VORLIK_SOURCE_DIR) + "docs/TwoChipInfo.ini",
                              folder_ / "bin/TwoChipInfo.ini");
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.arguments);
-    const CliRun text = Run(c.arguments);
-    const CliRun json = Run(std::string(c.arguments) + " --json");
-    ASSERT_EQ(json.exitCode, text.exitCode) << json.err;
-    ASSERT_EQ(Lines(json.out).size(), 1u) << "one document on one line: " << json.out;
-    const Json document = Json::parse(json.out);
-    EXPECT_EQ(document["version"], 1);
-    EXPECT_EQ(document["command"], c.command);
+  for (const Case& c : kSettingsCases) ExpectSameAsText(c);
+}
+
+void JsonCliTest::ExpectSameAsText(const Case& c) {
+  SCOPED_TRACE(c.arguments);
+  const CliRun text = Run(c.arguments);
+  const CliRun json = Run(std::string(c.arguments) + " --json");
+  ASSERT_EQ(json.exitCode, text.exitCode) << json.err;
+  ASSERT_EQ(Lines(json.out).size(), 1u) << "one document on one line: " << json.out;
+  const Json document = Json::parse(json.out);
+  EXPECT_EQ(document["version"], 1);
+  EXPECT_EQ(document["command"], c.command);
+  EXPECT_FALSE(document.contains("error")) << json.out;
+  try {
     c.same(document, Lines(text.out));
+  } catch (const Json::exception& e) {
+    ADD_FAILURE() << e.what() << " in " << json.out.substr(0, 400);
   }
 }
 
@@ -233,7 +255,8 @@ TEST_F(CliTest, CheckAndReportDocumentsListWhatTheirTextLists) {
   const CliRun shownJson = Run("report show r.xlsx --json");
   ASSERT_EQ(shownJson.exitCode, 0) << shownJson.err;
   std::vector<std::string> lines;
-  for (const Json& sheet : Json::parse(shownJson.out)["sheets"]) {
+  const Json book = Json::parse(shownJson.out);
+  for (const Json& sheet : book["sheets"]) {
     if (!lines.empty()) lines.push_back("");
     lines.push_back("[" + sheet["name"].get<std::string>() + "]");
     for (const Json& row : sheet["rows"]) lines.push_back(Joined(row, "\t"));
