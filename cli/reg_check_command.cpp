@@ -92,12 +92,16 @@ void PrintOutcomeJson(CheckKind kind, const regdesk::CheckOutcome& outcome) {
   for (const regdesk::CheckEntry& e : outcome.manual)
     manual.push_back({{"key", e.key}, {"bits", e.bits}, {"status", e.status}});
   document["manual"] = std::move(manual);
-  document["totals"] = {{"total", outcome.total},
-                        {"errors", outcome.errors},
-                        {"differences", outcome.differences},
-                        {"reserveErrorR", outcome.results.size()},
-                        {"reserveErrorW", outcome.writes.size()},
-                        {"manual", outcome.manual.size()}};
+  // The counts of the closing line, by the names it gives them.
+  Json& totals = document["totals"] = {{"total", outcome.total}};
+  if (kind == CheckKind::kReserve)
+    totals.update({{"reserveErrorR", outcome.results.size()},
+                   {"reserveErrorW", outcome.writes.size()}});
+  else if (kind == CheckKind::kDefault)
+    totals["differences"] = outcome.differences;
+  else
+    totals["errors"] = outcome.errors;
+  totals["manual"] = outcome.manual.size();
   PrintJson(document, 0);
 }
 
