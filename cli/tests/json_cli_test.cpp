@@ -54,7 +54,9 @@ std::vector<std::string> FieldsText(const Json& d) {
   for (const Json& f : d["fields"]) {
     lines.push_back("  " + f["name"].get<std::string>() + " " + f["bits"].get<std::string>() + " " +
                     f["hex"].get<std::string>());
-    if (!f["value"].is_null()) EXPECT_EQ(FromHex(f["hex"]), f["value"].get<uint64_t>());
+    if (!f["value"].is_null()) {
+      EXPECT_EQ(FromHex(f["hex"]), f["value"].get<uint64_t>());
+    }
   }
   for (const Json& c : d["combined"])
     lines.push_back("combined " + c["title"].get<std::string>() + " " + c["hex"].get<std::string>());
@@ -80,8 +82,9 @@ std::vector<std::string> PageText(const Json& d) {
       std::string line = registers[row]["key"].get<std::string>().substr(2);
       for (size_t i = row; i < row + 16; ++i) {
         line += " " + registers[i]["hex"].get<std::string>();
-        if (!registers[i]["value"].is_null())
+        if (!registers[i]["value"].is_null()) {
           EXPECT_EQ(FromHex(registers[i]["hex"]), registers[i]["value"].get<uint64_t>());
+        }
       }
       lines.push_back(line);
     }
@@ -288,9 +291,10 @@ TEST_F(CliTest, AFailureIsAnErrorDocumentBesideTheUsualMessageAndStatus) {
     EXPECT_FALSE(run.err.empty());
     EXPECT_EQ(d["error"]["message"].get<std::string>() + "\n", run.err);
     EXPECT_EQ(d["error"]["result"].is_null(), !f.deviceResult);
-    if (f.deviceResult)
+    if (f.deviceResult) {
       EXPECT_NE(run.err.find("ErrorCode:0x" + d["error"]["resultHex"].get<std::string>()),
                 std::string::npos);
+    }
   }
 }
 
@@ -302,9 +306,12 @@ void ExpectFieldReport(const Json& d, const std::vector<std::string>& text) {
       return l.starts_with(key + " ");
     });
     ASSERT_NE(line, text.end()) << key;
-    if (!reg["name"].is_null()) EXPECT_TRUE(line->ends_with(reg["name"].get<std::string>()));
-    if (!reg["currentHex"].is_null())
+    if (!reg["name"].is_null()) {
+      EXPECT_TRUE(line->ends_with(reg["name"].get<std::string>()));
+    }
+    if (!reg["currentHex"].is_null()) {
       EXPECT_EQ(FromHex(reg["currentHex"]), reg["current"].get<uint64_t>());
+    }
     std::vector<std::string> fields;
     for (auto next = line + 1; next != text.end() && next->starts_with("  "); ++next)
       fields.push_back(*next);

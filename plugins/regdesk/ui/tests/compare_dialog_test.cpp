@@ -16,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "batch_reads.h"
 #include "code_page.h"
@@ -23,6 +24,7 @@
 #include "dump_file.h"
 #include "dump_view.h"
 #include "host_results.h"
+#include "ic_types.h"
 #include "lx_aes_encrypt_comm.h"
 #include "profile.h"
 #include "regdesk_page_fixture.h"
@@ -337,6 +339,9 @@ std::vector<std::string> FieldLines(const std::string& text) {
 }
 
 TEST_F(CompareDialogTest, TheFieldsViewShowsWhatTheCommandLineComparesByField) {
+  // The controller's databases, where the session looks for them.
+  const std::string model(comm::ModelNameOf(65));
+  std::filesystem::create_directory_symlink(VORLIK_BIN_DIR + model, folder.Path(model));
   const std::string backup = Dump("backup.txt");
   const std::vector<std::string> changed = ChangeRegisters(backup, 3);
   const std::string current = Dump("current.txt");
