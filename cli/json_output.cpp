@@ -1,5 +1,6 @@
 #include "json_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -101,7 +102,14 @@ int FinishJson(int exitCode) {
   std::cerr.flush();
   std::cerr.rdbuf(run.stderrBuffer);
   if (exitCode == 0 || run.printed) return exitCode;
-  std::string message = run.errors->Kept();
+  // The messages, without the progress lines a terminal shows ("\rTitle 40%").
+  std::string message;
+  const std::string& kept = run.errors->Kept();
+  for (size_t start = 0; start < kept.size();) {
+    const size_t end = std::min(kept.find('\n', start), kept.size());
+    if (kept[start] != '\r') message += kept.substr(start, end - start) + '\n';
+    start = end + 1;
+  }
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   Json document = JsonDocument();
   Json& error = document["error"];
