@@ -1,8 +1,10 @@
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "commands.h"
 #include "connection_string.h"
+#include "json_output.h"
 #include "number_argument.h"
 #include "transports/aux/aux_transport.h"
 #include "transports/bus_list.h"
@@ -75,8 +77,25 @@ void AddBusCommands(CLI::App& app, CommandContext& context) {
       "list",
       "Every I2C adapter, DP AUX channel and FTDI device found, each with the connection and the "
       "comm type that would use it (\"none found\" for a kind this machine lacks)");
-  list->callback([&context] {
-    std::cout << commlib::FormatBusList(commlib::FindBuses("/", commlib::ftdi::LibFtdiUsb()));
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*list, *json);
+  list->callback([json, &context] {
+    const commlib::BusList buses = commlib::FindBuses("/", commlib::ftdi::LibFtdiUsb());
+    if (*json) {
+      Json document = JsonDocument();
+      for (const auto& [kind, found] : {std::pair{"i2cAdapters", &buses.i2cAdapters},
+                                        std::pair{"auxChannels", &buses.auxChannels},
+                                        std::pair{"ftdiDevices", &buses.ftdiDevices}}) {
+        Json& items = document[kind] = Json::array();
+        for (const commlib::FoundBus& bus : *found)
+          items.push_back({{"connection", bus.connection}, {"commType", bus.commType},
+                           {"what", bus.what}, {"name", bus.name}, {"note", bus.note}});
+      }
+      document["ftdiSearchError"] = buses.ftdiSearchError;
+      context.exitCode = PrintJson(document, 0);
+      return;
+    }
+    std::cout << commlib::FormatBusList(buses);
     context.exitCode = 0;
   });
   AddDpcdCommand(*bus, context);

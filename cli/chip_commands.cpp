@@ -7,6 +7,7 @@
 #include "builtin_descriptions.h"
 #include "builtin_scalers.h"
 #include "commands.h"
+#include "json_output.h"
 #include "console_prompt.h"
 #include "number_argument.h"
 #include "scaler_description.h"
@@ -112,10 +113,14 @@ void AddChipCommands(CLI::App& app, CommandContext& context) {
       "list",
       "One line per built-in controller: scaler ID, scaler name, page count and 32-bit page "
       "count, separated by single spaces");
-  list->callback([&context] {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*list, *json);
+  list->callback([json, &context] {
     host::ConsolePrompt prompt(std::cerr);  // message boxes go to stderr
     const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
     context.exitCode = 0;
+    Json document = JsonDocument();
+    document["chips"] = Json::array();
     for (const regdesk::BuiltInScaler& builtIn : regdesk::BuiltInScalers()) {
       const std::optional<regdesk::ScalerInfo> info =
           builtIns.ReadBuiltIn(builtIn.scalerId, prompt);
@@ -123,9 +128,17 @@ void AddChipCommands(CLI::App& app, CommandContext& context) {
         context.exitCode = 1;
         continue;
       }
+      if (*json) {
+        document["chips"].push_back({{"scalerId", info->scalerId},
+                                     {"name", info->scalerName},
+                                     {"pages", info->pageCount},
+                                     {"pages32", info->page32Count}});
+        continue;
+      }
       std::printf("%d %s %u %u\n", info->scalerId, info->scalerName.c_str(), info->pageCount,
                   info->page32Count);
     }
+    if (*json) PrintJson(document, context.exitCode);
   });
 
   auto args = std::make_shared<ShowArguments>();

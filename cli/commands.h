@@ -62,6 +62,9 @@ void AddMdioCommands(CLI::App& app, CommandContext& context);
 // single spaces.
 std::string HexBytesLine(std::span<const uint8_t> bytes);
 
+// The identified controller's database folder in the program folder, ending in "/".
+std::string DatabaseFolder(const regdesk::ScalerInfo& info);
+
 // Why no file can be written at `path` (it is a folder, or its folder does not exist), as a
 // message for stderr; no value when one can.
 std::optional<std::string> OutputPathProblem(const std::string& path);

@@ -1,4 +1,5 @@
 #include "device_session.h"
+#include "json_output.h"
 
 #include <iostream>
 
@@ -152,6 +153,7 @@ std::optional<regdesk::ScalerInfo> DeviceSession::IdentifiedDescription() const 
 
 bool DeviceSession::Check(int32_t result) {
   if (result == 0) return true;
+  NoteFailedResult(result);
   std::cerr << results::ResultStatusText(result) << '\n';
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "builtin_descriptions.h"
 #include "commands.h"
+#include "compare_fields.h"
 #include "compare_session.h"
 #include "compare_window_rules.h"
 #include "console_operation.h"
@@ -18,6 +19,7 @@
 #include "dump_keys.h"
 #include "dump_view.h"
 #include "input_file.h"
+#include "json_output.h"
 #include "lx_aes_encrypt_comm.h"
 #include "scaler_registry.h"
 
@@ -33,6 +35,7 @@ constexpr int kTrouble = 2;
 struct CompareArguments {
   std::vector<std::string> files;
   bool device = false, map32 = false, all = false, encrypt = false, yes = false;
+  bool fields = false, json = false;
   std::string from;
 };
 
@@ -149,10 +152,114 @@ std::optional<std::string> LiveText(DeviceSession& session, const regdesk::Scale
   return kept;
 }
 
+// The differing registers decoded by the controller's register database of the compared map.
+regdesk::FieldComparison CompareByField(const regdesk::ScalerInfo& info, bool map32,
+                                        const regdesk::CompareResult& result) {
+  const std::string folder = DatabaseFolder(info);
+  const regdesk::FieldDatabase database =
+      regdesk::FieldDatabase::Load(folder, map32, info.osd.address);
+  if (!database.Readable())
+    std::cerr << "vorlik-cli: the register database " << folder
+              << regdesk::RegisterDatabaseName(map32)
+              << " cannot be read; registers are compared without their fields\n";
+  return regdesk::CompareFields(result.rows, database);
+}
+
+std::string ValueText(const std::optional<uint64_t>& value, int bits) {
+  return value ? HexText(*value, bits / 4) : std::string();
+}
+
+// The report with, under each differing register (once for a register of several addresses,
+// whole), its fields whose values differ, and the combined fields that differ at the end.
+void PrintFieldReport(const regdesk::CompareResult& r, const regdesk::FieldComparison& fields,
+                      bool all) {
+  std::cout << regdesk::CompareReportLine("Addr", "Read", "Target", "Status");
+  std::unordered_set<const regdesk::RegisterChange*> printed;
+  for (const regdesk::CompareRow& row : r.rows) {
+    const regdesk::RegisterChange* change = fields.Of(row.key);
+    if (!change) {
+      if (all) std::cout << regdesk::CompareReportLine(row.key, row.current, row.backup, "OK");
+      continue;
+    }
+    if (!printed.insert(change).second) continue;
+    const bool whole = change->keys.size() > 1;
+    std::string line = regdesk::CompareReportLine(
+        change->key, whole ? ValueText(change->current, change->bits) : row.current,
+        whole ? ValueText(change->backup, change->bits) : row.backup, "Error");
+    if (!change->name.empty()) line.insert(line.size() - 2, change->name);
+    std::cout << line;
+    for (const regdesk::FieldChange& field : change->fields)
+      std::cout << regdesk::FieldChangeLine(field) << "\r\n";
+  }
+  for (const regdesk::CombinedChange& field : fields.combined)
+    std::cout << regdesk::CombinedChangeLine(field) << "\r\n";
+  std::cout << r.report.substr(r.report.rfind("\r\n") + 2) << "\r\n";
+}
+
+Json HexValue(const std::optional<uint64_t>& value, int digits) {
+  return value ? Json(HexText(*value, digits)) : Json(nullptr);
+}
+
+Json NumberOf(const std::string& text, size_t limit) {
+  const std::optional<uint32_t> value = regdesk::DumpValue(text, limit);
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// `dump compare --json`: the rows the text lists, the totals, the keys left out and, with
+// `fields`, the registers and combined fields decoded.
+void PrintCompareJson(const regdesk::CompareResult& r, const regdesk::FieldComparison* fields,
+                      bool all, bool map32) {
+  const size_t limit = map32 ? regdesk::kValueLimit32 : regdesk::kValueLimit16;
+  Json document = JsonDocument();
+  document["total"] = r.rows.size();
+  document["differences"] = r.differences;
+  Json& rows = document["rows"] = Json::array();
+  for (const regdesk::CompareRow& row : r.rows)
+    if (all || row.Differs())
+      rows.push_back({{"key", row.key},
+                      {"current", row.current},
+                      {"backup", row.backup},
+                      {"currentValue", NumberOf(row.current, limit)},
+                      {"backupValue", NumberOf(row.backup, limit)},
+                      {"status", row.Differs() ? "Error" : "OK"}});
+  if (fields) {
+    Json& registers = document["registers"] = Json::array();
+    for (const regdesk::RegisterChange& change : fields->registers) {
+      Json changed = Json::array();
+      for (const regdesk::FieldChange& field : change.fields)
+        changed.push_back({{"name", field.name}, {"bits", field.bits}, {"low", field.low},
+                           {"high", field.high}, {"reserved", field.reserved},
+                           {"current", field.current}, {"backup", field.backup},
+                           {"currentHex", HexText(field.current, 1)},
+                           {"backupHex", HexText(field.backup, 1)}});
+      registers.push_back(
+          {{"key", change.key}, {"keys", change.keys},
+           {"name", change.name.empty() ? Json(nullptr) : Json(change.name)},
+           {"bits", change.bits},
+           {"current", change.current ? Json(*change.current) : Json(nullptr)},
+           {"backup", change.backup ? Json(*change.backup) : Json(nullptr)},
+           {"currentHex", HexValue(change.current, change.bits / 4)},
+           {"backupHex", HexValue(change.backup, change.bits / 4)},
+           {"fields", std::move(changed)}});
+    }
+    Json& combined = document["combined"] = Json::array();
+    for (const regdesk::CombinedChange& field : fields->combined)
+      combined.push_back({{"title", field.title}, {"current", field.current},
+                          {"backup", field.backup}, {"currentHex", HexText(field.current, 1)},
+                          {"backupHex", HexText(field.backup, 1)}});
+  }
+  document["unknownCurrentKeys"] = r.unknownCurrentKeys;
+  document["unknownBackupKeys"] = r.unknownBackupKeys;
+  document["backupOnlyKeys"] = r.backupOnlyKeys;
+  PrintJson(document, 0);
+}
+
 // One compare of the session's current dump with its backup; prints the report (every row with
-// `all`) and the keys left out. No value when the compare did not run to its end.
+// `all`, fields with `fields`, or the JSON document) and the keys left out. No value when the
+// compare did not run to its end.
 std::optional<int> CompareAndReport(regdesk::CompareSession& compare, CommandPrompt& prompt,
-                                    Decryption& decryption, bool all) {
+                                    Decryption& decryption, const CompareArguments& args,
+                                    const regdesk::ScalerInfo& info) {
   ConsoleOperation console(regdesk::OperationTitle(regdesk::OperationCode::kCompare));
   regdesk::OperationControl control;
   InterruptCancels interrupts(control);
@@ -160,7 +267,14 @@ std::optional<int> CompareAndReport(regdesk::CompareSession& compare, CommandPro
   if (result == regdesk::kResultUserCancel) DeviceSession::Check(result);
   if (result != 0) return std::nullopt;
   const regdesk::CompareResult& r = compare.Result();
-  if (!all) {
+  const bool all = args.all;
+  std::optional<regdesk::FieldComparison> fields;
+  if (args.fields) fields = CompareByField(info, args.map32, r);
+  if (args.json) {
+    PrintCompareJson(r, fields ? &*fields : nullptr, all, args.map32);
+  } else if (fields) {
+    PrintFieldReport(r, *fields, all);
+  } else if (!all) {
     std::cout << r.report << "\r\n";
   } else {
     std::cout << regdesk::CompareReportLine("Addr", "Read", "Target", "Status");
@@ -200,7 +314,7 @@ int CompareFiles(const CompareArguments& args) {
   if (!compare.ChooseCurrentFile(args.files[0], prompt) ||
       !compare.ChooseBackupFile(args.files[1], prompt))
     return kTrouble;
-  const std::optional<int> differences = CompareAndReport(compare, prompt, decryption, args.all);
+  const std::optional<int> differences = CompareAndReport(compare, prompt, decryption, args, *info);
   if (!differences) return kTrouble;
   return *differences == 0 ? kSame : kDiffer;
 }
@@ -242,7 +356,8 @@ int CompareDevice(const GlobalOptions& options, const CompareArguments& args) {
   if (!compare.ChooseBackupFile(args.files[0], prompt) ||
       !ReadCurrent(device, args, compare, prompt))
     return kTrouble;
-  const std::optional<int> differences = CompareAndReport(compare, prompt, decryption, args.all);
+  const std::optional<int> differences =
+      CompareAndReport(compare, prompt, decryption, args, *device.info);
   if (!differences) return kTrouble;
   return *differences == 0 ? kSame : kDiffer;
 }
@@ -390,6 +505,13 @@ void AddDumpCompareCommands(CLI::App& dump, CommandContext& context) {
                     "read as they are)");
   compare->add_flag("--yes", args->yes,
                     "Answer OK to the question whether to compare dumps of differing scaler IDs");
+  compare->add_flag("--fields", args->fields,
+                    "Under each differing register, its name and every field whose value "
+                    "differs (\"  NAME BITS CURRENT BACKUP\", \"reserved\" after a reserved "
+                    "field; a register of several addresses once, whole), from the controller's "
+                    "register database; then \"combined NAME[H:L] CURRENT BACKUP\" per combined "
+                    "field that differs");
+  AddJsonFlag(*compare, args->json);
   compare->callback([args, &context] { context.exitCode = Compare(context.options, *args); });
 
   auto restoreArgs = std::make_shared<CompareArguments>();

@@ -1,7 +1,9 @@
 #include <iostream>
+#include <memory>
 
 #include "commands.h"
 #include "ic_types.h"
+#include "json_output.h"
 
 namespace vorlik::cli {
 
@@ -10,13 +12,23 @@ void AddIdentifyCommand(CLI::App& app, CommandContext& context) {
       "identify",
       "Stop the controller's firmware and identify it; prints \"IC type <n>: <model name>\" and "
       "the connection");
-  command->callback([&context] {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*command, *json);
+  command->callback([json, &context] {
     DeviceSession session;
     if (!session.OpenStopped(context.options)) {
       context.exitCode = 1;
       return;
     }
     int icType = session.comm.selections.lastIcType;
+    if (*json) {
+      Json document = JsonDocument();
+      document["icType"] = icType;
+      document["model"] = comm::ModelNameOf(icType);
+      document["connection"] = session.Connection();
+      context.exitCode = PrintJson(document, 0);
+      return;
+    }
     std::cout << "IC type " << icType << ": " << comm::ModelNameOf(icType) << '\n'
               << "Connection: " << session.Connection() << '\n';
     context.exitCode = 0;

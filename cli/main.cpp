@@ -8,6 +8,7 @@
 #include "bash_completion.h"
 #include "commands.h"
 #include "comm_types.h"
+#include "json_output.h"
 #include "number_argument.h"
 
 namespace {
@@ -157,4 +158,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return FinishOutput(Run(argc, argv)); }
+int main(int argc, char** argv) { return FinishOutput(cli::FinishJson(Run(argc, argv))); }

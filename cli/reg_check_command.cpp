@@ -11,6 +11,7 @@
 #include "console_operation.h"
 #include "console_prompt.h"
 #include "file_replace.h"
+#include "json_output.h"
 #include "list_arguments.h"
 #include "program_folder.h"
 #include "register_check.h"
@@ -23,6 +24,7 @@ using regdesk::CheckKind;
 
 struct CheckArguments {
   std::string kind, info, report, pages;
+  bool json = false;
 };
 
 const std::map<std::string, CheckKind> kKinds = {{"dummy", CheckKind::kDummy},
@@ -56,6 +58,52 @@ void PrintOutcome(CheckKind kind, const regdesk::CheckOutcome& outcome) {
             << (kind == CheckKind::kDefault ? "Different count: " : "Error count: ")
             << (kind == CheckKind::kDefault ? outcome.differences : outcome.errors)
             << ", Manually: " << outcome.manual.size() << '\n';
+}
+
+// `check --json`: the failing registers (reserve: both lists), the registers left to a person,
+// and the totals.
+void PrintOutcomeJson(CheckKind kind, const regdesk::CheckOutcome& outcome) {
+  // A failing register's own status is mostly empty: its listing says it failed.
+  const char* failed = kind == CheckKind::kDefault ? "Different" : "Error";
+  auto entries = [failed](const std::vector<regdesk::CheckEntry>& list, const char* listName) {
+    Json items = Json::array();
+    for (const regdesk::CheckEntry& e : list) {
+      Json item = {{"key", e.key}, {"bits", e.bits}};
+      if (listName)
+        item["list"] = listName;
+      else
+        item.update({{"expected", e.expected},
+                     {"read", e.read},
+                     {"status", e.status.empty() ? failed : e.status}});
+      items.push_back(std::move(item));
+    }
+    return items;
+  };
+  Json document = JsonDocument();
+  document["kind"] =
+      std::ranges::find_if(kKinds, [&](const auto& k) { return k.second == kind; })->first;
+  if (kind == CheckKind::kReserve) {
+    document["registers"] = entries(outcome.results, regdesk::kReserveReadSheet);
+    for (Json& item : entries(outcome.writes, regdesk::kReserveWriteSheet))
+      document["registers"].push_back(std::move(item));
+  } else {
+    document["registers"] = entries(outcome.results, nullptr);
+  }
+  Json manual = Json::array();
+  for (const regdesk::CheckEntry& e : outcome.manual)
+    manual.push_back({{"key", e.key}, {"bits", e.bits}, {"status", e.status}});
+  document["manual"] = std::move(manual);
+  // The counts of the closing line, by the names it gives them.
+  Json& totals = document["totals"] = {{"total", outcome.total}};
+  if (kind == CheckKind::kReserve)
+    totals.update({{"reserveErrorR", outcome.results.size()},
+                   {"reserveErrorW", outcome.writes.size()}});
+  else if (kind == CheckKind::kDefault)
+    totals["differences"] = outcome.differences;
+  else
+    totals["errors"] = outcome.errors;
+  totals["manual"] = outcome.manual.size();
+  PrintJson(document, 0);
 }
 
 int32_t RunCheck(DeviceSession& session, const regdesk::ScalerInfo& info, const CheckArguments& args,
@@ -129,7 +177,10 @@ int Check(const GlobalOptions& options, const CheckArguments& args) {
   regdesk::CheckOutcome outcome;
   const int32_t result = RunCheck(session, *info, args, kind, folder, outcome);
   if (result == regdesk::kResultNotRun) return 1;
-  if (outcome.complete) PrintOutcome(kind, outcome);
+  if (outcome.complete && args.json)
+    PrintOutcomeJson(kind, outcome);
+  else if (outcome.complete)
+    PrintOutcome(kind, outcome);
   bool reported = true;
   if (!args.report.empty() && outcome.complete) {
     host::ConsolePrompt prompt(std::cerr);
@@ -180,6 +231,7 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
                                        : "'" + list + "' is not a list of pages such as 0x10-0x1F";
           },
           "LIST"));
+  AddJsonFlag(*check, args->json);
   check->callback([args, &context] { context.exitCode = Check(context.options, *args); });
 }
 

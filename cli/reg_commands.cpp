@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "direct_access.h"
+#include "json_output.h"
 #include "number_argument.h"
 #include "register_access.h"
 #include "register_key.h"
@@ -20,9 +21,30 @@ namespace {
 
 uint32_t NumberOf(const std::string& text) { return static_cast<uint32_t>(*ParseNumber(text)); }
 
+// `reg read --json`: {"target", "values": [{"key", "value", "hex"}...]}.
+Json ReadDocument(const std::string& target) {
+  Json document = JsonDocument();
+  document["target"] = target;
+  document["values"] = Json::array();
+  return document;
+}
+
+void AddReadValue(Json& document, std::string key, uint32_t value, int digits) {
+  document["values"].push_back(
+      {{"key", std::move(key)}, {"value", value}, {"hex", HexText(value, digits)}});
+}
+
+// A read printed as its document, or as Report prints it.
+int ReportRead(int32_t result, const std::string& keyText, uint32_t value, int digits, bool json) {
+  if (!json || result != 0) return Report(result, value, digits);
+  Json document = ReadDocument(keyText);
+  AddReadValue(document, keyText, value, digits);
+  return PrintJson(document, 0);
+}
+
 // A read, or a write when `value` is given, by key or 32-bit address on the identified device.
 int AccessTarget(const GlobalOptions& options, const Target& target, const std::string& keyText,
-                 std::optional<uint32_t> value, uint32_t mask) {
+                 std::optional<uint32_t> value, uint32_t mask, bool json = false) {
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   if (target.kind == Target::Kind::kWord32) {
@@ -30,7 +52,7 @@ int AccessTarget(const GlobalOptions& options, const Target& target, const std::
     const int32_t result =
         value ? regdesk::WriteWord32(session.comm, target.address, *value, mask, word)
               : session.comm.Read32BitRegEx(target.address, &word);
-    return Report(result, word, 8);
+    return ReportRead(result, keyText, word, 8, json && !value);
   }
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
   if (!info) return 1;
@@ -43,7 +65,7 @@ int AccessTarget(const GlobalOptions& options, const Target& target, const std::
   if (result == 0 && value)
     result = access.WriteByKey(keyText, static_cast<uint8_t>(*value & ~mask),
                                static_cast<uint8_t>(mask), byte);
-  return Report(result, byte, 2);
+  return ReportRead(result, keyText, byte, 2, json && !value);
 }
 
 // A register address is the plain Read All key: written and read back as every key is, with the
@@ -85,6 +107,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
 
   struct ReadArguments {
     std::string address, count = "1";
+    bool json = false;
   };
   auto readArgs = std::make_shared<ReadArguments>();
   auto* read = reg->add_subcommand(
@@ -98,6 +121,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       ->check(TargetCheck());
   auto* countOption = read->add_option("COUNT", readArgs->count, "Number of registers (default 1)")
                           ->check(NumberIn(1, 0x10000));
+  AddJsonFlag(*read, readArgs->json);
   read->callback([readArgs, countOption, &context] {
     const Target target = *ParseTarget(readArgs->address);
     if (target.kind != Target::Kind::kAddress) {
@@ -106,7 +130,8 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
         context.exitCode = 2;
         return;
       }
-      context.exitCode = AccessTarget(context.options, target, readArgs->address, {}, 0);
+      context.exitCode =
+          AccessTarget(context.options, target, readArgs->address, {}, 0, readArgs->json);
       return;
     }
     uint32_t address = target.address, count = NumberOf(readArgs->count);
@@ -121,6 +146,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       return;
     }
     std::string line;
+    Json document = ReadDocument(readArgs->address);
     for (uint32_t a = address; a < address + count; ++a) {
       uint8_t value = 0;
       if (!DeviceSession::Check(
@@ -132,6 +158,11 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       std::snprintf(hex, sizeof hex, "%02X", value);
       if (!line.empty()) line += ' ';
       line += hex;
+      AddReadValue(document, "0x" + HexText(a, 4), value, 2);
+    }
+    if (readArgs->json) {
+      context.exitCode = PrintJson(document, 0);
+      return;
     }
     std::cout << line << '\n';
     context.exitCode = 0;

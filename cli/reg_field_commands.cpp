@@ -7,16 +7,19 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "combined_value.h"
+#include "compare_fields.h"
 #include "commands.h"
 #include "direct_access.h"
 #include "field_register.h"
 #include "field_text.h"
 #include "field_value.h"
 #include "ic_types.h"
+#include "json_output.h"
 #include "program_folder.h"
 #include "register_access.h"
 #include "register_search.h"
@@ -32,28 +35,13 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
-// The identified controller's database folder in the program folder, ending in "/".
-std::string DatabaseFolder(const regdesk::ScalerInfo& info) {
-  return platform::ResolveInProgramFolder(std::string(comm::ModelNameOf(info.scalerId)) + "/");
-}
-
 regdesk::FieldRegisterKey DatabaseKey(const Target& target, const regdesk::ScalerInfo& info) {
   switch (target.kind) {
     case Target::Kind::kWord32: return {regdesk::kRegPlain, target.address, 0, 0, true};
     case Target::Kind::kAddress: return {regdesk::kRegPlain, target.address, 0, 0, false};
     case Target::Kind::kKey: break;
   }
-  const regdesk::RegisterKey& key = target.key;
-  switch (key.form) {
-    case regdesk::KeyForm::kPortIndex: return {regdesk::kRegPort8, key.address, key.index, 0};
-    case regdesk::KeyForm::kPagedPortIndex: return {regdesk::kRegPort16, key.address, key.index, 0};
-    case regdesk::KeyForm::kEntryByte:
-      // The databases list OSD entry bytes as kind 4, USB entry bytes as kind 5.
-      return {key.address == info.osd.address ? regdesk::kRegPaged4 : regdesk::kRegPaged5,
-              key.address, key.index, key.byte};
-    case regdesk::KeyForm::kPlain: break;
-  }
-  return {regdesk::kRegPlain, key.address, 0, 0, false};
+  return regdesk::FieldKeyOf(target.key, info.osd.address);
 }
 
 // The shown register of one target on the identified device: its value read and written the
@@ -147,19 +135,43 @@ class FieldDevice {
   mutable std::unique_ptr<regdesk::CombinedRegisters> registers_;
 };
 
-// The register line, its fields and its IP's combined fields; the exit status.
-int PrintFields(const FieldDevice& device) {
+// A value cell's text as a JSON value: the number it shows, null for "--".
+Json ShownNumber(const std::string& hex) {
+  const std::optional<uint64_t> number = regdesk::ParseHexValue(hex);
+  return number ? Json(*number) : Json(nullptr);
+}
+
+// The register line, its fields and its IP's combined fields (or their JSON document); the exit
+// status.
+int PrintFields(const FieldDevice& device, bool json = false) {
   const regdesk::FieldRegister& shown = device.Shown();
   uint64_t value = 0;
   if (!DeviceSession::Check(device.Read(value))) return 1;
   const std::string key = "0x" + regdesk::FieldKeyText(shown.key);
   if (!shown.found)
     std::cerr << "vorlik-cli: " << key << " is not in the controller's register database\n";
-  std::cout << key << ' ' << (shown.found ? shown.record.name : "-") << ' '
-            << Hex(value, shown.bits / 4) << '\n';
+  std::ostringstream text;
+  Json document = JsonDocument();
+  document.update({{"key", key},
+                   {"name", shown.found ? Json(shown.record.name) : Json(nullptr)},
+                   {"bits", shown.bits},
+                   {"value", value},
+                   {"hex", Hex(value, shown.bits / 4)},
+                   {"fields", Json::array()},
+                   {"combined", Json::array()}});
+  text << key << ' ' << (shown.found ? shown.record.name : "-") << ' '
+       << Hex(value, shown.bits / 4) << '\n';
   for (const regdesk::CLxField& field : shown.fields) {
-    std::cout << "  " << regdesk::FieldShownName(field) << ' ' << regdesk::FieldShownBits(field)
-              << ' ' << regdesk::FieldValueText(value, shown.bits, field) << '\n';
+    const std::string shownValue = regdesk::FieldValueText(value, shown.bits, field);
+    text << "  " << regdesk::FieldShownName(field) << ' ' << regdesk::FieldShownBits(field) << ' '
+         << shownValue << '\n';
+    document["fields"].push_back({{"name", regdesk::FieldShownName(field)},
+                                  {"bits", regdesk::FieldShownBits(field)},
+                                  {"low", field.bitLow},
+                                  {"high", field.bitHigh},
+                                  {"reserved", regdesk::IsReservedField(field)},
+                                  {"value", ShownNumber(shownValue)},
+                                  {"hex", shownValue}});
     const std::string problem = regdesk::FieldFitProblem(field, shown.bits);
     if (!problem.empty()) std::cerr << "vorlik-cli: " << key << ' ' << problem << '\n';
   }
@@ -167,11 +179,19 @@ int PrintFields(const FieldDevice& device) {
     uint64_t combined = 0;
     std::string problem;
     const int32_t result = regdesk::ReadCombinedValue(device.Combined(), field, combined, problem);
-    std::cout << "combined " << regdesk::CombineFieldTitle(field) << ' '
-              << (result == 0 ? Hex(combined, 1) : "--") << '\n';
+    const std::string shownValue = result == 0 ? Hex(combined, 1) : "--";
+    text << "combined " << regdesk::CombineFieldTitle(field) << ' ' << shownValue << '\n';
+    document["combined"].push_back({{"title", regdesk::CombineFieldTitle(field)},
+                                    {"value", ShownNumber(shownValue)},
+                                    {"hex", shownValue}});
     if (!problem.empty()) std::cerr << "vorlik-cli: " << problem << '\n';
-    else if (!DeviceSession::Check(result)) return 1;
+    else if (!DeviceSession::Check(result)) {
+      if (!json) std::cout << text.str();  // what was read before the failure
+      return 1;
+    }
   }
+  if (json) return PrintJson(document, 0);
+  std::cout << text.str();
   return std::cout.flush() ? 0 : 1;
 }
 
@@ -185,6 +205,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 struct FieldsArguments {
   std::string target, field, value;
+  bool json = false;
 };
 
 // reg fields, or with `write` reg field; the exit status.
@@ -194,7 +215,7 @@ int RunFields(const GlobalOptions& options, const FieldsArguments& args, bool wr
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
   if (!info) return 1;
   const FieldDevice device(session, *info, *ParseTarget(args.target), args.target);
-  if (!write) return PrintFields(device);
+  if (!write) return PrintFields(device, args.json);
 
   const regdesk::FieldRegister& shown = device.Shown();
   const regdesk::CLxField* field = nullptr;
@@ -221,7 +242,7 @@ int RunFields(const GlobalOptions& options, const FieldsArguments& args, bool wr
   return PrintFields(device);
 }
 
-int Search(const GlobalOptions& options, const std::string& text) {
+int Search(const GlobalOptions& options, const std::string& text, bool json) {
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -230,6 +251,9 @@ int Search(const GlobalOptions& options, const std::string& text) {
   std::vector<bool> spaces{false};
   if (info->page32Count != 0) spaces.push_back(true);
   size_t found = 0;
+  Json document = JsonDocument();
+  document["text"] = text;
+  document["matches"] = Json::array();
   for (bool is32Bit : spaces) {
     const std::string path = folder + regdesk::RegisterDatabaseName(is32Bit);
     std::vector<regdesk::CLxReg> registers;
@@ -239,15 +263,30 @@ int Search(const GlobalOptions& options, const std::string& text) {
       return 1;
     }
     for (const regdesk::RegisterMatch& match : regdesk::SearchRegisters(registers, text)) {
-      std::cout << match.text << '\n';
       ++found;
+      if (!json) {
+        std::cout << match.text << '\n';
+        continue;
+      }
+      document["matches"].push_back(
+          {{"key", match.text.substr(0, match.text.find(' '))},
+           {"register", match.reg->name},
+           {"field", match.field ? Json(match.field->name) : Json(nullptr)},
+           {"bits", match.field ? Json(regdesk::FieldShownBits(*match.field)) : Json(nullptr)},
+           {"is32Bit", is32Bit},
+           {"text", match.text}});
     }
   }
   if (found == 0) std::cerr << "vorlik-cli: no register or field name contains " << text << '\n';
+  if (json) return PrintJson(document, 0);
   return std::cout.flush() ? 0 : 1;
 }
 
 }  // namespace
+
+std::string DatabaseFolder(const regdesk::ScalerInfo& info) {
+  return platform::ResolveInProgramFolder(std::string(comm::ModelNameOf(info.scalerId)) + "/");
+}
 
 void AddRegFieldCommands(CLI::App& reg, CommandContext& context) {
   auto fieldsArgs = std::make_shared<FieldsArguments>();
@@ -264,6 +303,7 @@ void AddRegFieldCommands(CLI::App& reg, CommandContext& context) {
   fields->add_option("ADDR", fieldsArgs->target, "Register, or a key")
       ->required()
       ->check(TargetCheck());
+  AddJsonFlag(*fields, fieldsArgs->json);
   fields->callback(
       [fieldsArgs, &context] { context.exitCode = RunFields(context.options, *fieldsArgs, false); });
 
@@ -301,7 +341,10 @@ void AddRegFieldCommands(CLI::App& reg, CommandContext& context) {
                        : std::string();
           },
           "TEXT"));
-  search->callback([text, &context] { context.exitCode = Search(context.options, *text); });
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*search, *json);
+  search->callback(
+      [text, json, &context] { context.exitCode = Search(context.options, *text, *json); });
 }
 
 }  // namespace vorlik::cli

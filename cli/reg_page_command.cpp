@@ -7,7 +7,9 @@
 
 #include "batch_reads.h"
 #include "commands.h"
+#include "json_output.h"
 #include "number_argument.h"
+#include "page_box.h"
 #include "register_page.h"
 
 namespace vorlik::cli {
@@ -16,6 +18,7 @@ namespace {
 
 struct PageArguments {
   std::string page, count = "1";
+  bool json = false;
 };
 
 // A terminal read of a few pages needs no progress line.
@@ -25,7 +28,29 @@ class NoProgress : public regdesk::ProgressSink {
   void SetPosition(int) override {}
 };
 
-int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count) {
+// One page of `reg page --json`: the cells of the grid's text, null where it shows "--".
+Json PageDocument(const regdesk::ScalerInfo& info, uint16_t page,
+                  std::span<const uint8_t, regdesk::kImageSize> values) {
+  const auto described = info.pages.find(page);
+  regdesk::PageInfo untitled;
+  untitled.page = page;
+  Json registers = Json::array();
+  for (int offset = 0; offset < 0x100; ++offset) {
+    const auto address = static_cast<uint16_t>(page << 8 | offset);
+    const std::optional<int32_t> code = regdesk::TypeCodeAt(info, address);
+    const bool shown = code && *code != regdesk::kTypeReserved;
+    registers.push_back({{"address", address},
+                         {"key", "0x" + HexText(address, 4)},
+                         {"value", shown ? Json(values[address]) : Json(nullptr)},
+                         {"hex", shown ? HexText(values[address], 2) : "--"}});
+  }
+  return {{"page", page},
+          {"title", regdesk::PageBoxEntry(described == info.pages.end() ? untitled
+                                                                        : described->second)},
+          {"registers", std::move(registers)}};
+}
+
+int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count, bool json) {
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -35,6 +60,8 @@ int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count) {
   const regdesk::OperationControl control;
   std::vector<uint8_t> image(regdesk::kImageSize);
   const std::span<uint8_t, regdesk::kImageSize> values(image);
+  Json document = JsonDocument();
+  document["pages"] = Json::array();
   for (uint32_t page = first; page < first + count; ++page) {
     // A page the grid shows only in grey (reserved, or not described) is not read.
     const auto described = info->pages.find(static_cast<uint16_t>(page));
@@ -44,10 +71,14 @@ int PrintPages(const GlobalOptions& options, uint32_t first, uint32_t count) {
                                                 values, {progress, control});
       if (!DeviceSession::Check(result)) return 1;
     }
+    if (json) {
+      document["pages"].push_back(PageDocument(*info, static_cast<uint16_t>(page), values));
+      continue;
+    }
     if (page != first) std::cout << '\n';
     std::cout << regdesk::PageGridText(*info, static_cast<uint16_t>(page), values);
   }
-  return 0;
+  return json ? PrintJson(document, 0) : 0;
 }
 
 }  // namespace
@@ -67,6 +98,7 @@ void AddRegPageCommand(CLI::App& reg, CommandContext& context) {
       ->check(NumberIn(0, 0xFF));
   page->add_option("--count", args->count, "Number of pages (default 1)")
       ->check(NumberIn(1, 0x100, NumberBase::Decimal));
+  AddJsonFlag(*page, args->json);
   page->callback([args, &context] {
     const auto first = static_cast<uint32_t>(*ParseNumber(args->page));
     const auto count = static_cast<uint32_t>(*ParseNumber(args->count));
@@ -75,7 +107,7 @@ void AddRegPageCommand(CLI::App& reg, CommandContext& context) {
       context.exitCode = 2;
       return;
     }
-    context.exitCode = PrintPages(context.options, first, count);
+    context.exitCode = PrintPages(context.options, first, count, args->json);
   });
 }
 

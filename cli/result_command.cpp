@@ -1,6 +1,8 @@
 #include <iostream>
+#include <memory>
 
 #include "commands.h"
+#include "json_output.h"
 #include "number_argument.h"
 #include "result_messages.h"
 
@@ -13,8 +15,19 @@ void AddResultCommand(CLI::App& app, CommandContext& context) {
   command->add_option("CODE", *code, "Result code, decimal or hexadecimal with 0x")
       ->required()
       ->check(NumberIn(INT32_MIN, UINT32_MAX));
-  command->callback([code, &context] {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*command, *json);
+  command->callback([code, json, &context] {
     auto value = static_cast<int32_t>(static_cast<uint32_t>(*ParseNumber(*code)));
+    if (*json) {
+      Json document = JsonDocument();
+      document["result"] = value;
+      document["resultHex"] = HexText(static_cast<uint32_t>(value), 1);
+      document["message"] = results::LookupResultMessage(value);
+      document["text"] = results::ResultStatusText(value);
+      context.exitCode = PrintJson(document, 0);
+      return;
+    }
     std::cout << results::ResultStatusText(value) << '\n';
     context.exitCode = 0;
   });

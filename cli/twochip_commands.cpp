@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "commands.h"
 #include "connection.h"
 #include "host_settings.h"
+#include "json_output.h"
 #include "profile.h"
 #include "slave_settings.h"
 
@@ -20,6 +22,16 @@ std::string Hex(uint8_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
   return text;
+}
+
+int PrintSlaveSettingsJson(const host::HostSelections& selections) {
+  Json document = JsonDocument();
+  document["autoDetect"] = selections.autoDetectSlaveAddr;
+  for (const auto& [name, address] :
+       {std::pair{"isp", selections.ispSlaveAddr}, std::pair{"debug", selections.debugSlaveAddr},
+        std::pair{"ispContinuous", selections.ispContinuousSlaveAddr}})
+    document[name] = {{"address", address}, {"hex", Hex(address)}};
+  return PrintJson(document, 0);
 }
 
 void PrintSlaveSettings(const host::HostSelections& selections) {
@@ -53,21 +65,36 @@ void AddTwoChipList(CLI::App& app, CommandContext& context) {
       "One line per two-chip entry, as the toolbar lists them: NAME, then tab-separated "
       "\"type N\", \"isp 0xXX\", \"isp-continuous 0xXX\", \"debug 0xXX\" and \"gt TEXT\" when it "
       "has a script");
-  list->callback([&context] {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*list, *json);
+  list->callback([json, &context] {
     host::ConsolePrompt prompt(std::cerr);
     const host::TwoChipTable table = ReadTwoChipEntries(prompt);
     if (table.Empty())
       std::cerr << "vorlik-cli: no two-chip entries (" << host::kTwoChipFile
                 << " is missing or lists none)\n";
+    Json document = JsonDocument();
+    document["entries"] = Json::array();
     for (const std::string& name : table.Names()) {
       const host::TwoChipInfo& entry = *table.Find(name);
+      if (*json) {
+        Json item = {{"name", name}, {"type", entry.type}};
+        for (const auto& [key, address] :
+             {std::pair{"isp", entry.ispSlaveAddr},
+              std::pair{"ispContinuous", entry.ispContinuousSlaveAddr},
+              std::pair{"debug", entry.debugSlaveAddr}})
+          item[key] = {{"address", address}, {"hex", Hex(address)}};
+        item["gt"] = entry.specialGt.empty() ? Json(nullptr) : Json(entry.specialGt);
+        document["entries"].push_back(std::move(item));
+        continue;
+      }
       std::cout << name << "\ttype " << entry.type << "\tisp " << Hex(entry.ispSlaveAddr)
                 << "\tisp-continuous " << Hex(entry.ispContinuousSlaveAddr) << "\tdebug "
                 << Hex(entry.debugSlaveAddr);
       if (!entry.specialGt.empty()) std::cout << "\tgt " << entry.specialGt;
       std::cout << '\n';
     }
-    context.exitCode = 0;
+    context.exitCode = *json ? PrintJson(document, 0) : 0;
   });
 }
 
@@ -79,13 +106,14 @@ void AddSlavesCommand(CLI::App& app, CommandContext& context) {
       "turns auto-detect off");
   struct Values {
     std::string isp, debug, ispContinuous;
-    bool autoDetect = false;
+    bool autoDetect = false, json = false;
   };
   auto values = std::make_shared<Values>();
   auto* isp = slaves->add_option("--isp", values->isp, "ISP slave address, hexadecimal (94)");
   auto* debug = slaves->add_option("--debug", values->debug, "Debug slave address (6A)");
   auto* continuous = slaves->add_option("--isp-continuous", values->ispContinuous,
                                         "Continuous ISP slave address (96)");
+  AddJsonFlag(*slaves, values->json);
   slaves->add_flag("--auto", values->autoDetect, "Let the library find the addresses itself")
       ->excludes(isp)
       ->excludes(debug)
@@ -126,6 +154,10 @@ void AddSlavesCommand(CLI::App& app, CommandContext& context) {
         context.exitCode = 1;
         return;
       }
+    }
+    if (values->json) {
+      context.exitCode = PrintSlaveSettingsJson(selections);
+      return;
     }
     PrintSlaveSettings(selections);
     context.exitCode = 0;

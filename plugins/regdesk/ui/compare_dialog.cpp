@@ -1,6 +1,7 @@
 #include "compare_dialog.h"
 
 #include <QGridLayout>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -77,6 +78,13 @@ void CompareDialog::BuildControls() {
   load_ = MakeControl<QPushButton>(this, 1148, "Load");
   encrypt_ = MakeControl<QCheckBox>(this, 1144, "Encrypt");
   save_ = MakeControl<QPushButton>(this, 1151, "Save");
+  fieldsBox_ = new QCheckBox("Fields", this);
+  fieldsBox_->setObjectName("fieldsView");
+  fieldsText_ = new QPlainTextEdit(this);
+  fieldsText_->setObjectName("fieldsText");
+  fieldsText_->setReadOnly(true);
+  fieldsText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  fieldsText_->setVisible(false);
   // Enter must never start a compare or a write by itself.
   for (QPushButton* button :
        {chooseCurrent_, chooseBackup_, compareButton_, writeAll_, load_, save_})
@@ -96,6 +104,7 @@ void CompareDialog::BuildControls() {
   compareRow->addWidget(new QLabel("Difference Count :", this));
   compareRow->addWidget(count_);
   compareRow->addStretch();
+  compareRow->addWidget(fieldsBox_);
   compareRow->addWidget(justShow_);
 
   auto* writeRow = new QHBoxLayout;
@@ -107,7 +116,10 @@ void CompareDialog::BuildControls() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(files);
-  layout->addWidget(grid_, 1);
+  auto* views = new QHBoxLayout;
+  views->addWidget(grid_, 1);
+  views->addWidget(fieldsText_, 1);
+  layout->addLayout(views, 1);
   layout->addLayout(compareRow);
   layout->addLayout(writeRow);
   // Three value columns of 130 and the grid's frame and scroll bar.
@@ -122,6 +134,7 @@ void CompareDialog::ConnectControls() {
   connect(writeAll_, &QPushButton::clicked, this, &CompareDialog::WriteAll);
   connect(load_, &QPushButton::clicked, this, &CompareDialog::Load);
   connect(save_, &QPushButton::clicked, this, &CompareDialog::Save);
+  connect(fieldsBox_, &QCheckBox::clicked, this, &CompareDialog::ShowFields);
 }
 
 int CompareDialog::Open(CLxComm& comm) {
@@ -239,6 +252,7 @@ void CompareDialog::Load() {
   shown_ = Shown::kLoaded;
   shownRows_.clear();
   ShowColumns(LoadedGridColumns());
+  RefreshFields();
   for (const auto& [key, value] : loaded_->rows)
     grid_->SetCellText(grid_->AddRow(Text(key)), 1, Text(value));
   grid_->Refresh();
@@ -293,6 +307,39 @@ void CompareDialog::RepaintRows() {
   }
   grid_->Refresh();
   ShowCount(compare_->Differences());
+  RefreshFields();
+}
+
+void CompareDialog::ShowFields(bool on) {
+  fieldsBox_->setChecked(on);
+  fieldsText_->setVisible(on);
+  if (on && width() < 800) resize(width() + 360, height());
+  RefreshFields();
+}
+
+void CompareDialog::SelectRow(int row) {
+  const bool inRows = shown_ == Shown::kCompare && row > 0 &&
+                      static_cast<size_t>(row) <= shownRows_.size();
+  fieldsKey_ = inRows ? compare_->Result().rows[shownRows_[row - 1]].key : std::string();
+  RefreshFields();
+}
+
+void CompareDialog::RefreshFields() {
+  if (!fieldsBox_->isChecked()) return;
+  if (shown_ != Shown::kCompare) {
+    fieldsText_->clear();
+    return;
+  }
+  // Read again each time: writes change the rows, and the database is small.
+  const FieldDatabase database =
+      FieldDatabase::Load(session_.DatabaseFolder(), map32_, info_->osd.address);
+  const FieldComparison comparison = CompareFields(compare_->Result().rows, database);
+  std::string text = FieldComparisonText(comparison, fieldsKey_);
+  if (text.empty()) text = FieldComparisonText(comparison, "");
+  if (!database.Readable())
+    text = "The register database " + session_.DatabaseFolder() +
+           RegisterDatabaseName(map32_) + " cannot be read.\n" + text;
+  fieldsText_->setPlainText(Text(text));
 }
 
 void CompareDialog::ShowCount(int differences) { count_->setText(QString::number(differences)); }
@@ -304,6 +351,7 @@ bool CompareDialog::event(QEvent* event) {
             const auto* notify = reinterpret_cast<const LXGridNotify*>(lParam);
             if (notify->hdr.code == kLXGridCellDoubleClicked && notify->col == kBackupColumn)
               WriteRow(notify->row);
+            if (notify->hdr.code == kLXGridCellClicked) SelectRow(notify->row);
             return platform::LRESULT{0};
           }))
     return true;

@@ -2,7 +2,8 @@
 // every register of the description with both values, the differences in red, and the backup
 // values written back into the device, all at once ("Write all difference") or one row at a time
 // (a double click on its backup value). "Load" shows one dump, decrypted when "Encrypt" is on, and
-// "Save" keeps it as a plain dump. A thin window over CompareSession: the compare and the write of
+// "Save" keeps it as a plain dump. "Fields" shows beside the grid the fields whose values differ,
+// of the register of the row clicked last, or of every differing register. A thin window over CompareSession: the compare and the write of
 // all differences run in the progress window, whose worker asks its questions through this
 // window's thread.
 #pragma once
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "cd_lx_grid.h"
+#include "compare_fields.h"
 #include "compare_session.h"
 #include "compare_window_rules.h"
 #include "dump_view.h"
@@ -56,6 +59,11 @@ class CompareDialog : public QDialog {
   void WriteAll();
   // A double click on the backup value of grid row `row`.
   void WriteRow(int row);
+  // "Fields": the field view beside the grid shown or hidden.
+  void ShowFields(bool on);
+  // A click on grid row `row`: the field view shows that row's register when it differs, every
+  // differing register otherwise.
+  void SelectRow(int row);
   void Load();
   void Save();
 
@@ -75,6 +83,8 @@ class CompareDialog : public QDialog {
   // The shown rows' current values, colours and the difference count after writes.
   void RepaintRows();
   void ShowCount(int differences);
+  // The field view's text for the rows as they are now.
+  void RefreshFields();
   crypto::CLxAESEncryptComm* Decryption();
 
   RegisterSession& session_;
@@ -93,12 +103,14 @@ class CompareDialog : public QDialog {
   Shown shown_ = Shown::kNothing;
   std::vector<size_t> shownRows_;  // grid row r shows compare row shownRows_[r - 1]
   std::optional<DumpView> loaded_;
+  std::string fieldsKey_;  // the key of the row clicked last; empty: every difference
 
   QLineEdit *currentPath_, *backupPath_;
   QPushButton *chooseCurrent_, *chooseBackup_, *compareButton_, *writeAll_, *load_, *save_;
   grid::CDLXGrid* grid_;
   QLabel* count_;
-  QCheckBox *justShow_, *encrypt_;
+  QCheckBox *justShow_, *encrypt_, *fieldsBox_;
+  QPlainTextEdit* fieldsText_;
 };
 
 }  // namespace vorlik::regdesk

@@ -10,12 +10,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "batch_reads.h"
 #include "code_page.h"
@@ -23,6 +25,7 @@
 #include "dump_file.h"
 #include "dump_view.h"
 #include "host_results.h"
+#include "ic_types.h"
 #include "lx_aes_encrypt_comm.h"
 #include "profile.h"
 #include "regdesk_page_fixture.h"
@@ -331,6 +334,58 @@ TEST_F(CompareDialogTest, ADoubleClickOnABackupValueWritesThatRowOnly) {
     EXPECT_EQ(Count(window), "1");
   });
   EXPECT_THAT(CliDifferences(Dump("after.txt"), backup), ElementsAre(changed[0]));
+}
+
+// The field lines ("  NAME BITS CURRENT BACKUP") of `vorlik-cli dump compare --fields`, or of the
+// window's field view.
+std::vector<std::string> FieldLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    if (line.starts_with("  ") || line.starts_with("combined ")) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(CompareDialogTest, TheFieldsViewShowsWhatTheCommandLineComparesByField) {
+  // The controller's databases, where the session looks for them.
+  const std::string model(comm::ModelNameOf(65));
+  std::filesystem::create_directory_symlink(VORLIK_BIN_DIR + model, folder.Path(model));
+  const std::string backup = Dump("backup.txt");
+  const std::vector<std::string> changed = ChangeRegisters(backup, 3);
+  const std::string current = Dump("current.txt");
+  std::string cli;
+  FILE* out = popen(("'" VORLIK_BIN_DIR "vorlik-cli' dump compare --fields '" + current + "' '" +
+                     backup + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  for (char buffer[256]; std::fgets(buffer, sizeof buffer, out);) cli += buffer;
+  pclose(out);
+  ASSERT_FALSE(FieldLines(cli).empty()) << cli;
+
+  WithCompareWindow([&](CompareDialog& window) {
+    Compare(window, current, backup);
+    auto* view = window.findChild<QPlainTextEdit*>("fieldsText");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isVisibleTo(&window));
+    window.findChild<QCheckBox*>("fieldsView")->click();
+    EXPECT_TRUE(view->isVisibleTo(&window));
+    const std::string all = view->toPlainText().toStdString();
+    EXPECT_EQ(FieldLines(all), FieldLines(cli));
+
+    // A clicked row shows its register alone; the header row shows them all again.
+    window.SelectRow(2);
+    const std::string one = view->toPlainText().toStdString();
+    EXPECT_NE(all.find(one), std::string::npos) << one;
+    EXPECT_LT(one.size(), all.size());
+    EXPECT_FALSE(one.starts_with("  "));
+    EXPECT_EQ(std::count(one.begin(), one.end(), '\n') - FieldLines(one).size(), 1u) << one;
+    window.SelectRow(0);
+    EXPECT_EQ(view->toPlainText().toStdString(), all);
+  });
 }
 
 TEST_F(CompareDialogTest, JustShowDifferenceKeepsEveryRowAndIsSavedWithTheBackupPath) {
