@@ -73,6 +73,11 @@ bool WriteText(const DumpArguments& args, std::string_view text, bool complete) 
 }
 
 int Dump(const GlobalOptions& options, const DumpArguments& args) {
+  if (!args.output.empty())
+    if (auto problem = OutputPathProblem(args.output)) {
+      std::cerr << "vorlik-cli: -o: " << *problem << '\n';
+      return 1;
+    }
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();

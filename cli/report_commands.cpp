@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "input_file.h"
 #include "workbook.h"
 
 namespace vorlik::cli {
@@ -34,6 +35,7 @@ void PrintSheet(const spreadsheet::Sheet& sheet) {
 }
 
 int Show(const ShowArguments& args) {
+  if (!CheckInputFile(args.path)) return 1;
   std::string why;
   const std::optional<spreadsheet::Workbook> book = spreadsheet::ReadWorkbook(args.path, why);
   if (!book) {

@@ -1,11 +1,13 @@
 // Writing a workbook file through libxlsxwriter: one format per distinct cell style.
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <xlsxwriter.h>
 
+#include "temporary_file.h"
 #include "workbook.h"
 
 namespace vorlik::spreadsheet {
@@ -59,12 +61,15 @@ lxw_format* FormatOf(lxw_workbook* book, const CellStyle& style,
   return format;
 }
 
+// A new file of the program's own beside the target (what a killed save left there is swept
+// first), which libxlsxwriter then writes by name.
 std::string TemporaryPath(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  return (target.parent_path() / ("." + target.filename().string() + "." +
-                                  std::to_string(getpid()) + "." + std::to_string(counter++) +
-                                  ".tmp"))
-      .string();
+  platform::RemoveStaleTemporaryFiles(target.parent_path().string() + "/");
+  std::string path;
+  const int fd = platform::CreateTemporaryBeside(target.string(), path);
+  if (fd < 0) return {};
+  close(fd);
+  return path;
 }
 
 }  // namespace
@@ -86,6 +91,10 @@ bool WriteWorkbook(const Workbook& workbook, const std::string& path, std::strin
     return false;
   }
   const std::string temporary = TemporaryPath(target);
+  if (temporary.empty()) {
+    why = std::string("no file can be made beside it: ") + std::strerror(errno);
+    return false;
+  }
   lxw_workbook_options options = {};
   options.tmpdir = nullptr;
   lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
