@@ -111,8 +111,9 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
       "\"0xAAAA_PPII=VV\" (port page and index), \"0xAAAA_EEEE_L=VV\" (OSD or USB entry and "
       "byte); with --32bit \"0xAAAAAAAA=VVVVVVVV\". Upper-case hexadecimal. A progress line goes "
       "to stderr when it is a terminal. Ctrl-C cancels (\"User cancel! ErrorCode:0x20C\" on "
-      "stderr) and the exit status is 1, as after a device error; the text read so far is still "
-      "written, with -o to FILE.partial (named on stderr) so that FILE keeps what it held");
+      "stderr) and the exit status is 130; the text read so far is still written, with -o to "
+      "FILE.partial (named on stderr) so that FILE keeps what it held. A device error also "
+      "keeps the text read so far, with exit status 1");
   dump->add_option("--pages", args->pages,
                    "Pages to read: numbers and FIRST-LAST ranges separated by commas, e.g. "
                    "0x10-0x1F,0xFF (32-bit page IDs with --32bit); default every page")

@@ -241,7 +241,7 @@ TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialTextBesideTheDump) {
   const std::string earlier = std::string(kHeader65) + "0x0000=12\r\n" + '\0';
   Write("d.bin", earlier);
   TerminalRun run = RunOnTerminal({"reg", "dump", "--pages", "0x00-0x7F", "-o", "d.bin"}, true);
-  EXPECT_EQ(run.exitCode, 1) << run.terminal;
+  EXPECT_EQ(run.exitCode, 130) << run.terminal;  // 128 + SIGINT, as the shell expects
   EXPECT_THAT(run.terminal, HasSubstr("\rRead All Progress "));
   EXPECT_THAT(run.terminal, HasSubstr("%\r\nUser cancel! ErrorCode:0x20C\r\n"));
   EXPECT_THAT(run.terminal, HasSubstr("vorlik-cli: the Read All did not finish; d.bin is unchanged "
