@@ -49,27 +49,27 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpAr
 }
 
 
-// Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
-// Read All goes to the partial file, which the message names.
-bool WriteText(const DumpArguments& args, std::string_view text, bool complete) {
+// Stdout gets the text as it is; a file gets the dump file form, encrypted through `aes` when
+// given. The text of a failed or cancelled Read All goes to the partial file, which the message
+// names.
+bool WriteText(const DumpArguments& args, std::string_view text, bool complete,
+               crypto::CLxAESEncryptComm* aes) {
   if (args.output.empty()) {
     std::cout << text << std::flush;
     return true;
   }
   const std::string path = complete ? args.output : regdesk::PartialDumpPath(args.output);
   host::ConsolePrompt prompt(std::cerr);
-  crypto::CLxAESEncryptComm aes;
-  if (args.encrypt) aes.Bind();
-  const regdesk::DumpSave saved =
-      regdesk::SaveDumpFile(prompt, path, text, args.encrypt ? &aes : nullptr);
-  aes.Release();
-  if (args.encrypt && saved == regdesk::DumpSave::kPlain)
-    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << path
-              << " holds plain text\n";
-  if (!complete && saved != regdesk::DumpSave::kFailed)
+  // Whoever asked for an encrypted dump gets one or none: never plain text under that name.
+  const regdesk::DumpSave saved = regdesk::SaveDumpFile(prompt, path, text, aes, true);
+  if (saved == regdesk::DumpSave::kNotEncrypted)
+    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; nothing was "
+              << "written to " << path << "\n";
+  if (!complete && saved != regdesk::DumpSave::kFailed &&
+      saved != regdesk::DumpSave::kNotEncrypted)
     std::cerr << "vorlik-cli: the Read All did not finish; " << args.output
               << " is unchanged and the text read so far is in " << path << "\n";
-  return saved != regdesk::DumpSave::kFailed;
+  return saved == regdesk::DumpSave::kPlain || saved == regdesk::DumpSave::kEncrypted;
 }
 
 int Dump(const GlobalOptions& options, const DumpArguments& args) {
@@ -78,6 +78,17 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
       std::cerr << "vorlik-cli: -o: " << *problem << '\n';
       return 1;
     }
+  // Before the device is touched: an encrypted dump that cannot be made is not worth a Read All.
+  crypto::CLxAESEncryptComm aes;
+  struct Release {
+    crypto::CLxAESEncryptComm& aes;
+    ~Release() { aes.Release(); }
+  } release{aes};
+  if (args.encrypt && !aes.Bind()) {
+    std::cerr << "vorlik-cli: --encrypt: " << crypto::kAesEncryptLibrary
+              << " cannot be loaded; no dump is written\n";
+    return 1;
+  }
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -95,7 +106,7 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
   std::string text;
   const int32_t result =
       ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text);
-  return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
+  return WriteText(args, text, result == 0, args.encrypt ? &aes : nullptr) && result == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -131,8 +142,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
   auto* output =
       dump->add_option("-o,--output", args->output, "Dump file to write (replaced whole)");
   dump->add_flag("--encrypt", args->encrypt,
-                 "Encrypt the dump file through AESEncrypt/AESEncrypt.so (plain text when the "
-                 "library cannot encrypt)")
+                 "Encrypt the dump file through AESEncrypt/AESEncrypt.so; when the library cannot "
+                 "be loaded or does not encrypt, nothing is written and the exit status is 1")
       ->needs(output);
   dump->callback([args, &context] { context.exitCode = Dump(context.options, *args); });
 }
