@@ -13,6 +13,7 @@
 
 #include "atomic_file.h"
 #include "case_printer.h"
+#include "regular_file.h"
 #include "temp_folder.h"
 #include "temporary_file.h"
 
@@ -219,13 +220,55 @@ TEST(ReadWholeFile, RefusesFilesBeyondTheLimit) {
   EXPECT_EQ(ReadWholeFile(huge, &error), std::nullopt);
   EXPECT_EQ(error.text, huge + ": larger than 64 MiB");
 
+}
+
+// Only regular files are read: a pipe or a device has no end to wait for, and a FIFO without a
+// writer would block the open itself.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
+  testing::TempFolder folder;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "0123456789", 10), 10);
   close(fds[1]);
-  EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), &error, 9), std::nullopt);
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  for (const std::string& path :
+       {"/proc/self/fd/" + std::to_string(fds[0]), folder.Path("fifo"), std::string("/dev/zero")}) {
+    ReadError error;
+    EXPECT_EQ(ReadWholeFile(path, &error), std::nullopt) << path;
+    EXPECT_EQ(error.reason, kNotARegularFile) << path;
+    EXPECT_FALSE(error.tooLarge) << path;
+  }
   close(fds[0]);
-  EXPECT_TRUE(error.tooLarge) << error.text;
+}
+
+// The one check every reader and every output path goes through.
+TEST(RegularFile, InputsAndOutputsAreRegularFilesOnly) {
+  testing::TempFolder folder;
+  folder.Write("file", "x");
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path("dir"));
+  struct Case {
+    std::string path;
+    std::optional<std::string> input, output;
+  };
+  const Case cases[] = {
+      {folder.Path("file"), std::nullopt, std::nullopt},
+      {folder.Path("new"), "No such file or directory", std::nullopt},
+      {folder.Path("missing/new"), "No such file or directory", "No such file or directory"},
+      {folder.Path("file/new"), "Not a directory", "Not a directory"},
+      {folder.Path("fifo"), kNotARegularFile, kNotARegularFile},
+      {"/dev/null", kNotARegularFile, kNotARegularFile},
+      {folder.Path("dir"), kIsAFolder, kIsAFolder},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InputFileProblem(c.path), c.input) << c.path;
+    EXPECT_EQ(OutputFileProblem(c.path), c.output) << c.path;
+    bool special = false;
+    const int fd = OpenRegularFile(c.path, nullptr, &special);
+    EXPECT_EQ(fd >= 0, !c.input) << c.path;
+    EXPECT_EQ(special, c.input == kNotARegularFile) << c.path;
+    if (fd >= 0) close(fd);
+  }
 }
 
 }  // namespace
