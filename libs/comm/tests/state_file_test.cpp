@@ -145,6 +145,36 @@ TEST_F(SimStateFileTest, ALockFileThatIsNotOursIsLeftAloneAndEveryOperationFails
   EXPECT_EQ(platform::ReadWholeFile(path), "my notes");
 }
 
+// The bare generation word of earlier versions, in the simulator's own folder, is its lock: it is
+// replaced by a lock of this version, and the state goes on being kept.
+TEST_F(SimStateFileTest, AnEarlierVersionsLockInTheOwnFolderIsReplaced) {
+  const auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::optional<std::string> xdg = saved("XDG_DATA_HOME"),
+                                   state = saved(kStateEnvironmentVariable);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  unsetenv(kStateEnvironmentVariable);
+  const std::string own = StateFileLocation(65);
+  std::filesystem::create_directories(std::filesystem::path(own).parent_path());
+  std::ofstream(own + ".lock", std::ios::binary) << std::string(8, '\0');
+  {
+    StateFile file(own);
+    SimDevice device(FixtureModel());
+    EXPECT_EQ(Write(file, device, 0x3000, 0x42), kOk);
+    EXPECT_EQ(Read(file, device, 0x3000), 0x42);
+  }
+  const std::optional<std::string> lock = platform::ReadWholeFile(own + ".lock");
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(lock->starts_with("vorlik-sim-lock\n")) << *lock;
+  if (xdg)
+    setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (state) setenv(kStateEnvironmentVariable, state->c_str(), 1);
+}
+
 // The simulated monitor's registers are the user's private data, as the folders it makes.
 TEST_F(SimStateFileTest, StateLockAndFolderArePrivate) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
