@@ -16,6 +16,7 @@
 #include "number_argument.h"
 #include "page_selection.h"
 #include "read_all_file.h"
+#include "regular_file.h"
 
 namespace vorlik::cli {
 
@@ -73,11 +74,13 @@ bool WriteText(const DumpArguments& args, std::string_view text, bool complete,
 }
 
 int Dump(const GlobalOptions& options, const DumpArguments& args) {
-  if (!args.output.empty())
-    if (auto problem = OutputPathProblem(args.output)) {
-      std::cerr << "vorlik-cli: -o: " << *problem << '\n';
-      return 1;
-    }
+  // A pipe or a device would take the dump somewhere else entirely, after the whole Read All;
+  // a folder or a missing folder the save names in its own words.
+  if (!args.output.empty() &&
+      platform::OutputFileProblem(args.output) == platform::kNotARegularFile) {
+    std::cerr << "vorlik-cli: -o: " << args.output << ": " << platform::kNotARegularFile << '\n';
+    return 1;
+  }
   // Before the device is touched: an encrypted dump that cannot be made is not worth a Read All.
   crypto::CLxAESEncryptComm aes;
   struct Release {

@@ -126,7 +126,7 @@ TEST_F(SimStateFileTest, NodesThatAreNotFilesAreNotEvenOpened) {
 // with the reason. Nothing at all is made beside a state file that is refused.
 TEST_F(SimStateFileTest, ALockFileThatIsNotOursIsLeftAloneAndEveryOperationFails) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  for (const std::string contents :
+  for (const std::string& contents :
        {std::string("my notes"), std::string("my notes\n"), std::string(), std::string(24, 'x')}) {
     std::ofstream(path + ".lock", std::ios::binary | std::ios::trunc) << contents;
     StateFile file(path);
