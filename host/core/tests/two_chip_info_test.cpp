@@ -52,12 +52,13 @@ TEST_F(TwoChipInfoTest, EntriesFollowNormalInFileOrder) {
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
 }
 
-// How often `action` opens `path`, as the kernel reports it.
+// How often `action` opens `path`, as the kernel reports it. Closes are watched too: the kernel
+// merges an event into an identical one still unread, so opens alone would count as one.
 template <typename Action>
 int CountOpens(const std::string& path, Action&& action) {
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   EXPECT_GE(watch, 0);
-  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE), 0);
   action();
   int opens = 0;
   alignas(inotify_event) char buffer[65536];
