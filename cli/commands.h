@@ -65,8 +65,9 @@ std::string HexBytesLine(std::span<const uint8_t> bytes);
 // The identified controller's database folder in the program folder, ending in "/".
 std::string DatabaseFolder(const regdesk::ScalerInfo& info);
 
-// Why no file can be written at `path` (it is a folder, or its folder does not exist), as a
-// message for stderr; no value when one can.
+// Why no file can be written at `path` (it is a folder, its folder does not exist, or something
+// that is not a regular file has its name, such as a pipe), as a message for stderr; no value
+// when one can.
 std::optional<std::string> OutputPathProblem(const std::string& path);
 
 }  // namespace vorlik::cli

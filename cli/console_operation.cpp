@@ -15,8 +15,11 @@ namespace {
 
 std::atomic<regdesk::OperationControl*> interrupted{nullptr};
 static_assert(std::atomic<regdesk::OperationControl*>::is_always_lock_free);
+std::atomic<bool> interruptSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void CancelOnInterrupt(int) {
+  interruptSeen = true;
   if (auto* control = interrupted.load()) control->Cancel();
 }
 
@@ -48,6 +51,10 @@ InterruptCancels::InterruptCancels(regdesk::OperationControl& control) {
 InterruptCancels::~InterruptCancels() {
   sigaction(SIGINT, &previous_, nullptr);
   interrupted = nullptr;
+}
+
+int ExitStatusAfterInterrupt(int exitCode) {
+  return interruptSeen && exitCode != 0 ? kInterruptedExitStatus : exitCode;
 }
 
 int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,

@@ -45,6 +45,14 @@ class InterruptCancels {
   struct sigaction previous_ = {};
 };
 
+// The shell's status of a command that SIGINT ended, 128 + 2.
+inline constexpr int kInterruptedExitStatus = 130;
+
+// The exit status of a command: kInterruptedExitStatus when Ctrl-C cancelled it (after the
+// cancel has kept what the command keeps), otherwise `exitCode`. A command that finished
+// despite a late Ctrl-C keeps its own status.
+int ExitStatusAfterInterrupt(int exitCode);
+
 // Read All of the 16-bit map, or of the 32-bit map with `map32`, of the pages `selection` flags,
 // with its progress line and Ctrl-C; the text read so far stays in `text` on a failure.
 int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,

@@ -468,6 +468,10 @@ int Decrypt(const std::string& input, const std::string& output) {
   CommandPrompt prompt(false);
   Decryption decryption(true);
   if (!CheckInputFile(input) || !decryption.Bind()) return 1;
+  if (auto problem = OutputPathProblem(output)) {
+    std::cerr << "vorlik-cli: -o: " << *problem << '\n';
+    return 1;
+  }
   const std::optional<regdesk::DumpView> view =
       regdesk::LoadDumpView(input, decryption.Get(), prompt);
   if (!view) return 1;

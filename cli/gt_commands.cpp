@@ -11,6 +11,7 @@
 #include "gt_script.h"
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
+#include "regular_file.h"
 #include "result_messages.h"
 #include "text_file.h"
 
@@ -96,6 +97,7 @@ std::optional<std::string> OutputPathProblem(const std::string& path) {
   fs::path folder = fs::path(path).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, error))
     return "the folder " + folder.string() + " of " + path + " does not exist";
+  if (auto problem = platform::OutputFileProblem(path)) return path + ": " + *problem;
   return std::nullopt;
 }
 

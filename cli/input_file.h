@@ -1,5 +1,6 @@
-// The files commands read, checked one way for every command, so a missing file, a folder or an
-// unreadable file is named with its reason before a command's own reader sees it.
+// The files commands read, checked one way for every command (regular_file.h), so a missing
+// file, a folder, a pipe or a device is named with its reason before anything runs. Output
+// paths: OutputPathProblem (commands.h).
 #pragma once
 
 #include <string>

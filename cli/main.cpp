@@ -8,6 +8,7 @@
 #include "bash_completion.h"
 #include "commands.h"
 #include "comm_types.h"
+#include "console_operation.h"
 #include "json_output.h"
 #include "number_argument.h"
 
@@ -78,6 +79,9 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough();
   app.set_version_flag("--version", "vorlik-cli " VORLIK_VERSION);
+  app.footer(
+      "Exit status: 0 success, 1 failure, 2 bad arguments, 130 when Ctrl-C cancelled the "
+      "command (after the cancel: what it read is kept as the command's help says).");
 
   cli::CommandContext context;
   std::vector<std::string> commNames;
@@ -158,4 +162,6 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return FinishOutput(cli::FinishJson(Run(argc, argv))); }
+int main(int argc, char** argv) {
+  return FinishOutput(cli::FinishJson(cli::ExitStatusAfterInterrupt(Run(argc, argv))));
+}

@@ -208,8 +208,8 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
       "count: N, Manually: N\" (default: \"Different count\"; reserve: the two list sizes). "
       "Registers the check leaves to a person (read-only, write-only, listed in the "
       "controller's RegCheck/*CheckManually.TXT) go to the report's \"Manually\" sheet. The "
-      "exit status is 1 when the check finds anything, fails on the device or is cancelled "
-      "(Ctrl-C), or when the report cannot be written");
+      "exit status is 1 when the check finds anything or fails on the device, or when the "
+      "report cannot be written; 130 when Ctrl-C cancelled it");
   check->add_option("KIND", args->kind, "dummy, default, ddr or reserve")
       ->required()
       ->check(CLI::IsMember({"dummy", "default", "ddr", "reserve"}));

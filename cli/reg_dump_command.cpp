@@ -16,6 +16,7 @@
 #include "number_argument.h"
 #include "page_selection.h"
 #include "read_all_file.h"
+#include "regular_file.h"
 
 namespace vorlik::cli {
 
@@ -49,30 +50,48 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const DumpAr
 }
 
 
-// Stdout gets the text as it is; a file gets the dump file form. The text of a failed or cancelled
-// Read All goes to the partial file, which the message names.
-bool WriteText(const DumpArguments& args, std::string_view text, bool complete) {
+// Stdout gets the text as it is; a file gets the dump file form, encrypted through `aes` when
+// given. The text of a failed or cancelled Read All goes to the partial file, which the message
+// names.
+bool WriteText(const DumpArguments& args, std::string_view text, bool complete,
+               crypto::CLxAESEncryptComm* aes) {
   if (args.output.empty()) {
     std::cout << text << std::flush;
     return true;
   }
   const std::string path = complete ? args.output : regdesk::PartialDumpPath(args.output);
   host::ConsolePrompt prompt(std::cerr);
-  crypto::CLxAESEncryptComm aes;
-  if (args.encrypt) aes.Bind();
-  const regdesk::DumpSave saved =
-      regdesk::SaveDumpFile(prompt, path, text, args.encrypt ? &aes : nullptr);
-  aes.Release();
-  if (args.encrypt && saved == regdesk::DumpSave::kPlain)
-    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; " << path
-              << " holds plain text\n";
-  if (!complete && saved != regdesk::DumpSave::kFailed)
+  // Whoever asked for an encrypted dump gets one or none: never plain text under that name.
+  const regdesk::DumpSave saved = regdesk::SaveDumpFile(prompt, path, text, aes, true);
+  if (saved == regdesk::DumpSave::kNotEncrypted)
+    std::cerr << "vorlik-cli: " << crypto::kAesEncryptLibrary << " did not encrypt; nothing was "
+              << "written to " << path << "\n";
+  if (!complete && saved != regdesk::DumpSave::kFailed &&
+      saved != regdesk::DumpSave::kNotEncrypted)
     std::cerr << "vorlik-cli: the Read All did not finish; " << args.output
               << " is unchanged and the text read so far is in " << path << "\n";
-  return saved != regdesk::DumpSave::kFailed;
+  return saved == regdesk::DumpSave::kPlain || saved == regdesk::DumpSave::kEncrypted;
 }
 
 int Dump(const GlobalOptions& options, const DumpArguments& args) {
+  // A pipe or a device would take the dump somewhere else entirely, after the whole Read All;
+  // a folder or a missing folder the save names in its own words.
+  if (!args.output.empty() &&
+      platform::OutputFileProblem(args.output) == platform::kNotARegularFile) {
+    std::cerr << "vorlik-cli: -o: " << args.output << ": " << platform::kNotARegularFile << '\n';
+    return 1;
+  }
+  // Before the device is touched: an encrypted dump that cannot be made is not worth a Read All.
+  crypto::CLxAESEncryptComm aes;
+  struct Release {
+    crypto::CLxAESEncryptComm& aes;
+    ~Release() { aes.Release(); }
+  } release{aes};
+  if (args.encrypt && !aes.Bind()) {
+    std::cerr << "vorlik-cli: --encrypt: " << crypto::kAesEncryptLibrary
+              << " cannot be loaded; no dump is written\n";
+    return 1;
+  }
   DeviceSession session;
   if (!session.OpenStopped(options)) return 1;
   const std::optional<regdesk::ScalerInfo> info = session.IdentifiedDescription();
@@ -90,7 +109,7 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
   std::string text;
   const int32_t result =
       ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text);
-  return WriteText(args, text, result == 0) && result == 0 ? 0 : 1;
+  return WriteText(args, text, result == 0, args.encrypt ? &aes : nullptr) && result == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -106,8 +125,9 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
       "\"0xAAAA_PPII=VV\" (port page and index), \"0xAAAA_EEEE_L=VV\" (OSD or USB entry and "
       "byte); with --32bit \"0xAAAAAAAA=VVVVVVVV\". Upper-case hexadecimal. A progress line goes "
       "to stderr when it is a terminal. Ctrl-C cancels (\"User cancel! ErrorCode:0x20C\" on "
-      "stderr) and the exit status is 1, as after a device error; the text read so far is still "
-      "written, with -o to FILE.partial (named on stderr) so that FILE keeps what it held");
+      "stderr) and the exit status is 130; the text read so far is still written, with -o to "
+      "FILE.partial (named on stderr) so that FILE keeps what it held. A device error also "
+      "keeps the text read so far, with exit status 1");
   dump->add_option("--pages", args->pages,
                    "Pages to read: numbers and FIRST-LAST ranges separated by commas, e.g. "
                    "0x10-0x1F,0xFF (32-bit page IDs with --32bit); default every page")
@@ -125,8 +145,8 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
   auto* output =
       dump->add_option("-o,--output", args->output, "Dump file to write (replaced whole)");
   dump->add_flag("--encrypt", args->encrypt,
-                 "Encrypt the dump file through AESEncrypt/AESEncrypt.so (plain text when the "
-                 "library cannot encrypt)")
+                 "Encrypt the dump file through AESEncrypt/AESEncrypt.so; when the library cannot "
+                 "be loaded or does not encrypt, nothing is written and the exit status is 1")
       ->needs(output);
   dump->callback([args, &context] { context.exitCode = Dump(context.options, *args); });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "json_output.h"
 #include "workbook_text.h"
 
@@ -37,6 +38,7 @@ std::vector<std::vector<std::string>> SheetRows(const spreadsheet::TextWorkbook&
 }
 
 int Show(const ShowArguments& args) {
+  if (!CheckInputFile(args.path)) return 1;
   std::string why;
   const std::optional<spreadsheet::TextWorkbook> book = spreadsheet::ReadWorkbookText(args.path, why);
   if (!book) {

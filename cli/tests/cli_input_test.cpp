@@ -2,6 +2,8 @@
 // a message that names the file and status 1, never in silence, success or an abort.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "cli_test_fixture.h"
@@ -52,6 +54,34 @@ TEST_F(CliTest, InputsThatAreNoFileOrNotTheRightFileFailWithAMessage) {
     EXPECT_EQ(run.out, "") << c.arguments;
     EXPECT_EQ(run.err, c.err) << c.arguments;
   }
+}
+
+// A pipe or a device named as a file to read or to write is refused before anything runs:
+// these blocked for ever on the open or the read (the check after the whole check had run).
+TEST_F(CliTest, PipesAndDevicesAreRefusedBeforeAnythingRuns) {
+  ASSERT_EQ(mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  Write("s.txt", "1, _AUTOINC, 0x6A, 0x10,\n");
+  struct Case {
+    const char* arguments;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"report show fifo", "vorlik-cli: cannot read fifo: it is not a regular file\n"},
+      {"chip show --file fifo", "vorlik-cli: cannot read fifo: it is not a regular file\n"},
+      {"db reg --file fifo --addr 0x10",
+       "vorlik-cli: cannot read the register database fifo: it is not a regular file\n"},
+      {"check dummy -o fifo", "vorlik-cli: fifo: it is not a regular file\n"},
+      {"reg dump -o fifo", "vorlik-cli: -o: fifo: it is not a regular file\n"},
+      {"reg dump -o /dev/null", "vorlik-cli: -o: /dev/null: it is not a regular file\n"},
+      {"gt compile s.txt -o fifo", "vorlik-cli: -o: fifo: it is not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run(c.arguments);
+    EXPECT_NE(run.exitCode, 0) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_ / "fifo"));
 }
 
 }  // namespace

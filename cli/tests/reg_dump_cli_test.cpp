@@ -241,7 +241,7 @@ TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialTextBesideTheDump) {
   const std::string earlier = std::string(kHeader65) + "0x0000=12\r\n" + '\0';
   Write("d.bin", earlier);
   TerminalRun run = RunOnTerminal({"reg", "dump", "--pages", "0x00-0x7F", "-o", "d.bin"}, true);
-  EXPECT_EQ(run.exitCode, 1) << run.terminal;
+  EXPECT_EQ(run.exitCode, 130) << run.terminal;  // 128 + SIGINT, as the shell expects
   EXPECT_THAT(run.terminal, HasSubstr("\rRead All Progress "));
   EXPECT_THAT(run.terminal, HasSubstr("%\r\nUser cancel! ErrorCode:0x20C\r\n"));
   EXPECT_THAT(run.terminal, HasSubstr("vorlik-cli: the Read All did not finish; d.bin is unchanged "
@@ -259,12 +259,24 @@ TEST_F(SlowBusDumpTest, CtrlCCancelsAndKeepsThePartialTextBesideTheDump) {
   for (size_t i = 0; i < partial.size(); ++i) EXPECT_EQ(Keys({partial[i]}), Keys({whole[i]})) << i;
 }
 
-TEST_F(SlowBusDumpTest, WithoutTheEncryptionLibraryTheDumpIsPlainText) {
-  TerminalRun run =
-      RunOnTerminal({"reg", "dump", "--pages", "0xFD", "-o", "d.bin", "--encrypt"}, false);
-  EXPECT_EQ(run.exitCode, 0) << run.terminal;
-  EXPECT_THAT(run.terminal, HasSubstr("d.bin holds plain text"));
-  EXPECT_THAT(DumpText(ReadAll(folder_ / "d.bin")), StartsWith(kHeader65));
+// Who asks for an encrypted dump gets one or nothing: never plain text under the name, never
+// success. Missing, and cut short as by an interrupted copy.
+TEST_F(SlowBusDumpTest, WithoutAWorkingEncryptionLibraryNothingIsWritten) {
+  const std::string library = (fs::path(VORLIK_BIN_DIR) / crypto::kAesEncryptLibrary).string();
+  for (const bool broken : {false, true}) {
+    if (broken) {
+      fs::create_directories(program_ / "AESEncrypt");
+      Write("program/AESEncrypt/AESEncrypt.so", ReadAll(library).substr(0, 4096));
+    }
+    Write("d.bin", "the user's earlier dump");
+    TerminalRun run =
+        RunOnTerminal({"reg", "dump", "--pages", "0xFD", "-o", "d.bin", "--encrypt"}, false);
+    EXPECT_EQ(run.exitCode, 1) << run.terminal;
+    EXPECT_THAT(run.terminal, HasSubstr("AESEncrypt/AESEncrypt.so cannot be loaded; no dump is "
+                                        "written"));
+    EXPECT_EQ(ReadAll(folder_ / "d.bin"), "the user's earlier dump") << broken;
+    EXPECT_FALSE(fs::exists(folder_ / "d.bin.partial")) << broken;
+  }
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ bool WriteCommId(const std::string& path, int commId) {
 }
 
 void ReadSlaveSettings(const std::string& path, HostSelections& selections) {
+  const platform::ProfileFile file(path);  // read once for all its keys
   auto read = [&](const char* key, int defaultValue) {
-    return platform::ReadProfileInt(kHostSection, key, defaultValue, path);
+    return file.ReadInt(kHostSection, key, defaultValue);
   };
   selections.autoDetectSlaveAddr = read("bAutoDetectSlaveAddr", 1) != 0;
   selections.ispSlaveAddr = static_cast<uint8_t>(read("IspSlaveAddr", 148));

@@ -99,9 +99,9 @@ std::string ComposeConnection(const TransportOption& option,
 }
 
 std::string CommConnection(const std::string& settingsPath, const std::string& commName) {
-  const std::string forAll =
-      platform::ReadProfileString(kCommSection, "Connection", "sim:65", settingsPath);
-  return platform::ReadProfileString(kCommSection, commName.c_str(), forAll.c_str(), settingsPath);
+  const platform::ProfileFile file(settingsPath);
+  const std::string forAll = file.ReadString(kCommSection, "Connection", "sim:65");
+  return file.ReadString(kCommSection, commName.c_str(), forAll.c_str());
 }
 
 bool SetCommConnection(const std::string& settingsPath, const std::string& commName,

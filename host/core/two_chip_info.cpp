@@ -26,14 +26,12 @@ std::string Cut(std::string text) {
   return text;
 }
 
-TwoChipInfo ReadEntry(const std::string& path, int index) {
+TwoChipInfo ReadEntry(const platform::ProfileFile& file, int index) {
   const std::string section = kEntrySectionPrefix + std::to_string(index);
   auto number = [&](const char* key, int defaultValue) {
-    return platform::ReadProfileInt(section.c_str(), key, defaultValue, path);
+    return file.ReadInt(section.c_str(), key, defaultValue);
   };
-  auto text = [&](const char* key) {
-    return Cut(platform::ReadProfileString(section.c_str(), key, "", path));
-  };
+  auto text = [&](const char* key) { return Cut(file.ReadString(section.c_str(), key, "")); };
   TwoChipInfo entry;
   entry.type = static_cast<int32_t>(number("TwoChipType", 0));
   entry.name = text("TwoChipName");
@@ -66,13 +64,15 @@ TwoChipTable ReadTwoChipTable(const std::string& path, platform::UserPrompt& pro
   TwoChipTable table;
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return table;
+  // Read once for all its keys: a large file read again for each took half a minute.
+  const platform::ProfileFile file(path);
   // Only the low byte counts: 256 entries are none.
-  const int count = static_cast<int>(
-      platform::ReadProfileInt(kIndexSection, "TwoChipSolutionCount", 0, path) & 0xFF);
+  const int count =
+      static_cast<int>(file.ReadInt(kIndexSection, "TwoChipSolutionCount", 0) & 0xFF);
   if (count == 0) return table;
   table.Add(NormalTwoChipEntry());
   for (int i = 0; i < count; ++i) {
-    if (!table.Add(ReadEntry(path, i))) prompt.Message(kDuplicateTwoChipName);
+    if (!table.Add(ReadEntry(file, i))) prompt.Message(kDuplicateTwoChipName);
   }
   return table;
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "regular_file.h"
+
 namespace vorlik::platform {
 
 namespace {
@@ -17,8 +19,7 @@ namespace {
 // Closes the descriptor on every path.
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  explicit ReadOnlyFile(const std::string& path) : fd_(OpenRegularFile(path, nullptr, &special_)) {}
   ~ReadOnlyFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -26,6 +27,7 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   int Fd() const { return fd_; }
+  bool Special() const { return special_; }
   bool ReadAt(void* buffer, size_t size, uint64_t offset) const {
     auto* bytes = static_cast<char*>(buffer);
     while (size > 0) {
@@ -40,6 +42,7 @@ class ReadOnlyFile {
   }
 
  private:
+  bool special_ = false;
   int fd_;
 };
 
@@ -57,11 +60,10 @@ std::string BeyondTheEnd(const std::string& what, uint64_t end, uint64_t fileSiz
 
 std::optional<std::string> LibraryFileProblem(const std::string& path) {
   const ReadOnlyFile file(path);
-  struct stat status {};
-  if (file.Fd() < 0 || fstat(file.Fd(), &status) != 0 || S_ISDIR(status.st_mode))
-    return std::nullopt;
   // A pipe or a device would keep the loader waiting, or feed it anything.
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (file.Special()) return "not a regular file";
+  struct stat status {};
+  if (file.Fd() < 0 || fstat(file.Fd(), &status) != 0) return std::nullopt;
   const auto fileSize = static_cast<uint64_t>(status.st_size);
 
   ElfW(Ehdr) header{};

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,5 +61,26 @@ struct ProfileEntry {
 };
 bool WriteProfileStrings(const char* section, const std::vector<ProfileEntry>& entries,
                          const std::string& path);
+
+// A settings file read and split once, for a reader that asks it many keys (TwoChipInfo.ini
+// holds up to 256 sections of six keys each): every lookup follows the rules above and costs no
+// new read of the file. What the file holds is what it held when the object was made.
+class ProfileFile {
+ public:
+  explicit ProfileFile(const std::string& path);
+  ~ProfileFile();
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  // As ReadProfileString and ReadProfileInt.
+  std::string ReadString(const char* section, const char* key, const char* defaultValue) const;
+  uint32_t ReadInt(const char* section, const char* key, int32_t defaultValue) const;
+
+ private:
+  std::optional<std::string> Value(const char* section, const char* key) const;
+
+  struct Parsed;
+  std::unique_ptr<Parsed> parsed_;  // none when the file cannot be read
+};
 
 }  // namespace vorlik::platform

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "atomic_file.h"
 #include "code_page.h"
@@ -15,19 +16,6 @@ namespace {
 std::optional<std::string> ReadProfileFile(const std::string& path) {
   if (path.empty()) return std::nullopt;
   return ReadWholeFile(ResolveInProgramFolder(path));
-}
-
-std::optional<std::string> FindValue(const char* section, const char* key,
-                                     const std::string& path) {
-  if (!section || !key) return std::nullopt;
-  std::optional<std::string> text = ReadProfileFile(path);
-  if (!text) return std::nullopt;
-  ProfileDocument document(*text);
-  size_t header = document.FindSection(TrimSpaces(section));
-  if (header == ProfileDocument::kNone) return std::nullopt;
-  size_t line = document.FindKey(header, TrimSpaces(key));
-  if (line == ProfileDocument::kNone) return std::nullopt;
-  return LocaleToUtf8(*document.Lines()[line].value);
 }
 
 std::string CleanDefault(const char* defaultValue) {
@@ -100,10 +88,51 @@ size_t CopyList(const std::vector<std::string>& names, char* buffer, size_t size
 
 }  // namespace
 
+// The text, its lines, and the first header of each name: a lookup goes straight to its section.
+struct ProfileFile::Parsed {
+  explicit Parsed(std::string bytes) : text(std::move(bytes)), document(text) {
+    const std::vector<ProfileLine>& lines = document.Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].kind == ProfileLineKind::Header)
+        sections.try_emplace(FoldProfileName(LocaleToUtf8(lines[i].name)), i);
+  }
+  const std::string text;
+  const ProfileDocument document;
+  std::unordered_map<std::wstring, size_t> sections;
+};
+
+ProfileFile::ProfileFile(const std::string& path) {
+  if (std::optional<std::string> text = ReadProfileFile(path))
+    parsed_ = std::make_unique<Parsed>(std::move(*text));
+}
+
+ProfileFile::~ProfileFile() = default;
+
+std::optional<std::string> ProfileFile::Value(const char* section, const char* key) const {
+  if (!section || !key || !parsed_) return std::nullopt;
+  const auto header = parsed_->sections.find(FoldProfileName(TrimSpaces(section)));
+  if (header == parsed_->sections.end()) return std::nullopt;
+  const size_t line = parsed_->document.FindKey(header->second, TrimSpaces(key));
+  if (line == ProfileDocument::kNone) return std::nullopt;
+  return LocaleToUtf8(*parsed_->document.Lines()[line].value);
+}
+
+std::string ProfileFile::ReadString(const char* section, const char* key,
+                                    const char* defaultValue) const {
+  if (!section || !key) return {};
+  return Value(section, key).value_or(CleanDefault(defaultValue));
+}
+
+uint32_t ProfileFile::ReadInt(const char* section, const char* key, int32_t defaultValue) const {
+  std::optional<std::string> value = Value(section, key);
+  if (!value || value->empty()) return static_cast<uint32_t>(defaultValue);
+  return ParseInt(*value);
+}
+
 std::string ReadProfileString(const char* section, const char* key, const char* defaultValue,
                               const std::string& path) {
   if (!section || !key) return {};
-  return FindValue(section, key, path).value_or(CleanDefault(defaultValue));
+  return ProfileFile(path).ReadString(section, key, defaultValue);
 }
 
 size_t ReadProfileStringToBuffer(const char* section, const char* key, const char* defaultValue,
@@ -140,9 +169,7 @@ std::vector<std::string> ReadProfileKeyNames(const char* section, const std::str
 
 uint32_t ReadProfileInt(const char* section, const char* key, int32_t defaultValue,
                         const std::string& path) {
-  std::optional<std::string> value = FindValue(section, key, path);
-  if (!value || value->empty()) return static_cast<uint32_t>(defaultValue);
-  return ParseInt(*value);
+  return ProfileFile(path).ReadInt(section, key, defaultValue);
 }
 
 }  // namespace vorlik::platform

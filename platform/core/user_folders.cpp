@@ -58,39 +58,31 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
-// Creates `folder` and every missing folder above it, each private to the user. False with
-// errno set when one cannot be made.
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  if (IsFolder(folder)) return true;
-  errno = ENOTDIR;
-  return false;
-}
-
-// Copies `from` to `to` unless `to` exists. The copy is written whole under a hidden name first
-// and then linked to its name, which fails rather than replacing a file that appeared meanwhile.
+// Copies `from` to `to` unless `to` exists; a file that appears meanwhile is never replaced.
 std::optional<std::string> SeedFile(const std::string& from, const std::string& to) {
   if (Exists(to)) return std::nullopt;
   ReadError readError;
   std::optional<std::string> bytes = ReadWholeFile(from, &readError);
   if (!bytes) return "cannot read " + readError.text;
-  const size_t slash = to.rfind('/');
-  const std::string seed =
-      to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".seed." + std::to_string(getpid());
   std::string error;
-  if (!ReplaceFileContents(seed, *bytes, &error)) return "cannot copy " + from + ": " + error;
-  std::optional<std::string> problem;
-  if (link(seed.c_str(), to.c_str()) != 0 && errno != EEXIST)
-    problem = "cannot copy " + from + " to " + to + ": " + std::strerror(errno);
-  unlink(seed.c_str());
-  return problem;
+  if (!CreateFileWithContents(to, *bytes, 0666, &error) && errno != EEXIST)
+    return "cannot copy " + from + ": " + error;
+  return std::nullopt;
 }
 
 }  // namespace
+
+bool MakePrivateFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (IsFolder(folder)) return true;
+  errno = ENOTDIR;
+  return false;
+}
 
 RunTimeFolders ChooseRunTimeFolders(const std::string& programFolder, bool keepBesideProgram,
                                     const UserEnvironment& environment) {
@@ -135,7 +127,7 @@ std::vector<std::string> PrepareRunTimeFolders(const RunTimeFolders& folders,
   };
   std::vector<std::string> problems;
   for (const Purpose& purpose : purposes) {
-    if (!MakeFolders(purpose.folder))
+    if (!MakePrivateFolders(purpose.folder))
       problems.push_back(std::string("cannot create ") + purpose.what + " " + purpose.folder +
                          ": " + std::strerror(errno));
   }

@@ -53,6 +53,10 @@ bool KeepsFilesBesideProgram(const std::string& programFolder);
 
 UserEnvironment CurrentUserEnvironment();
 
+// Creates `folder` and every missing folder above it, each 0700 (private to the user; folders
+// that exist keep their mode). False with errno set when one cannot be made.
+bool MakePrivateFolders(const std::string& folder);
+
 // Creates the folders that do not exist yet (0700, private to the user, as the XDG rules ask)
 // and, when they are not the program folder, copies each kSeededSettingsFiles file that
 // `programFolder` holds into `folders.config` unless a file of that name is already there:

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "temp_folder.h"
@@ -47,6 +50,43 @@ TEST_F(TwoChipInfoTest, EntriesFollowNormalInFileOrder) {
   EXPECT_EQ(normal.type, 0);
   EXPECT_EQ(normal.debugSlaveAddr, 0x6A);
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+}
+
+// How often `action` opens `path`, as the kernel reports it. Closes are watched too: the kernel
+// merges an event into an identical one still unread, so opens alone would count as one.
+template <typename Action>
+int CountOpens(const std::string& path, Action&& action) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+  action();
+  int opens = 0;
+  alignas(inotify_event) char buffer[65536];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  return opens;
+}
+
+// A file of many entries is read once, not once per key: 255 entries of six keys each took half
+// a minute to start with when the file was large.
+TEST_F(TwoChipInfoTest, TheFileIsReadOnceForAllItsEntries) {
+  std::string content = "[TwoChipInfo]\r\nTwoChipSolutionCount=255\r\n";
+  for (int i = 0; i < 255; ++i)
+    content += "[TwoChipType" + std::to_string(i) + "]\r\nTwoChipType=" + std::to_string(i) +
+               "\r\nTwoChipName=Chip" + std::to_string(i) + "\r\n";
+  folder.Write("TwoChipInfo.ini", content);
+  TwoChipTable table;
+  const int opens = CountOpens(folder.Path("TwoChipInfo.ini"), [&] {
+    table = ReadTwoChipTable(folder.Path("TwoChipInfo.ini"), prompt);
+  });
+  EXPECT_EQ(opens, 1);
+  ASSERT_EQ(table.Names().size(), 256u);
+  EXPECT_EQ(table.Find("Chip254")->type, 254);
 }
 
 TEST_F(TwoChipInfoTest, CountsThatListNothing) {

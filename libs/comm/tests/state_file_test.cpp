@@ -121,6 +121,75 @@ TEST_F(SimStateFileTest, NodesThatAreNotFilesAreNotEvenOpened) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
+// The lock beside the state is the simulator's own: a file of that name that is not (the user's
+// notes, an empty file, a file of another format) is never written, and every operation fails
+// with the reason. Nothing at all is made beside a state file that is refused.
+TEST_F(SimStateFileTest, ALockFileThatIsNotOursIsLeftAloneAndEveryOperationFails) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  for (const std::string& contents :
+       {std::string("my notes"), std::string("my notes\n"), std::string(), std::string(24, 'x')}) {
+    std::ofstream(path + ".lock", std::ios::binary | std::ios::trunc) << contents;
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    EXPECT_EQ(Write(file, device, 0x3001, 0x01), kStateUnreadable) << contents;
+    EXPECT_EQ(file.PowerCycle(device), kStateUnreadable) << contents;
+    EXPECT_EQ(platform::ReadWholeFile(path + ".lock"), contents);
+    EXPECT_FALSE(std::filesystem::exists(path)) << contents;
+  }
+  std::filesystem::remove(path + ".lock");
+  std::ofstream(path) << "my notes";
+  StateFile file(path);
+  SimDevice device(FixtureModel());
+  EXPECT_EQ(Write(file, device, 0x3001, 0x01), kStateUnreadable);
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "a lock beside the user's file";
+  EXPECT_EQ(platform::ReadWholeFile(path), "my notes");
+}
+
+// The bare generation word of earlier versions, in the simulator's own folder, is its lock: it is
+// replaced by a lock of this version, and the state goes on being kept.
+TEST_F(SimStateFileTest, AnEarlierVersionsLockInTheOwnFolderIsReplaced) {
+  const auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::optional<std::string> xdg = saved("XDG_DATA_HOME"),
+                                   state = saved(kStateEnvironmentVariable);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  unsetenv(kStateEnvironmentVariable);
+  const std::string own = StateFileLocation(65);
+  std::filesystem::create_directories(std::filesystem::path(own).parent_path());
+  std::ofstream(own + ".lock", std::ios::binary) << std::string(8, '\0');
+  {
+    StateFile file(own);
+    SimDevice device(FixtureModel());
+    EXPECT_EQ(Write(file, device, 0x3000, 0x42), kOk);
+    EXPECT_EQ(Read(file, device, 0x3000), 0x42);
+  }
+  const std::optional<std::string> lock = platform::ReadWholeFile(own + ".lock");
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(lock->starts_with("vorlik-sim-lock\n")) << *lock;
+  if (xdg)
+    setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (state) setenv(kStateEnvironmentVariable, state->c_str(), 1);
+}
+
+// The simulated monitor's registers are the user's private data, as the folders it makes.
+TEST_F(SimStateFileTest, StateLockAndFolderArePrivate) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  ASSERT_EQ(fileA.PowerCycle(deviceA), kOk);
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);  // the file made anew
+  const auto mode = [](const std::string& name) {
+    struct stat status {};
+    EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
+    return status.st_mode & 0777;
+  };
+  EXPECT_EQ(mode(path), 0600u);
+  EXPECT_EQ(mode(path + ".lock"), 0600u);
+  EXPECT_EQ(mode(std::filesystem::path(path).parent_path().string()), 0700u);
+}
+
 TEST_F(SimStateFileTest, AStateThatCannotBeStoredFailsTheOperation) {
   // Under a path through a regular file nothing can be created, whoever runs the test.
   const std::string blocker = (folder / "blocker").string();

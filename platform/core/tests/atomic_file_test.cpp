@@ -2,16 +2,20 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "atomic_file.h"
 #include "case_printer.h"
+#include "regular_file.h"
 #include "temp_folder.h"
+#include "temporary_file.h"
 
 namespace vorlik::platform {
 namespace {
@@ -104,36 +108,88 @@ TEST(ReplaceFileContents, FailedWriteKeepsOldFileWhole) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
 }
 
-// The ID of a process that has ended (and been reaped), so that no process has it for a while.
-pid_t EndedProcess() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
+// Sets the time `name` was last changed to `age` ago.
+void Age(const testing::TempFolder& folder, const std::string& name, std::chrono::seconds age) {
+  const timespec when{time(nullptr) - age.count(), 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
 }
 
-// A save removes what killed saves left in its folder, and nothing of a process that still runs.
-TEST(ReplaceFileContents, RemovesTemporaryFilesOfEndedProcesses) {
+// A save sweeps only what an interrupted save of this program left: names of the program's own
+// form, regular files of this user, untouched for minutes. Everything else in the folder is
+// someone's: the user's hidden files that merely look like temporary files, a save in progress
+// (of another process, or of another machine sharing the folder), another user's file.
+TEST(ReplaceFileContents, SweepsOnlyItsOwnStaleTemporaryFiles) {
   testing::TempFolder folder;
-  const std::string dead = std::to_string(EndedProcess());
-  const std::string alive = std::to_string(getppid());
-  const std::string own = std::to_string(getpid());
-  const std::vector<std::string> kept = {
-      ".dump.txt." + own + ".1.tmp",    // this process: a save of another thread
-      ".dump.txt." + alive + ".0.tmp",  // a running process
-      ".dump.txt.x" + dead + ".0.tmp",  // not a process ID
-      "dump.txt." + dead + ".0.tmp",    // not hidden: not ours
-      ".dump.txt." + dead + ".0.bak",
+  const auto old = kStaleTemporaryAge + std::chrono::minutes(1);
+  const std::string ours = ".vorlik-0123456789abcdef.tmp";
+  std::vector<std::string> kept = {
+      ".notes.2023.12.tmp", ".photo.99999.1.tmp",  // the user's, as old as ours
+      ".vorlik-0123456789abcde.tmp",               // not our form: 15 digits
+      ".vorlik-0123456789ABCDEF.tmp",              // nor upper case
+      "vorlik-0123456789abcdef.tmp",               // nor visible
       "new.txt",
   };
-  for (const std::string& name : kept) folder.Write(name, "kept");
-  folder.Write(".dump.txt." + dead + ".0.tmp", "half");
-  folder.Write(".script.bin." + dead + ".17.tmp", "half");
+  for (const std::string& name : kept) {
+    folder.Write(name, "kept");
+    Age(folder, name, old);
+  }
+  folder.Write(".vorlik-fedcba9876543210.tmp", "a save in progress");
+  kept.push_back(".vorlik-fedcba9876543210.tmp");
+  ASSERT_EQ(symlink("new.txt", folder.Path(".vorlik-00000000000000aa.tmp").c_str()), 0);
+  Age(folder, ".vorlik-00000000000000aa.tmp", old);
+  kept.push_back(".vorlik-00000000000000aa.tmp");
+  std::filesystem::create_directory(folder.Path(".vorlik-00000000000000bb.tmp"));
+  Age(folder, ".vorlik-00000000000000bb.tmp", old);
+  kept.push_back(".vorlik-00000000000000bb.tmp");
+  if (geteuid() == 0) {  // only root can make a file of another user's
+    folder.Write(".vorlik-00000000000000cc.tmp", "another user's");
+    ASSERT_EQ(chown(folder.Path(".vorlik-00000000000000cc.tmp").c_str(), 65534, 65534), 0);
+    Age(folder, ".vorlik-00000000000000cc.tmp", old);
+    kept.push_back(".vorlik-00000000000000cc.tmp");
+  }
+  folder.Write(ours, "half");
+  Age(folder, ours, old);
 
   ASSERT_TRUE(ReplaceFileContents(folder.Path("new.txt"), "new"));
-  std::vector<std::string> expected = kept;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(folder.Names(), expected);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(folder.Names(), kept);
+  EXPECT_EQ(folder.Read("new.txt"), "new");
+}
+
+TEST(ReplaceFileContents, TemporaryFilesHaveTheProgramsOwnNames) {
+  testing::TempFolder folder;
+  std::string first, second;
+  const int a = CreateTemporaryBeside(folder.Path("report.xlsx"), first);
+  const int b = CreateTemporaryBeside(folder.Path("report.xlsx"), second);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  close(a);
+  close(b);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(folder.Path("")).parent_path());
+    EXPECT_TRUE(IsTemporaryFileName(std::filesystem::path(path).filename().string())) << path;
+  }
+}
+
+// A new file is made whole under its name or not at all; a name in use is never touched.
+TEST(CreateFileWithContents, CreatesOnlyWhatIsNotThere) {
+  testing::TempFolder folder;
+  ASSERT_TRUE(CreateFileWithContents(folder.Path("lock"), "ours", 0600));
+  EXPECT_EQ(folder.Read("lock"), "ours");
+  EXPECT_EQ(ModeOf(folder.Path("lock")), 0600u);
+  folder.Write("notes", "my notes");
+  ASSERT_EQ(symlink("notes", folder.Path("link").c_str()), 0);
+  for (const char* name : {"lock", "notes", "link"}) {
+    std::string error;
+    EXPECT_FALSE(CreateFileWithContents(folder.Path(name), "theirs", 0600, &error)) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  }
+  EXPECT_EQ(folder.Read("notes"), "my notes");
+  EXPECT_EQ(folder.Read("lock"), "ours");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link", "lock", "notes"}));
 }
 
 TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {
@@ -164,13 +220,55 @@ TEST(ReadWholeFile, RefusesFilesBeyondTheLimit) {
   EXPECT_EQ(ReadWholeFile(huge, &error), std::nullopt);
   EXPECT_EQ(error.text, huge + ": larger than 64 MiB");
 
+}
+
+// Only regular files are read: a pipe or a device has no end to wait for, and a FIFO without a
+// writer would block the open itself.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
+  testing::TempFolder folder;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "0123456789", 10), 10);
   close(fds[1]);
-  EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), &error, 9), std::nullopt);
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  for (const std::string& path :
+       {"/proc/self/fd/" + std::to_string(fds[0]), folder.Path("fifo"), std::string("/dev/zero")}) {
+    ReadError error;
+    EXPECT_EQ(ReadWholeFile(path, &error), std::nullopt) << path;
+    EXPECT_EQ(error.reason, kNotARegularFile) << path;
+    EXPECT_FALSE(error.tooLarge) << path;
+  }
   close(fds[0]);
-  EXPECT_TRUE(error.tooLarge) << error.text;
+}
+
+// The one check every reader and every output path goes through.
+TEST(RegularFile, InputsAndOutputsAreRegularFilesOnly) {
+  testing::TempFolder folder;
+  folder.Write("file", "x");
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path("dir"));
+  struct Case {
+    std::string path;
+    std::optional<std::string> input, output;
+  };
+  const Case cases[] = {
+      {folder.Path("file"), std::nullopt, std::nullopt},
+      {folder.Path("new"), "No such file or directory", std::nullopt},
+      {folder.Path("missing/new"), "No such file or directory", "No such file or directory"},
+      {folder.Path("file/new"), "Not a directory", "Not a directory"},
+      {folder.Path("fifo"), kNotARegularFile, kNotARegularFile},
+      {"/dev/null", kNotARegularFile, kNotARegularFile},
+      {folder.Path("dir"), kIsAFolder, kIsAFolder},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InputFileProblem(c.path), c.input) << c.path;
+    EXPECT_EQ(OutputFileProblem(c.path), c.output) << c.path;
+    bool special = false;
+    const int fd = OpenRegularFile(c.path, nullptr, &special);
+    EXPECT_EQ(fd >= 0, !c.input) << c.path;
+    EXPECT_EQ(special, c.input == kNotARegularFile) << c.path;
+    if (fd >= 0) close(fd);
+  }
 }
 
 }  // namespace

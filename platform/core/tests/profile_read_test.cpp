@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -154,6 +155,24 @@ TEST(ProfileFile, IsReadAfreshOnEveryCall) {
   folder.Write("test.ini", "[s]\r\nk=2\r\n");
   EXPECT_EQ(ReadProfileString("s", "k", "", path), "2");
   EXPECT_EQ(ReadProfileInt("s", "k", 0, path), 2u);
+}
+
+// A reader of many keys reads the file once: its lookups follow the same rules (first section and
+// first key win, names without regard to case, defaults) and answer from what it read.
+TEST(ProfileFile, OneReadForManyLookups) {
+  testing::TempFolder folder;
+  std::string path = folder.Path("test.ini");
+  folder.Write("test.ini", "[S]\r\nk=1\r\n[t]\r\nn=0x10\r\nk=x\r\n[s]\r\nk=2\r\nm=3\r\n");
+  const ProfileFile file(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(file.ReadString(" s ", "K", "d"), "1");
+  EXPECT_EQ(file.ReadString("s", "m", "d  "), "d");
+  EXPECT_EQ(file.ReadString("T", "k", "d"), "x");
+  EXPECT_EQ(file.ReadInt("t", "n", 7), 16u);
+  EXPECT_EQ(file.ReadInt("u", "n", 7), 7u);
+  EXPECT_EQ(file.ReadString(nullptr, "k", "d"), "");
+  const ProfileFile missing(folder.Path("missing.ini"));
+  EXPECT_EQ(missing.ReadString("s", "k", "d"), "d");
 }
 
 TEST(ProfileFile, ValuesBeyond16BitLengthsReadWhole) {

@@ -4,7 +4,8 @@
 // The working copy ("Current.tmp" in a "Tmp" folder) lives in a private folder of the user's
 // temporary folder, never beside the program (an installed program folder is read-only): it is
 // made when a current dump is chosen, follows every successful write, and is removed with the
-// session, however the session ends. The file the user chose is never written.
+// session, however the session ends; what a killed process left is removed by the next session
+// that makes a working copy. The file the user chose is never written.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,7 @@ class CompareSession {
   const bool map32_;
   std::string currentPath_, backupPath_;
   std::filesystem::path folder_, workingCopy_;
+  int folderLock_ = -1;  // a lock on folder_ for the session's life
   CompareResult result_;
 };
 

@@ -12,13 +12,16 @@
 
 namespace vorlik::regdesk {
 
-enum class DumpSave { kFailed, kPlain, kEncrypted };
+// kNotEncrypted: encryption was required and the library did not encrypt; nothing was written.
+enum class DumpSave { kFailed, kPlain, kEncrypted, kNotEncrypted };
 
 // Writes `text` to `path`, atomically (a failure leaves an old file whole and has told the user).
 // With `aes` the bytes go through its Encrypt; when the library did not encrypt them (it is not
-// loaded, or lacks the function) the plain text is written instead of its zero-filled buffer.
+// loaded, or lacks the function) the plain text is written instead of its zero-filled buffer,
+// unless `encryptionRequired`: then nothing is written.
 DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
-                      std::string_view text, crypto::CLxAESEncryptComm* aes);
+                      std::string_view text, crypto::CLxAESEncryptComm* aes,
+                      bool encryptionRequired = false);
 
 // The text of a dump file's bytes up to the terminating zero, decrypted through `aes` (when given)
 // unless they start as a Read All text, converted from the locale's code set.

@@ -78,9 +78,12 @@ std::string FieldValueText(uint8_t byteValue, uint8_t msb, uint8_t lsb);
 // The key of a record in a check, by its type; empty for a type without a key in that check.
 std::string CheckKey(const CheckRecord& record, CheckKind kind);
 
-// A manual-check file: "KEY, BITS" lines (trimmed, beginning with "0x"); other lines are ignored,
-// a missing file gives none.
+// A manual-check file: "KEY, BITS" lines (trimmed, beginning with "0x", cut after 255 bytes);
+// other lines are ignored. A file that is missing, not a regular file or larger than
+// kManualListBytes gives none.
+inline constexpr uint64_t kManualListBytes = 4u << 20;
 std::vector<CheckEntry> ReadManualList(const std::string& path);
+std::vector<CheckEntry> ParseManualList(std::string_view text);
 
 // The inputs every check shares.
 struct CheckContext {

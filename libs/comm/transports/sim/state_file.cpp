@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "atomic_file.h"
+#include "user_folders.h"
 
 namespace vorlik::commlib::sim {
 
@@ -22,8 +23,13 @@ namespace {
 
 // The journal is written anew when it has doubled, but not while it is this small.
 constexpr off_t kSmallestCompaction = 64 * 1024;
-// A lock file holds the generation word; anything much larger is some other file.
-constexpr off_t kLargestLockFile = 4096;
+// The lock file: this line, then the generation word. A file without it is not ours, and
+// nothing is ever written into it.
+constexpr std::string_view kLockHeader = "vorlik-sim-lock\n";
+constexpr off_t kLockFileSize = kLockHeader.size() + sizeof(uint64_t);
+static_assert(kLockHeader.size() % alignof(uint64_t) == 0);
+// Earlier versions' lock: the generation word alone, in the simulator's own folder.
+constexpr off_t kEarlierLockFileSize = sizeof(uint64_t);
 
 std::string ErrorText() {
   return std::strerror(errno);
@@ -77,7 +83,7 @@ StateFile::StateFile(std::string path) : path_(std::move(path)) {}
 
 StateFile::~StateFile() {
   CloseState();
-  if (generation_) munmap(generation_, sizeof *generation_);
+  if (generation_) munmap(reinterpret_cast<char*>(generation_) - kLockHeader.size(), kLockFileSize);
   if (lockFd_ >= 0) close(lockFd_);
 }
 
@@ -105,36 +111,101 @@ StateFile::Lock::~Lock() {
   flock(fd_, LOCK_UN);
 }
 
+// Whether what stands at `path` may be kept as a state file: nothing, or a regular file that
+// starts as one. Looked at before anything is made beside it.
+std::optional<std::string> StateFile::ForeignStateFile() const {
+  struct stat status {};
+  if (stat(path_.c_str(), &status) != 0) return std::nullopt;
+  if (!S_ISREG(status.st_mode)) return path_ + " is not a regular file; it is left alone";
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  std::string start;
+  const bool read = fd >= 0 && ReadAt(fd, 0, StateHeader().find(' '), start);
+  if (fd >= 0) close(fd);
+  if (read && StateHeader().starts_with(start)) return std::nullopt;
+  return path_ + " is not a state file of the simulated monitor; it is left alone";
+}
+
+// Opens the lock file, making it when there is none: whole, with its header, or not at all (a
+// half-made one would look like someone else's file to the next process).
+int StateFile::OpenLockFile(const std::string& lockPath, std::string& reason) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != ENOENT) {
+      if (fd < 0) reason = "the state cannot be kept: " + lockPath + ": " + ErrorText();
+      return fd;
+    }
+    std::string lock(kLockHeader);
+    lock.append(sizeof(uint64_t), '\0');
+    std::string error;
+    if (!platform::CreateFileWithContents(lockPath, lock, 0600, &error) && errno != EEXIST) {
+      reason = "the state cannot be kept: " + error;
+      return -1;
+    }
+  }
+  reason = "the state cannot be kept: " + lockPath + " keeps disappearing";
+  return -1;
+}
+
+// An earlier version's lock (the bare generation word) in the simulator's own folder is
+// replaced by a lock of this version, under its own lock so that one process does it.
+bool StateFile::ReplaceEarlierLock(int fd, const std::string& lockPath) {
+  const std::string ownFolder = std::filesystem::path(StateFileLocation(0)).parent_path();
+  if (std::getenv(kStateEnvironmentVariable) ||
+      std::filesystem::path(lockPath).parent_path() != ownFolder)
+    return false;
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat held {}, named {};
+  bool replaced = false;
+  if (fstat(fd, &held) == 0 && lstat(lockPath.c_str(), &named) == 0 &&
+      held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+    std::string lock(kLockHeader);
+    lock.append(sizeof(uint64_t), '\0');
+    replaced = platform::ReplaceFileContents(lockPath, lock, nullptr,
+                                             platform::Durability::kFlushed, 0600);
+  } else {
+    replaced = true;  // another process replaced it meanwhile
+  }
+  flock(fd, LOCK_UN);
+  return replaced;
+}
+
 int32_t StateFile::Prepare(SimDevice& device) {
   device.ClearChanges();
   if (!generation_) {
     // Nothing is created beside a path that names something else than a state file.
-    struct stat status {};
-    if (stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-      return Refuse(kStateUnreadable, path_ + " is not a regular file; it is left alone");
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+    if (auto foreign = ForeignStateFile()) return Refuse(kStateUnreadable, *foreign);
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (!folder.empty()) platform::MakePrivateFolders(folder);
     // The lock lives in a file of its own: the state file is replaced when it is compacted, and
     // a lock on a replaced file would no longer exclude anyone.
     const std::string lockPath = path_ + ".lock";
-    const int fd =
-        open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (fd < 0)
-      return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
+    std::string reason;
+    int fd = OpenLockFile(lockPath, reason);
+    if (fd < 0) return Refuse(kStateUnreadable, reason);
     struct stat lock {};
-    if (fstat(fd, &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_size > kLargestLockFile ||
-        (lock.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
-         ftruncate(fd, sizeof(uint64_t)) != 0)) {
+    std::string header;
+    bool ours = fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_uid == geteuid();
+    if (ours && lock.st_size == kEarlierLockFileSize && ReplaceEarlierLock(fd, lockPath)) {
       close(fd);
-      return Refuse(kStateUnreadable, lockPath + " is not the state's lock file; it is left alone");
+      fd = OpenLockFile(lockPath, reason);
+      if (fd < 0) return Refuse(kStateUnreadable, reason);
+      ours = fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode);
     }
-    void* word = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (word == MAP_FAILED) {
+    ours = ours && lock.st_size == kLockFileSize && ReadAt(fd, 0, kLockHeader.size(), header) &&
+           header == kLockHeader;
+    if (!ours) {
+      close(fd);
+      return Refuse(kStateUnreadable,
+                    lockPath + " is not the simulated monitor's lock file; it is left alone");
+    }
+    void* mapped = mmap(nullptr, kLockFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
       close(fd);
       return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
     }
     lockFd_ = fd;
-    generation_ = static_cast<uint64_t*>(word);
+    generation_ = reinterpret_cast<uint64_t*>(static_cast<char*>(mapped) + kLockHeader.size());
   }
   if (loaded_ && Generation() == seenGeneration_) return kOk;
   const Lock lock(*this);
@@ -281,7 +352,8 @@ int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
     return kOk;
   }
   std::string error;
-  if (!platform::ReplaceFileContents(path_, text, &error, platform::Durability::kRenameOnly)) {
+  if (!platform::ReplaceFileContents(path_, text, &error, platform::Durability::kRenameOnly,
+                                    0600)) {
     loaded_ = false;
     return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + error);
   }

@@ -7,13 +7,17 @@
 // something since: only then is the file read again, and only what was appended.
 //
 // A file that is not a regular file starting with a state file's header is never read or
-// written: every operation then fails, and so does one whose change cannot be stored; the reason
-// goes to stderr once.
+// written, and nothing is made beside it: every operation then fails, and so does one whose
+// change cannot be stored; the reason goes to stderr once. The lock file ("STATE.lock") starts
+// with a header of its own and is made whole or not at all; a file of that name without the
+// header is someone else's and is never written either. State, lock and the folders made for
+// them are private to the user (0600, 0700).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sim_device.h"
@@ -78,6 +82,9 @@ class StateFile {
 
   // Maps the generation count and, when another process stored something, reads the file again.
   int32_t Prepare(SimDevice& device);
+  std::optional<std::string> ForeignStateFile() const;
+  int OpenLockFile(const std::string& lockPath, std::string& reason);
+  bool ReplaceEarlierLock(int fd, const std::string& lockPath);
   uint64_t Generation() const;
   void CountStore();
   // Under the lock: the appended lines only, or the whole file when it was replaced.
@@ -94,7 +101,7 @@ class StateFile {
 
   std::string path_;
   int lockFd_ = -1;
-  uint64_t* generation_ = nullptr;  // the lock file's first word, shared with other processes
+  uint64_t* generation_ = nullptr;  // the lock file's word, shared with other processes
   uint64_t seenGeneration_ = 0;
   bool loaded_ = false;  // the device holds the file as of seenGeneration_
   int stateFd_ = -1;

@@ -1,6 +1,7 @@
 // The texts of the register checks and their input files: bits and field values, keys by record
 // type, manual-check files, and information files that are damaged, cut short or unsorted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,22 @@ TEST(CheckText, ManualListTakesTrimmedKeyAndBitsLinesOnly) {
   EXPECT_EQ(entries[3].bits, "2 : 1, extra");
   EXPECT_EQ(entries[4].key.size(), 255u);  // cut, so its comma and bits are gone
   EXPECT_TRUE(ReadManualList(path + ".missing").empty());
+}
+
+// The list is read within bounds: a pipe blocked the check for ever, and a file of any size was
+// taken whole, line by line however long the lines.
+TEST(CheckText, ManualListsThatAreNoListAreNotRead) {
+  const std::string folder = ::testing::TempDir() + "manual_lists/";
+  std::filesystem::create_directories(folder);
+  const std::string fifo = folder + "fifo.txt", huge = folder + "huge.txt";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(huge, std::ios::binary) << "0x0010, 1\n";
+  std::filesystem::resize_file(huge, kManualListBytes + 1);
+  EXPECT_TRUE(ReadManualList(fifo).empty());
+  EXPECT_TRUE(ReadManualList(huge).empty());
+  EXPECT_TRUE(ReadManualList(folder).empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(InfoFile, DamagedCutShortAndUnsortedFilesAreRefused) {

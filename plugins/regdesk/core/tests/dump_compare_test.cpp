@@ -4,10 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -397,6 +401,44 @@ class CompareSessionTest : public ::testing::Test {
   platform::testing::TempFolder folder;
   Results results;
 };
+
+// A killed process leaves its working folder; the next session that makes one removes it, and
+// nothing else: not a folder in use, not one just made, not a folder of another name.
+TEST_F(CompareSessionTest, TheNextSessionSweepsWhatKilledSessionsLeft) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedValue = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", folder.Path("").c_str(), 1);
+  folder.Write("current.txt", f.Dump());
+  const auto make = [&](const std::string& name, bool old) {
+    std::filesystem::create_directories(folder.Path(name + "/Tmp"));
+    folder.Write(name + "/Tmp/Current.tmp", "left");
+    if (!old) return;
+    const timespec when{time(nullptr) - 600, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.Path(name).c_str(), times, 0), 0);
+  };
+  {
+    CompareSession running(f.info, false);
+    ASSERT_TRUE(running.ChooseCurrentFile(folder.Path("current.txt"), f.prompt));
+    const std::string inUse = running.WorkingCopy().parent_path().parent_path().filename();
+    const timespec when{time(nullptr) - 600, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.Path(inUse).c_str(), times, 0), 0);
+    make("vorlik-compare-Ab3dE9", true);   // killed
+    make("vorlik-compare-young1", false);  // may be a session that has not locked it yet
+    make("vorlik-compare-notes", true);    // not our form
+    CompareSession next(f.info, false);
+    ASSERT_TRUE(next.ChooseCurrentFile(folder.Path("current.txt"), f.prompt));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("vorlik-compare-Ab3dE9")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path(inUse + "/Tmp/Current.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("vorlik-compare-young1/Tmp/Current.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("vorlik-compare-notes/Tmp/Current.tmp")));
+  }
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
 
 TEST_F(CompareSessionTest, TheWorkingCopyIsPrivateFollowsWritesAndLeavesWithTheSession) {
   const std::string dump = f.Dump();

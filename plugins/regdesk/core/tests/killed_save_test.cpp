@@ -1,8 +1,12 @@
 // A process killed at any moment while it saves leaves every file it was saving whole: the old
 // contents or the new, never a mixture or a part. A child saves a dump, a script and the settings
-// file over and over, alternating two versions of each; it is killed (SIGKILL, which nothing can
-// catch) at a random moment a few hundred times, and each time every file must be one of the two.
+// file over and over, alternating two versions of each, and makes the compare window's working
+// copy of the dump (as `dump restore` does); it is killed (SIGKILL, which nothing can catch) at a
+// random moment a few hundred times, and each time every file must be one of the two. What the
+// kills left behind (temporary files, working folders) goes with the next run of the same work.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,16 +14,21 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "atomic_file.h"
+#include "compare_session.h"
 #include "dump_file.h"
 #include "file_replace.h"
 #include "profile.h"
+#include "small_scaler.h"
 #include "temp_folder.h"
+#include "temporary_file.h"
 #include "text_file.h"
 
 namespace vorlik::regdesk {
@@ -57,10 +66,13 @@ class Files {
         script_(folder.Path("script.bin")),
         settings_(folder.Path("VorlikSetting.ini")) {}
 
-  // Saves version `which` of every file as the program does; false when a save failed.
+  // Saves version `which` of every file as the program does, and makes a compare working copy
+  // of the dump; false when a save failed.
   bool Save(int which, platform::UserPrompt& prompt) const {
+    CompareSession compare(scaler_, false);
     return SaveDumpFile(prompt, dump_, kDumps.contents[which], nullptr) == DumpSave::kPlain &&
            files::WriteFileReplacing(prompt, script_, kScripts.contents[which]) &&
+           compare.ChooseCurrentFile(dump_, prompt) &&
            platform::WriteProfileString("GT", "LastScript",
                                         kLastScripts.contents[which].c_str(), settings_) &&
            platform::WriteProfileString("Vorlik", "CommID", which ? "14" : "3", settings_);
@@ -85,7 +97,16 @@ class Files {
 
  private:
   std::string dump_, script_, settings_;
+  const ScalerInfo scaler_ = testing::SmallScaler();
 };
+
+// Makes everything in `folder` look as if it had been left there long ago.
+void AgeEverything(const std::filesystem::path& folder) {
+  const timespec when{time(nullptr) - 3600, 0};
+  const timespec times[2] = {when, when};
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    utimensat(AT_FDCWD, entry.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
 
 // The saving child: saves the two versions in turn until it is killed.
 [[noreturn]] void SaveForever(const Files& files) {
@@ -96,6 +117,12 @@ class Files {
 
 TEST(KilledSave, EveryFileIsOldOrNewWhereverTheKillLands) {
   platform::testing::TempFolder folder;
+  // The compare working folders go into a runtime folder of the test's own.
+  const std::filesystem::path runtime = folder.Path("runtime");
+  std::filesystem::create_directory(runtime);
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedValue = savedRuntime ? savedRuntime : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const Files files(folder);
   platform::ScriptedPrompt prompt;
   const auto start = std::chrono::steady_clock::now();
@@ -120,10 +147,23 @@ TEST(KilledSave, EveryFileIsOldOrNewWhereverTheKillLands) {
     ASSERT_EQ(damaged, "") << "kill " << kill << " after " << delay << " us damaged:" << damaged;
   }
 
-  // What the killed saves left behind goes with the next save in the folder.
+  // The kills leave only the program's own temporary files beside the user's. Once they are
+  // old enough to be no save in progress, the next save in the folder removes them, and the
+  // next compare the working folders of the killed processes.
+  for (const std::string& name : folder.Names())
+    EXPECT_TRUE(name == "VorlikSetting.ini" || name == "dump.bin" || name == "script.bin" ||
+                name == "runtime" || platform::IsTemporaryFileName(name))
+        << name;
+  AgeEverything(folder.Path(""));
+  AgeEverything(runtime);
   ASSERT_TRUE(files.Save(1, prompt));
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{"VorlikSetting.ini", "dump.bin", "script.bin"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"VorlikSetting.ini", "dump.bin", "runtime",
+                                                      "script.bin"}));
+  EXPECT_TRUE(std::filesystem::is_empty(runtime));
+  if (savedRuntime)
+    setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -12,13 +12,14 @@ constexpr char kSection[] = "GT";
 
 PageSettings ReadPageSettings(const std::string& settingsPath) {
   PageSettings settings;
+  const platform::ProfileFile file(settingsPath);  // read once for all its keys
   auto readInt = [&](const char* key, int32_t fallback) {
-    return static_cast<int32_t>(platform::ReadProfileInt(kSection, key, fallback, settingsPath));
+    return static_cast<int32_t>(file.ReadInt(kSection, key, fallback));
   };
   settings.delayTime = readInt("nDelayTime", kDefaultDelayTime);
   settings.delayRatio = readInt("nSleepDelayRatio", kDefaultDelayRatio);
   settings.commandMode = readInt("bCmdType", 0) == 1;
-  settings.lastScript = platform::ReadProfileString(kSection, "LastScript", "", settingsPath);
+  settings.lastScript = file.ReadString(kSection, "LastScript", "");
   return settings;
 }
 

@@ -1,7 +1,9 @@
 // The texts of the checks' grid rows and reports, and the manual-check files.
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 
+#include "atomic_file.h"
 #include "register_check.h"
 
 namespace vorlik::regdesk {
@@ -69,13 +71,17 @@ std::string CheckKey(const CheckRecord& r, CheckKind kind) {
 }
 
 std::vector<CheckEntry> ReadManualList(const std::string& path) {
+  const std::optional<std::string> text = platform::ReadWholeFile(path, nullptr, kManualListBytes);
+  return text ? ParseManualList(*text) : std::vector<CheckEntry>{};
+}
+
+std::vector<CheckEntry> ParseManualList(std::string_view text) {
   std::vector<CheckEntry> entries;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
     // Longer lines are cut where the reader's buffer ends.
-    if (line.size() > kManualLineLimit) line.resize(kManualLineLimit);
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = Trim(text.substr(0, std::min(end, kManualLineLimit)));
+    text.remove_prefix(std::min(end + 1, text.size()));
     if (!trimmed.starts_with("0x")) continue;
     const size_t comma = trimmed.find(',');
     CheckEntry entry;

@@ -16,7 +16,8 @@ constexpr std::string_view kPlainStart = "[ReadAll]";
 }  // namespace
 
 DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
-                      std::string_view text, crypto::CLxAESEncryptComm* aes) {
+                      std::string_view text, crypto::CLxAESEncryptComm* aes,
+                      bool encryptionRequired) {
   std::string bytes = platform::Utf8ToLocale(text);
   bytes.push_back('\0');
   DumpSave kind = DumpSave::kPlain;
@@ -28,6 +29,8 @@ DumpSave SaveDumpFile(platform::UserPrompt& prompt, const std::string& path,
     if (std::any_of(encrypted.begin(), encrypted.end(), [](char c) { return c != '\0'; })) {
       bytes = std::move(encrypted);
       kind = DumpSave::kEncrypted;
+    } else if (encryptionRequired) {
+      return DumpSave::kNotEncrypted;
     }
   }
   return files::WriteFileReplacing(prompt, path, bytes) ? kind : DumpSave::kFailed;

@@ -13,16 +13,14 @@ constexpr char kPageSelectKey[] = "bszPageSelect";
 
 RegDeskSettings ReadRegDeskSettings(const std::string& settingsPath) {
   RegDeskSettings settings;
+  const platform::ProfileFile file(settingsPath);  // read once for all its keys
   auto readInt = [&](const char* key, int32_t fallback) {
-    return static_cast<int32_t>(
-        platform::ReadProfileInt(kSettingsSection, key, fallback, settingsPath));
+    return static_cast<int32_t>(file.ReadInt(kSettingsSection, key, fallback));
   };
   auto readPath = [&](const char* key) {
-    return FirstCharacters(platform::ReadProfileString(kSettingsSection, key, "", settingsPath),
-                           kSettingsPathCharacters);
+    return FirstCharacters(file.ReadString(kSettingsSection, key, ""), kSettingsPathCharacters);
   };
-  const std::string flags =
-      platform::ReadProfileString(kSettingsSection, kPageSelectKey, "", settingsPath);
+  const std::string flags = file.ReadString(kSettingsSection, kPageSelectKey, "");
   // Characters, not bytes: a stray multi-byte character takes one page's place.
   size_t page = 0;
   for (size_t at = 0; at < flags.size() && page < settings.pageSelect.size(); ++page) {
