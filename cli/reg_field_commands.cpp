@@ -37,25 +37,6 @@ std::string DatabaseFolder(const regdesk::ScalerInfo& info) {
   return platform::ResolveInProgramFolder(std::string(comm::ModelNameOf(info.scalerId)) + "/");
 }
 
-regdesk::FieldRegisterKey DatabaseKey(const Target& target, const regdesk::ScalerInfo& info) {
-  switch (target.kind) {
-    case Target::Kind::kWord32: return {regdesk::kRegPlain, target.address, 0, 0, true};
-    case Target::Kind::kAddress: return {regdesk::kRegPlain, target.address, 0, 0, false};
-    case Target::Kind::kKey: break;
-  }
-  const regdesk::RegisterKey& key = target.key;
-  switch (key.form) {
-    case regdesk::KeyForm::kPortIndex: return {regdesk::kRegPort8, key.address, key.index, 0};
-    case regdesk::KeyForm::kPagedPortIndex: return {regdesk::kRegPort16, key.address, key.index, 0};
-    case regdesk::KeyForm::kEntryByte:
-      // The databases list OSD entry bytes as kind 4, USB entry bytes as kind 5.
-      return {key.address == info.osd.address ? regdesk::kRegPaged4 : regdesk::kRegPaged5,
-              key.address, key.index, key.byte};
-    case regdesk::KeyForm::kPlain: break;
-  }
-  return {regdesk::kRegPlain, key.address, 0, 0, false};
-}
-
 // The shown register of one target on the identified device: its value read and written the
 // way `reg read` and `reg write` take the target, each write read back.
 class FieldDevice {
@@ -64,7 +45,7 @@ class FieldDevice {
               std::string keyText)
       : session_(session), info_(info), access_(info_, {.readReserve = true}, session.comm),
         target_(target), keyText_(std::move(keyText)),
-        shown_(regdesk::LoadFieldRegister(DatabaseFolder(info_), DatabaseKey(target_, info_))) {}
+        shown_(regdesk::LoadFieldRegister(DatabaseFolder(info_), DatabaseKeyOf(target_, info_))) {}
 
   const regdesk::FieldRegister& Shown() const { return shown_; }
 

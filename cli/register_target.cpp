@@ -32,6 +32,24 @@ std::optional<Target> ParseTarget(std::string_view text) {
   return Target{Target::Kind::kAddress, static_cast<uint32_t>(*number), {}};
 }
 
+regdesk::FieldRegisterKey DatabaseKeyOf(const Target& target, const regdesk::ScalerInfo& info) {
+  switch (target.kind) {
+    case Target::Kind::kWord32: return {regdesk::kRegPlain, target.address, 0, 0, true};
+    case Target::Kind::kAddress: return {regdesk::kRegPlain, target.address, 0, 0, false};
+    case Target::Kind::kKey: break;
+  }
+  const regdesk::RegisterKey& key = target.key;
+  switch (key.form) {
+    case regdesk::KeyForm::kPortIndex: return {regdesk::kRegPort8, key.address, key.index, 0};
+    case regdesk::KeyForm::kPagedPortIndex: return {regdesk::kRegPort16, key.address, key.index, 0};
+    case regdesk::KeyForm::kEntryByte:
+      return {key.address == info.osd.address ? regdesk::kRegPaged4 : regdesk::kRegPaged5,
+              key.address, key.index, key.byte};
+    case regdesk::KeyForm::kPlain: break;
+  }
+  return {regdesk::kRegPlain, key.address, 0, 0, false};
+}
+
 CLI::Validator TargetCheck() {
   return CLI::Validator(
       [](std::string& text) -> std::string {

@@ -56,6 +56,13 @@ struct WatchStats {
   int32_t lastResult = 0;  // of the last read: non-zero while the item fails
 };
 
+// A point of an item's plotted step line: the time in seconds since the session began.
+struct PlotPoint {
+  double seconds = 0;
+  double value = 0;
+  bool operator==(const PlotPoint&) const = default;
+};
+
 class WatchSession {
  public:
   explicit WatchSession(std::vector<WatchItem> items = {},
@@ -89,10 +96,24 @@ class WatchSession {
   void SetPaused(bool paused);
   bool Paused() const;
 
+  // The time of the newest sample kept.
+  std::optional<double> LatestSeconds() const;
+
+  // The step line of item `item` from `from` to `to` seconds: its level where the range begins,
+  // then two points per change (the old and the new level at the change's time), and the level
+  // held up to the newest sample in range. Failed reads leave the level as it was. When more
+  // changes fall in range than `buckets` can show, each bucket with changes shows the level it
+  // began with, its lowest and highest value and the level it ends with, so a plot stays
+  // quick whatever the number of samples and still shows every excursion.
+  std::vector<PlotPoint> PlotPoints(size_t item, double from, double to, int buckets) const;
+
   // Samples per second over the last second of samples; 0 before two samples.
   double AchievedRate() const;
 
  private:
+  // The i-th oldest sample kept; the caller holds the lock.
+  const WatchSample& At(size_t i) const { return ring_[(first_ + i) % ring_.size()]; }
+
   mutable std::mutex mutex_;
   std::shared_ptr<const std::vector<WatchItem>> items_;
   size_t capacity_;

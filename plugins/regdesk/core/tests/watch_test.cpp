@@ -3,6 +3,7 @@
 // the CSV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -235,6 +236,49 @@ TEST(WatchSession, ItemsAddedLaterGetTheirOwnColumnAndAreNotAddedTwice) {
   EXPECT_EQ(samples[0].values.size(), 1u);
   EXPECT_EQ(samples[1].values.size(), 2u);
   EXPECT_EQ(session.Stats().size(), 2u);
+}
+
+TEST(WatchPlot, DrawsStepsFromTheLevelWhereTheRangeBegins) {
+  const std::optional<uint64_t> failed;
+  struct Case {
+    const char* name;
+    std::vector<std::optional<uint64_t>> values;  // one sample a second from 0 s
+    double from, to;
+    std::vector<PlotPoint> points;
+  };
+  const Case cases[] = {
+      {"steps", {1, 1, 2, 2, 3}, 0, 10, {{0, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 3}}},
+      {"held to the newest sample", {7, 7, 7}, 0, 10, {{0, 7}, {2, 7}}},
+      {"begins at the level before the range", {1, 2, 3, 4, 5}, 2.5, 10,
+       {{2.5, 3}, {3, 3}, {3, 4}, {4, 4}, {4, 5}}},
+      {"ends with the range", {1, 2, 3, 4, 5}, 0, 2.5, {{0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}}},
+      {"a failed read is no change", {1, failed, 1, 2}, 0, 10,
+       {{0, 1}, {3, 1}, {3, 2}}},
+      {"nothing read yet", {failed, failed}, 0, 10, {}},
+      {"the first value read starts the line", {failed, 4, 5}, 0, 10, {{1, 4}, {2, 4}, {2, 5}}},
+      {"an empty range", {1, 2}, 5, 5, {}},
+  };
+  for (const Case& c : cases) {
+    WatchSession session({ItemAt(0x0000)});
+    for (size_t i = 0; i < c.values.size(); ++i)
+      session.Record({{c.values[i].value_or(0), c.values[i] ? 0 : 0x2, false}}, {},
+                     static_cast<double>(i));
+    EXPECT_EQ(session.PlotPoints(0, c.from, c.to, 100), c.points) << c.name;
+  }
+}
+
+TEST(WatchPlot, ManyChangesShowEachBucketsRangeInAFewPoints) {
+  WatchSession session({ItemAt(0x0000)});
+  // 1,000 samples in 10 s, every one a change between 0 and 9 and back.
+  for (int i = 0; i < 1000; ++i)
+    session.Record({{static_cast<uint64_t>(i % 2 ? 9 : i % 4 / 2), 0, false}}, {}, i * 0.01);
+  const std::vector<PlotPoint> points = session.PlotPoints(0, 0, 10, 10);
+  EXPECT_LE(points.size(), 10u * 4 + 2);
+  EXPECT_GE(points.size(), 10u * 4);
+  const auto [lowest, highest] = std::ranges::minmax(points, {}, &PlotPoint::value);
+  EXPECT_EQ(lowest.value, 0);
+  EXPECT_EQ(highest.value, 9);
+  EXPECT_TRUE(std::ranges::is_sorted(points, {}, &PlotPoint::seconds));
 }
 
 // A device that counts the Scaler Stops it is sent.

@@ -40,10 +40,14 @@ std::vector<CLxReg> Matches(const std::vector<CLxReg>& registers, const FieldReg
   return matches;
 }
 
+// "0x0010 DUP, 0x0011 DUP"; a long list names the first few and how many more.
 std::string KeysOf(const std::vector<const CLxReg*>& records) {
+  constexpr size_t kNamed = 6;
   std::string keys;
-  for (const CLxReg* record : records)
-    keys += (keys.empty() ? "" : ", ") + ("0x" + FieldKeyText(KeyOf(*record))) + " " + record->name;
+  for (size_t i = 0; i < records.size() && i < kNamed; ++i)
+    keys += (keys.empty() ? "" : ", ") + ("0x" + FieldKeyText(KeyOf(*records[i]))) + " " +
+            records[i]->name;
+  if (records.size() > kNamed) keys += " and " + std::to_string(records.size() - kNamed) + " more";
   return keys;
 }
 
