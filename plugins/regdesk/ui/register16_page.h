@@ -47,6 +47,8 @@ class Register16Page : public RegisterPageBase {
   // Selects the register's cell and reads it as a click does (the field edit window's search).
   void SelectRegister(uint16_t address);
   FieldEditWindow& FieldEdit() { return *fieldEdit_; }
+  // What "Watch" does with the selected register (none when no register cell is selected).
+  void SetWatch(std::function<void(std::optional<uint16_t>)> watch) { watch_ = std::move(watch); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,7 +83,8 @@ class Register16Page : public RegisterPageBase {
   std::array<int, kPageCount> rowMap_{};
   bool builtHideReserve_ = true;
 
-  QPushButton *option_, *checkReg_, *debugMode_;
+  QPushButton *option_, *checkReg_, *debugMode_, *watchButton_;
+  std::function<void(std::optional<uint16_t>)> watch_;
   QCheckBox *portWin1_, *portWin2_, *usbWin_, *fieldEditWin_;
   FieldEditWindow* fieldEdit_;
   std::unique_ptr<AccessWindows> accessWindows_;
