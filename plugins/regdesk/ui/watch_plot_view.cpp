@@ -68,7 +68,16 @@ void WatchPlotView::Refresh() {
   }
   if (!chart()->isZoomed() && lowest <= highest) {
     const double margin = std::max(1.0, (highest - lowest) * 0.05);
-    values_->setRange(std::max(0.0, lowest - margin), highest + margin);
+    const double low = std::floor(std::max(0.0, lowest - margin));
+    const double high = std::ceil(highest + margin);
+    values_->setRange(low, high);
+    // Register values are whole numbers: a small range gets a tick at each.
+    if (high - low <= 8) {
+      values_->setTickCount(static_cast<int>(high - low) + 1);
+    } else {
+      values_->setTickCount(5);
+      values_->applyNiceNumbers();
+    }
   }
 }
 

@@ -133,6 +133,8 @@ void WatchWindow::Start() {
   reader_ = std::make_unique<WatchReader>(*description_, *comm);
   poller_ = std::make_unique<WatchPoller>(*watch_, *reader_,
                                           std::chrono::milliseconds(interval_->value()));
+  // The first sample now, so the window shows the values as it opens.
+  poller_->PollOnce();
   poller_->Start();
   refresh_.start();
 }
