@@ -221,7 +221,7 @@ void AddRegWatchCommand(CLI::App& reg, CommandContext& context) {
           "MS"));
   watch->add_option("--count", args->count, "Stop after N samples")->check(CLI::PositiveNumber);
   watch->add_option("--duration", args->duration, "Stop after S seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::PositiveNumber & CLI::Range(0.0, 1e9));
   watch->add_flag("--changes-only", args->changesOnly,
                   "Print the first sample, then only samples in which a value changed or a read "
                   "began or stopped failing");

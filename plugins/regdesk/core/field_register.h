@@ -44,6 +44,9 @@ struct FieldRegister {
   std::vector<CLxCombineField> combined;  // those of the register's IP
 };
 
+// The record a database search compares with to find the register of `key`.
+CLxReg RegisterLookUp(const FieldRegisterKey& key);
+
 // Looks the register up in `folder` (ending in "/"); the combined fields come from
 // "CombineFieldDB.bin" of the same folder. A database that cannot be read finds nothing.
 FieldRegister LoadFieldRegister(const std::string& folder, const FieldRegisterKey& key);

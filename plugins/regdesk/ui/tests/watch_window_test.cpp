@@ -10,11 +10,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "field_edit_window.h"
-#include "ic_types.h"
 #include "regdesk_page_fixture.h"
 #include "watch_window.h"
 
@@ -31,9 +29,7 @@ class WatchWindowTest : public RegDeskPageTest {
  protected:
   void SetUp() override {
     RegDeskPageTest::SetUp();
-    const std::string name(comm::ModelNameOf(65));
-    std::error_code error;
-    std::filesystem::create_directory_symlink(VORLIK_BIN_DIR + name, folder.Path(name), error);
+    LinkDatabases(65);
   }
 
   WatchWindow& Window() { return *dialog->findChild<WatchWindow*>("watchWindow"); }

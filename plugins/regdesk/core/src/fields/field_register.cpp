@@ -76,13 +76,18 @@ FieldRegister MakeFieldRegister(const FieldRegisterKey& key, const std::vector<C
   return shown;
 }
 
-FieldRegister LoadFieldRegister(const std::string& folder, const FieldRegisterKey& key) {
+CLxReg RegisterLookUp(const FieldRegisterKey& key) {
   CLxReg lookUp;
   lookUp.type = key.kind;
   lookUp.addrFrom = lookUp.addrTo = key.address;
   lookUp.indexFrom = lookUp.indexTo = key.sub1;
   lookUp.page = key.sub2;
   lookUp.is32Bit = key.is32Bit ? 1 : 0;
+  return lookUp;
+}
+
+FieldRegister LoadFieldRegister(const std::string& folder, const FieldRegisterKey& key) {
+  const CLxReg lookUp = RegisterLookUp(key);
   std::vector<CLxReg> matches;
   if (const auto data = platform::ReadWholeFile(folder + RegisterDatabaseName(key.is32Bit))) {
     CLxDBReg reader;

@@ -28,12 +28,7 @@ FieldRegisterKey KeyOf(const CLxReg& record) {
 }
 
 std::vector<CLxReg> Matches(const std::vector<CLxReg>& registers, const FieldRegisterKey& key) {
-  CLxReg lookUp;
-  lookUp.type = key.kind;
-  lookUp.addrFrom = lookUp.addrTo = key.address;
-  lookUp.indexFrom = lookUp.indexTo = key.sub1;
-  lookUp.page = key.sub2;
-  lookUp.is32Bit = key.is32Bit ? 1 : 0;
+  const CLxReg lookUp = RegisterLookUp(key);
   std::vector<CLxReg> matches;
   for (const CLxReg& record : registers)
     if (record.Compare(lookUp) == 0) matches.push_back(record);
