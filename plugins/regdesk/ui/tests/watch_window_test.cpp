@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -113,6 +116,25 @@ TEST_F(WatchWindowTest, PausesClearsAndSavesItsSamplesAsCsv) {
   EXPECT_LE(Window().Session().Size(), 1u);  // at most a sample read as the clear came
   EXPECT_EQ(Window().Session().Stats().at(0).changes, 0u);
   EXPECT_THAT(prompt.MessageTexts(), IsEmpty());
+}
+
+TEST_F(WatchWindowTest, CopiesThePlotAndSavesItAsPng) {
+  ClickCell(kGate);
+  QTest::mouseClick(Find<QPushButton>("1401"), Qt::LeftButton);
+  Press("1407");
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), Window().Plot().grab().size());
+
+  prompt.QueueFile(platform::FileChoice{folder.Path("plot.png"), 0});
+  Press("1408");
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString(folder.Path("plot.png")), "PNG"));
+  EXPECT_EQ(saved.size(), copied.size());
+  // A folder that does not exist: said, and nothing written.
+  prompt.QueueFile(platform::FileChoice{folder.Path("missing/plot.png"), 0});
+  Press("1408");
+  ASSERT_EQ(prompt.MessageTexts().size(), 1u);
+  EXPECT_THAT(prompt.MessageTexts()[0], StartsWith("Cannot save " + folder.Path("missing/plot.png")));
 }
 
 }  // namespace
