@@ -210,6 +210,7 @@ void AddRegWatchCommand(CLI::App& reg, CommandContext& context) {
   watch->add_option("ITEM", args->items, "KEY, KEY.FIELD, REGISTER, REGISTER.FIELD or FIELD")
       ->required();
   watch->add_option("--interval", args->interval, "Milliseconds between samples (at least 10)")
+      ->capture_default_str()
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             try {
