@@ -38,6 +38,8 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context);
 void AddRegPageCommand(CLI::App& reg, CommandContext& context);
 // reg fields, reg field and reg search, added to the reg command group.
 void AddRegFieldCommands(CLI::App& reg, CommandContext& context);
+// reg watch, added to the reg command group.
+void AddRegWatchCommand(CLI::App& reg, CommandContext& context);
 // report show.
 void AddReportCommands(CLI::App& app, CommandContext& context);
 // dump show.

@@ -131,6 +131,7 @@ int Run(int argc, char** argv) {
   cli::AddRegCheckCommand(*app.get_subcommand("reg"), context);
   cli::AddRegCheckCommand(app, context);  // also at the top: `vorlik-cli check dummy`
   cli::AddRegFieldCommands(*app.get_subcommand("reg"), context);
+  cli::AddRegWatchCommand(*app.get_subcommand("reg"), context);
   cli::AddDumpCommands(app, context);
   cli::AddReportCommands(app, context);
   cli::AddSimCommands(app, context);

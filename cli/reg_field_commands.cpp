@@ -35,15 +35,6 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
-regdesk::FieldRegisterKey DatabaseKey(const Target& target, const regdesk::ScalerInfo& info) {
-  switch (target.kind) {
-    case Target::Kind::kWord32: return {regdesk::kRegPlain, target.address, 0, 0, true};
-    case Target::Kind::kAddress: return {regdesk::kRegPlain, target.address, 0, 0, false};
-    case Target::Kind::kKey: break;
-  }
-  return regdesk::FieldKeyOf(target.key, info.osd.address);
-}
-
 // The shown register of one target on the identified device: its value read and written the
 // way `reg read` and `reg write` take the target, each write read back.
 class FieldDevice {
@@ -52,7 +43,7 @@ class FieldDevice {
               std::string keyText)
       : session_(session), info_(info), access_(info_, {.readReserve = true}, session.comm),
         target_(target), keyText_(std::move(keyText)),
-        shown_(regdesk::LoadFieldRegister(DatabaseFolder(info_), DatabaseKey(target_, info_))) {}
+        shown_(regdesk::LoadFieldRegister(DatabaseFolder(info_), DatabaseKeyOf(target_, info_))) {}
 
   const regdesk::FieldRegister& Shown() const { return shown_; }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "compare_fields.h"
 #include "number_argument.h"
 
 namespace vorlik::cli {
@@ -30,6 +31,15 @@ std::optional<Target> ParseTarget(std::string_view text) {
   auto number = ParseNumber(text);
   if (!number || *number < 0 || *number > 0xFFFF) return std::nullopt;
   return Target{Target::Kind::kAddress, static_cast<uint32_t>(*number), {}};
+}
+
+regdesk::FieldRegisterKey DatabaseKeyOf(const Target& target, const regdesk::ScalerInfo& info) {
+  switch (target.kind) {
+    case Target::Kind::kWord32: return {regdesk::kRegPlain, target.address, 0, 0, true};
+    case Target::Kind::kAddress: return {regdesk::kRegPlain, target.address, 0, 0, false};
+    case Target::Kind::kKey: break;
+  }
+  return regdesk::FieldKeyOf(target.key, info.osd.address);
 }
 
 CLI::Validator TargetCheck() {

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string_view>
 
+#include "field_register.h"
 #include "register_key.h"
+#include "scaler_info.h"
 
 namespace vorlik::cli {
 
@@ -20,6 +22,9 @@ struct Target {
 };
 
 std::optional<Target> ParseTarget(std::string_view text);
+
+// How the register database keys the target: OSD entry bytes are kind 4, USB entry bytes kind 5.
+regdesk::FieldRegisterKey DatabaseKeyOf(const Target& target, const regdesk::ScalerInfo& info);
 
 // Accepts what ParseTarget reads; names the forms when it refuses.
 CLI::Validator TargetCheck();

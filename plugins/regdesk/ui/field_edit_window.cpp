@@ -95,6 +95,8 @@ void FieldEditWindow::BuildControls() {
   matches_->setObjectName("searchMatches");
   matches_->setMaximumHeight(110);
   matches_->hide();
+  watchButton_ = MakeControl<QPushButton>(this, 1402, "Watch");
+  watchButton_->setToolTip("Watch the selected field (or the whole register) in the Watch window");
 
   auto* head = new QHBoxLayout;
   head->addWidget(keyLabel_);
@@ -104,6 +106,7 @@ void FieldEditWindow::BuildControls() {
   fields->addWidget(grid_, 1);
   fields->addWidget(search_);
   fields->addWidget(matches_);
+  fields->addWidget(watchButton_, 0, Qt::AlignLeft);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(fields, 1);
   layout->addWidget(combinedPanel_);
@@ -123,6 +126,12 @@ void FieldEditWindow::BuildControls() {
   connect(search_, &QLineEdit::textEdited, this, &FieldEditWindow::OnSearch);
   connect(matches_, &QListWidget::itemActivated, this, &FieldEditWindow::OnMatchChosen);
   connect(matches_, &QListWidget::itemClicked, this, &FieldEditWindow::OnMatchChosen);
+  connect(watchButton_, &QPushButton::clicked, this, [this] {
+    if (!shown_ || !watch_) return;
+    const int row = grid_->GetCurRow();  // row 0 is the header
+    const bool onField = row >= 1 && static_cast<size_t>(row) <= shown_->fields.size();
+    watch_(shown_->key, onField ? shown_->fields[static_cast<size_t>(row - 1)].name : "");
+  });
   resize(520, 260);
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <array>
 #include <functional>
@@ -45,6 +46,10 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
   };
   // The 8/16-bit page (`is32Bit` false) and the 32-bit page each follow the window.
   void Follow(bool is32Bit, Follower follower);
+  // What "Watch" does with the shown register and the selected field (empty: the whole register).
+  void SetWatch(std::function<void(const FieldRegisterKey&, const std::string& field)> watch) {
+    watch_ = std::move(watch);
+  }
 
   // The register a page selected: its fields, its other addresses read when it spans several,
   // and its IP's combined fields read from the device.
@@ -89,6 +94,7 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
   HostResults results_;
   std::optional<FieldRegister> shown_;
   std::array<Follower, 2> followers_;
+  std::function<void(const FieldRegisterKey&, const std::string&)> watch_;
   // The controller's registers for the search (of the shown register's space), read on its first
   // use.
   std::optional<std::vector<CLxReg>> allRegisters_;
@@ -104,6 +110,7 @@ class FieldEditWindow : public QDialog, public RegisterSessionListener {
   QLabel* combinedParts_;
   QLineEdit* search_;
   QListWidget* matches_;
+  QPushButton* watchButton_;
 };
 
 }  // namespace vorlik::regdesk

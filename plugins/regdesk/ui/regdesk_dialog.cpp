@@ -10,6 +10,7 @@
 #include "register16_page.h"
 #include "register32_page.h"
 #include "vorlik_plugin.h"
+#include "watch_window.h"
 #include "window_message.h"
 
 namespace vorlik::regdesk {
@@ -34,9 +35,17 @@ RegDeskDialog::RegDeskDialog(QWidget* host, std::function<CLxComm*()> comm,
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("1102");
   fieldEdit_ = new FieldEditWindow(this, host, *session_, *session32_, comm, prompt);
+  watch_ = new WatchWindow(this, *session_, comm, prompt);
   page16_ = new Register16Page(tabs_, host, *session_, comm, prompt, *fieldEdit_);
   page32_ = new Register32Page(tabs_, host, *session32_, std::move(comm), prompt, *fieldEdit_);
   page32_->hide();
+  page16_->SetWatch([this](std::optional<uint16_t> address) {
+    if (address) watch_->Watch({.kind = kRegPlain, .address = *address});
+    else watch_->show();
+  });
+  fieldEdit_->SetWatch([this](const FieldRegisterKey& key, const std::string& field) {
+    watch_->Watch(key, field);
+  });
   tabs_->addTab(page16_, kRegisterTab);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +58,7 @@ RegDeskDialog::~RegDeskDialog() {
   // The pages and the field edit window observe the sessions: they go first.
   delete tabs_;
   delete fieldEdit_;
+  delete watch_;
 }
 
 bool RegDeskDialog::event(QEvent* event) {

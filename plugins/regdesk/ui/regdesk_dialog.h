@@ -20,6 +20,7 @@ namespace vorlik::regdesk {
 
 class Register16Page;
 class FieldEditWindow;
+class WatchWindow;
 class Register32Page;
 
 class RegDeskDialog : public QWidget {
@@ -52,6 +53,7 @@ class RegDeskDialog : public QWidget {
   std::unique_ptr<Register32Session> session32_;
   // One for both pages.
   FieldEditWindow* fieldEdit_;
+  WatchWindow* watch_;
   QTabWidget* tabs_;
   Register16Page* page16_;
   // Shown as the second tab only for controllers with a 32-bit map.

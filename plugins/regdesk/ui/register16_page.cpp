@@ -68,6 +68,7 @@ void Register16Page::BuildControls() {
   option_ = MakeControl<QPushButton>(this, 1051, "Option");
   checkReg_ = MakeControl<QPushButton>(this, 1027, "CheckReg");
   debugMode_ = MakeControl<QPushButton>(this, 1052, "Debug Mode");
+  watchButton_ = MakeControl<QPushButton>(this, 1401, "Watch");
   portWin1_ = MakeControl<QCheckBox>(this, 1015, "Access Port Win 1");
   portWin2_ = MakeControl<QCheckBox>(this, 1016, "Access Port Win 2");
   usbWin_ = MakeControl<QCheckBox>(this, 1017, "Access USB EHCI/OHCI");
@@ -86,6 +87,7 @@ void Register16Page::BuildControls() {
   device->addWidget(option_, 2, 1);
   device->addWidget(checkReg_, 3, 0);
   device->addWidget(debugMode_, 3, 1);
+  device->addWidget(watchButton_, 4, 0);
 
   auto* side = new QVBoxLayout;
   side->addLayout(device);
@@ -109,6 +111,9 @@ void Register16Page::ConnectControls() {
   connect(checkReg_, &QPushButton::clicked, this, &Register16Page::ShowCheckWindow);
   connect(debugMode_, &QPushButton::clicked, this, [this] {
     if (CLxComm* comm = comm_()) session_.RunDebugMode(*comm, results_);
+  });
+  connect(watchButton_, &QPushButton::clicked, this, [this] {
+    if (watch_) watch_(SelectedAddress());
   });
   connect(fieldEditWin_, &QCheckBox::toggled, this, [this](bool on) {
     if (!on) return fieldEdit_->reject();

@@ -47,6 +47,8 @@ class Register16Page : public RegisterPageBase {
   // Selects the register's cell and reads it as a click does (the field edit window's search).
   void SelectRegister(uint16_t address);
   FieldEditWindow& FieldEdit() { return *fieldEdit_; }
+  // What "Watch" does with the selected register (none when no register cell is selected).
+  void SetWatch(std::function<void(std::optional<uint16_t>)> watch) { watch_ = std::move(watch); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,7 +93,8 @@ class Register16Page : public RegisterPageBase {
   bool builtHideReserve_ = true;
   uint64_t rebuilds_ = 0;  // grids built so far: a change tells that a controller was selected
 
-  QPushButton *option_, *checkReg_, *debugMode_;
+  QPushButton *option_, *checkReg_, *debugMode_, *watchButton_;
+  std::function<void(std::optional<uint16_t>)> watch_;
   QCheckBox *portWin1_, *portWin2_, *usbWin_, *fieldEditWin_;
   FieldEditWindow* fieldEdit_;
   std::unique_ptr<AccessWindows> accessWindows_;

@@ -92,6 +92,12 @@ void RegDeskPageTest::Connect(int icType, const std::string& parameters) {
   ASSERT_EQ(SimComm().SetDebugMode(3), 0);
 }
 
+void RegDeskPageTest::LinkDatabases(int icType) {
+  const std::string name(comm::ModelNameOf(icType));
+  std::error_code error;
+  std::filesystem::create_directory_symlink(VORLIK_BIN_DIR + name, folder.Path(name), error);
+}
+
 void RegDeskPageTest::Identify(int icType) {
   const std::wstring name = platform::Utf8ToWide(std::string(comm::ModelNameOf(icType)));
   const plugin::ModelNameText text{name.c_str()};

@@ -63,6 +63,9 @@ class RegDeskPageTest : public ::testing::Test {
 
   // Tells the dialog, as the host does, that controller `icType` was identified.
   void Identify(int icType);
+  // Makes the register databases the build generated for `icType` visible where the session
+  // looks for them.
+  void LinkDatabases(int icType);
   // Plays chip `icType` from its reset state; `parameters` are more of the monitor's
   // ("delay-us=50").
   void Connect(int icType, const std::string& parameters = "");
