@@ -45,7 +45,21 @@ bool ConfirmWrites(const std::string& connection) {
   return false;
 }
 
+bool runAfterFailed = false;
+
 }  // namespace
+
+DeviceSession::~DeviceSession() {
+  if (!runAfter_ || !comm.FirmwareStopped()) return;
+  if (!Check(comm.ScalerRun())) {
+    std::cerr << "vorlik-cli: --run-after: the controller's firmware is still stopped\n";
+    runAfterFailed = true;
+  }
+}
+
+bool DeviceSession::RunAfterFailed() {
+  return runAfterFailed;
+}
 
 std::string SimulatorConnection(const GlobalOptions& options) {
   if (!options.connection.empty()) return options.connection;
@@ -92,6 +106,7 @@ bool DeviceSession::Open(const GlobalOptions& options) {
   comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
   if (!Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)))) return false;
   bool open = false;
+  runAfter_ = options.runAfter;
   int32_t connection = 0;
   const std::string connected = platform::WideToUtf8(comm.ConnectionText(&open, &connection));
   if (connection == kConnectionNotMade) {

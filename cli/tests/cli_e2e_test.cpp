@@ -82,6 +82,48 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
   }
 }
 
+// A device command stops the firmware and leaves it stopped, as the window does until Scaler Run;
+// --run-after and `scaler run` let it run again.
+TEST_F(CliTest, TheFirmwareStaysStoppedUnlessTheCommandLineLetsItRun) {
+  auto frames = [](const std::string& trace) {
+    std::string opcodes;
+    for (size_t at = trace.find(" w="); at != std::string::npos; at = trace.find(" w=", at + 1))
+      opcodes += trace.substr(trace.find('[', at) + 1, 2) + " ";
+    return opcodes;
+  };
+  CliRun run = Run("--trace reg read 0x10");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(frames(run.err).find("02 "), std::string::npos) << run.err;
+  EXPECT_EQ(frames(run.err).substr(0, 3), "01 ") << "ScalerStop first";
+
+  run = Run("--trace --run-after reg read 0x10");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string opcodes = frames(run.err);
+  EXPECT_EQ(opcodes.substr(opcodes.size() - 3), "02 ") << "ScalerRun last: " << run.err;
+
+  for (const char* action : {"stop", "run", "reset"}) {
+    run = Run(std::string("--trace scaler ") + action);
+    EXPECT_EQ(run.exitCode, 0) << action << ": " << run.err;
+  }
+  EXPECT_EQ(frames(Run("--trace scaler run").err), "02 ");
+
+  const CliRun help = Run("reg read --help");
+  EXPECT_NE(help.out.find("firmware is stopped first"), std::string::npos) << help.out;
+  EXPECT_NE(Run("--help").out.find("--run-after"), std::string::npos);
+}
+
+// A bus that takes 16 bytes a message, as a real one takes its own limit: the same registers come
+// back, read in frames within it.
+TEST_F(CliTest, AReadLongerThanTheBusTakesGivesTheSameBytes) {
+  const CliRun whole = Run("reg read 0x0000 40");
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  const CliRun framed = Run("--sim message-bytes=16 --trace reg read 0x0000 40");
+  ASSERT_EQ(framed.exitCode, 0) << framed.err;
+  EXPECT_EQ(framed.out, whole.out);
+  EXPECT_NE(framed.err.find("r=15"), std::string::npos) << framed.err;
+  EXPECT_EQ(framed.err.find("r=41"), std::string::npos) << framed.err;
+}
+
 // They used to fail as a device error (status 1) with a guess at the reason; the library knows it.
 TEST_F(CliTest, AMonitorTheSimulatorCannotPlayIsABadArgumentWithTheLibrarysReason) {
   const std::pair<const char*, const char*> cases[] = {

@@ -132,6 +132,41 @@ TEST(MpsseInterpreter, PlaysTheWireAsTheLevelsSayAndRefusesWhatWouldNotWork) {
   EXPECT_EQ(cut.error, "command 0x80 cut short by the end of the packet");
 }
 
+// The interpreter refuses a line driven high, as it would fight a slave holding it low.
+TEST(MpsseInterpreter, RefusesALineDrivenHigh) {
+  RegisterSlave slave(kSlave);
+  MpsseInterpreter mpsse(slave);
+  const uint8_t drivenHigh[] = {ftdi::mpsse::kSetLowPins, ftdi::mpsse::kScl, ftdi::mpsse::kScl};
+  mpsse.Execute(drivenHigh);
+  EXPECT_EQ(mpsse.error, "SCL or SDA driven high: the lines are open drain, let go to be high");
+}
+
+// Start hold, repeated-start set-up and stop set-up at least as long as the mode asks: 4.7 us in
+// standard mode, 1.3 us in fast mode, with a pin command taken at its shortest (1/6 us).
+TEST(MpsseClock, HoldsStartsAndStopsAsLongAsTheBusModeAsks) {
+  constexpr unsigned kPinCommandNanoseconds = 167;
+  const std::pair<uint32_t, unsigned> cases[] = {{100, 4700}, {50, 4700}, {400, 1300}, {1000, 500}};
+  for (const auto& [kiloHertz, nanoseconds] : cases)
+    EXPECT_GE(ftdi::HoldRepeats(kiloHertz) * kPinCommandNanoseconds, nanoseconds) << kiloHertz;
+  EXPECT_LT(ftdi::HoldRepeats(400), ftdi::HoldRepeats(100)) << "fewer at a faster clock";
+}
+
+// A refused address ends the transfer with a stop; a refused byte is never followed by the
+// repeated start at which the controller would carry out the frame.
+TEST_F(FtdiTransportTest, NothingButAStopFollowsARefusal) {
+  options.retries = 0;
+  auto transport = Open();
+  ASSERT_TRUE(transport);
+  const uint8_t frame[] = {0x10, 0x01, 0x02};
+  uint8_t in[2] = {};
+  EXPECT_EQ(transport->WriteRead(0x50, frame, in), kI2cNoAck);
+  EXPECT_EQ(slave.log, "S50- P");
+  slave.log.clear();
+  slave.acceptedBytes = 1;
+  EXPECT_EQ(transport->WriteRead(kSlave, frame, in), kI2cNoAck);
+  EXPECT_EQ(slave.log, "S6E+ W10+ W01- P");
+}
+
 TEST(MpsseClock, TakesTheNearestClockTheDivisorGives) {
   EXPECT_EQ(ftdi::ClockDivisor(100), 199);
   EXPECT_EQ(ftdi::ClockDivisor(400), 49);

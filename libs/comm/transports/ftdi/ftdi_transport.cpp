@@ -86,35 +86,38 @@ class FtdiTransport final : public ByteTransport {
 
  private:
   // One I2C transfer: start, address, `out`; when `in` is wanted a repeated start (or the only
-  // start, without `out`), the address for reading and `in`; stop.
+  // start, without `out`), the address for reading and `in`; stop. Nothing is clocked after a
+  // refused address, and no repeated start follows a refused byte (the controller would carry
+  // out the frame at it): each address byte ends its packet, and so does `out` before a read.
   int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) {
     if (!port_) return kFtdiNoDevice;
     const unsigned hold = HoldRepeats(options_.clockKhz);
     MpsseI2cCommands commands(hold);
     size_t received = 0;
-    // Sends what is collected when a packet is full; a refused byte ends the transfer.
-    auto flushIfFull = [&]() -> int32_t {
-      if (commands.ReplyBytes() < kMaxRepliesPerPacket) return kOk;
+    auto send = [&]() {
       const int32_t result = Run(commands, in, received);
       commands = MpsseI2cCommands(hold);
       return result;
     };
-    auto addByte = [&](uint8_t byte) {
-      commands.WriteByte(byte);
-      return flushIfFull();
-    };
     int32_t result = kOk;
     if (!out.empty() || in.empty()) {
       commands.Start();
-      result = addByte(slave & 0xFE);
-      for (size_t i = 0; result == kOk && i < out.size(); ++i) result = addByte(out[i]);
+      commands.WriteByte(slave & 0xFE);
+      result = send();
+      for (size_t i = 0; result == kOk && i < out.size(); ++i) {
+        commands.WriteByte(out[i]);
+        const bool last = i + 1 == out.size();
+        if (commands.ReplyBytes() >= kMaxRepliesPerPacket || (last && !in.empty()))
+          result = send();
+      }
     }
     if (result == kOk && !in.empty()) {
       commands.Start();
-      result = addByte(slave | 0x01);
+      commands.WriteByte(slave | 0x01);
+      result = send();
       for (size_t i = 0; result == kOk && i < in.size(); ++i) {
         commands.ReadByte(i + 1 < in.size());
-        result = flushIfFull();
+        if (commands.ReplyBytes() >= kMaxRepliesPerPacket) result = send();
       }
     }
     if (!port_) return result;
@@ -130,9 +133,9 @@ class FtdiTransport final : public ByteTransport {
     if (int32_t result = Exchange(commands.Packet(), replies); result != kOk) return result;
     bool acknowledged = true;
     for (size_t i = 0; i < replies.size(); ++i) {
-      if (commands.ReplyIsAcknowledge(i))
+      if (commands.ReplyKind(i) == MpsseI2cCommands::Reply::Acknowledge)
         acknowledged = acknowledged && (replies[i] & 0x01) == 0;
-      else if (received < in.size())
+      else if (commands.ReplyKind(i) == MpsseI2cCommands::Reply::Data && received < in.size())
         in[received++] = replies[i];
     }
     return acknowledged ? kOk : kI2cNoAck;
