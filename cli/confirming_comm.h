@@ -78,18 +78,20 @@ class ConfirmingComm : public host::CVorlikComm {
     return result;
   }
 
-#define VORLIK_CLI_GUARD(Name, Params, Args) \
-  int32_t Name Params override { return Allowed() ? host::CVorlikComm::Name Args : kRefused; }
-  VORLIK_CLI_WRITES(VORLIK_CLI_GUARD)
-#undef VORLIK_CLI_GUARD
-
- private:
+  // Asks now, if a question is needed and was not asked yet; whether the run may change the
+  // controller.
   bool Allowed() {
     if (!confirm_) return true;
     if (!answer_) answer_ = confirm_();
     return *answer_;
   }
 
+#define VORLIK_CLI_GUARD(Name, Params, Args) \
+  int32_t Name Params override { return Allowed() ? host::CVorlikComm::Name Args : kRefused; }
+  VORLIK_CLI_WRITES(VORLIK_CLI_GUARD)
+#undef VORLIK_CLI_GUARD
+
+ private:
   std::function<bool()> confirm_;
   std::optional<bool> answer_;
   bool stopped_ = false;

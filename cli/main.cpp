@@ -94,7 +94,8 @@ int Run(int argc, char** argv) {
                  "delay-us=N (bus time per byte), "
                  "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
-                 "waits)");
+                 "waits), message-bytes=N (a bus that takes at most N bytes a message, as "
+                 "i2c-dev takes 8192)");
   auto* connect = app.add_option(
       "--connect", context.options.connection,
       "Connection for this command instead of the comm type's: sim[:CHIP][,key=value...] (the "

@@ -39,23 +39,29 @@ void AddScalerCommands(CLI::App& app, CommandContext& context) {
     const char* name;
     const char* description;
     int32_t (ConfirmingComm::*run)();
+    bool asksFirst;  // on a real bus, before anything reaches it
   };
   static constexpr Action kActions[] = {
       {"stop",
        "Stop the controller's firmware (ScalerStop), as every device command does first; it stays "
        "stopped",
-       &ConfirmingComm::ScalerStop},
-      {"run", "Let the controller's firmware run again (ScalerRun)", &ConfirmingComm::ScalerRun},
+       &ConfirmingComm::ScalerStop, false},
+      {"run", "Let the controller's firmware run again (ScalerRun)", &ConfirmingComm::ScalerRun, false},
       {"reset",
        "Reset the controller as the window's Reset IC does (it enters ISP and starts afresh); on "
        "a real bus it asks first",
-       &ConfirmingComm::ResetIc},
+       &ConfirmingComm::ResetIc, true},
   };
   for (const Action& action : kActions) {
     scaler->add_subcommand(action.name, action.description)->callback([&context, action] {
       DeviceSession session;
-      const bool ok = session.Open(context.options) &&
-                      DeviceSession::Check((session.comm.*action.run)());
+      if (!session.Open(context.options)) {
+        context.exitCode = 1;
+        return;
+      }
+      const bool allowed = !action.asksFirst || session.comm.Allowed();
+      const bool ok = DeviceSession::Check(allowed ? (session.comm.*action.run)()
+                                                   : ConfirmingComm::kRefused);
       context.exitCode = ok ? 0 : 1;
     });
   }
