@@ -51,8 +51,9 @@ void AddDpcdCommand(CLI::App& bus, CommandContext& context) {
       return;
     }
     commlib::OpenFailure failure;
-    auto dpcdChannel =
-        commlib::aux::OpenDpcdChannel("/", commlib::IntegerParameter(*values, "channel"), &failure);
+    auto dpcdChannel = commlib::aux::OpenDpcdChannel(
+        "/", commlib::IntegerParameter(*values, "channel"), commlib::aux::DpcdAccess::ReadOnly,
+        &failure);
     if (!dpcdChannel) {
       std::cerr << "vorlik-cli: " << failure.message << '\n';
       DeviceSession::Check(failure.code);

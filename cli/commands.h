@@ -60,6 +60,12 @@ int Report(int32_t result, uint32_t value, int digits);
 // mdio read and mdio write.
 void AddMdioCommands(CLI::App& app, CommandContext& context);
 
+// scaler stop, scaler run and scaler reset.
+void AddScalerCommands(CLI::App& app, CommandContext& context);
+// Says in the help of every command that stops the controller's firmware that it stays stopped;
+// after every command is added.
+void NoteStoppedFirmware(CLI::App& app);
+
 // Bytes as gt compile and table run print them: two-digit upper-case hexadecimal separated by
 // single spaces.
 std::string HexBytesLine(std::span<const uint8_t> bytes);

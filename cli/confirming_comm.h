@@ -1,6 +1,8 @@
-// The command line's communication object: the host's, with one addition. Before the first
-// write of a run to a real bus (anything but the simulated monitor) it asks the user, unless the
-// user said --yes beforehand; a refused write is not made and fails with "Write fail!".
+// The command line's communication object: the host's, with two additions. Before the first
+// write of a run to a real bus (anything but the simulated monitor), or the first operation that
+// changes the controller's state beyond its registers (reset, ISP entry, flash, DDR and DDC/CI
+// writes), it asks the user, unless the user said --yes beforehand; a refused operation is not
+// made and fails with "Write fail!". And it knows whether it left the firmware stopped.
 #pragma once
 
 #include <functional>
@@ -41,7 +43,16 @@ namespace vorlik::cli {
   X(Write32BitRegEx, (uint32_t address, uint32_t value), (address, value)) \
   X(Write32BitRegsEx, (uint32_t address, uint32_t count, const uint32_t* data, uint32_t flag), (address, count, data, flag)) \
   X(I2CSlaveWrite, (uint32_t slave, uint32_t subAddress, uint32_t length, const uint8_t* data), (slave, subAddress, length, data)) \
-  X(I2CWordSlaveWrite, (uint32_t slave, uint32_t subAddress, uint32_t length, const uint8_t* data), (slave, subAddress, length, data))
+  X(I2CWordSlaveWrite, (uint32_t slave, uint32_t subAddress, uint32_t length, const uint8_t* data), (slave, subAddress, length, data)) \
+  X(ResetFirmware, (), ()) \
+  X(EnterIspMode, (uint32_t retries), (retries)) \
+  X(AutoEnterIspMode, (uint32_t retries), (retries)) \
+  X(WriteFlashData, (uint32_t address, uint32_t length, const uint8_t* data), (address, length, data)) \
+  X(WriteDDRRegEx, (uint32_t address, uint32_t value), (address, value)) \
+  X(WriteDDRRegsEx, (uint32_t address, uint32_t count, const uint32_t* data, uint32_t flag), (address, count, data, flag)) \
+  X(WriteDDRCPURegEx, (uint32_t cpu, uint32_t address, uint32_t value), (cpu, address, value)) \
+  X(WriteDDRCPURegsEx, (uint32_t cpu, uint32_t address, uint32_t count, const uint32_t* data, uint32_t flag), (cpu, address, count, data, flag)) \
+  X(DDCCIWrite, (uint32_t slave, uint32_t length, const uint8_t* data, uint32_t flag), (slave, length, data, flag))
 // clang-format on
 
 class ConfirmingComm : public host::CVorlikComm {
@@ -54,20 +65,36 @@ class ConfirmingComm : public host::CVorlikComm {
     answer_.reset();
   }
 
-#define VORLIK_CLI_GUARD(Name, Params, Args) \
-  int32_t Name Params override { return Allowed() ? host::CVorlikComm::Name Args : kRefused; }
-  VORLIK_CLI_WRITES(VORLIK_CLI_GUARD)
-#undef VORLIK_CLI_GUARD
+  // Whether the last of ScalerStop and ScalerRun was a stop (a failed one too: the firmware may
+  // have stopped before the controller failed to answer).
+  bool FirmwareStopped() const { return stopped_; }
+  int32_t ScalerStop() override {
+    stopped_ = true;
+    return host::CVorlikComm::ScalerStop();
+  }
+  int32_t ScalerRun() override {
+    const int32_t result = host::CVorlikComm::ScalerRun();
+    stopped_ = stopped_ && result != 0;
+    return result;
+  }
 
- private:
+  // Asks now, if a question is needed and was not asked yet; whether the run may change the
+  // controller.
   bool Allowed() {
     if (!confirm_) return true;
     if (!answer_) answer_ = confirm_();
     return *answer_;
   }
 
+#define VORLIK_CLI_GUARD(Name, Params, Args) \
+  int32_t Name Params override { return Allowed() ? host::CVorlikComm::Name Args : kRefused; }
+  VORLIK_CLI_WRITES(VORLIK_CLI_GUARD)
+#undef VORLIK_CLI_GUARD
+
+ private:
   std::function<bool()> confirm_;
   std::optional<bool> answer_;
+  bool stopped_ = false;
 };
 
 }  // namespace vorlik::cli

@@ -46,7 +46,21 @@ bool ConfirmWrites(const std::string& connection) {
   return false;
 }
 
+bool runAfterFailed = false;
+
 }  // namespace
+
+DeviceSession::~DeviceSession() {
+  if (!runAfter_ || !comm.FirmwareStopped()) return;
+  if (!Check(comm.ScalerRun())) {
+    std::cerr << "vorlik-cli: --run-after: the controller's firmware is still stopped\n";
+    runAfterFailed = true;
+  }
+}
+
+bool DeviceSession::RunAfterFailed() {
+  return runAfterFailed;
+}
 
 std::string SimulatorConnection(const GlobalOptions& options) {
   if (!options.connection.empty()) return options.connection;
@@ -93,13 +107,17 @@ bool DeviceSession::Open(const GlobalOptions& options) {
   comm.SetSettingFilePath(platform::Utf8ToWide(settings).c_str());
   if (!Check(comm.SetDebugMode(static_cast<uint32_t>(comm.selections.debugMode)))) return false;
   bool open = false;
-  const std::string connected = platform::WideToUtf8(comm.ConnectionText(&open));
-  if (!open) {
+  runAfter_ = options.runAfter;
+  int32_t connection = 0;
+  const std::string connected = platform::WideToUtf8(comm.ConnectionText(&open, &connection));
+  if (connection == kConnectionNotMade) {
     std::cerr << "vorlik-cli: cannot open the connection " << connected << '\n';
     return false;
   }
-  // A real bus is named on every run, with the reason its device does not answer yet, if any.
-  if (!comm.IsSimulatedConnection()) std::cerr << "vorlik-cli: connection " << connected << '\n';
+  // A real bus is named on every run, with the reason it is not there, if it is not: the
+  // command's first operation tries it once more and fails with the bus's code.
+  if (!comm.IsSimulatedConnection())
+    std::cerr << "vorlik-cli: " << (open ? "connection " : "Not connected: ") << connected << '\n';
   if (!comm.IsSimulatedConnection() && !options.assumeYes)
     comm.RequireConfirmation([connected] { return ConfirmWrites(connected); });
   return options.twoChip.empty() || SwitchTwoChip(options.twoChip);

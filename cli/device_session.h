@@ -23,6 +23,7 @@ struct GlobalOptions {
   std::string connection;     // --connect: the connection instead of the comm type's
   bool trace = false;         // every transfer on stderr
   bool assumeYes = false;     // write to a real bus without asking
+  bool runAfter = false;      // --run-after: ScalerRun when the command is done
   std::string twoChip;        // --twochip: the two-chip entry to switch to first
 };
 
@@ -41,6 +42,12 @@ std::optional<std::string> TwoChipRefusal(const GlobalOptions& options);
 class DeviceSession : public host::HostNotices {
  public:
   DeviceSession() : twoChip_(comm, prompt_) { comm.mainWindow = this; }
+  // With --run-after, lets a firmware the session stopped run again.
+  ~DeviceSession() override;
+  DeviceSession(const DeviceSession&) = delete;
+  DeviceSession& operator=(const DeviceSession&) = delete;
+  // Whether a session of this run could not let the firmware run again.
+  static bool RunAfterFailed();
   // Loads and prepares the library and opens the connection; prints the reason on stderr and
   // returns false when it can't. Writes to a real bus will ask first unless --yes was given.
   bool Open(const GlobalOptions& options);
@@ -71,6 +78,7 @@ class DeviceSession : public host::HostNotices {
   // on stderr, when the switch fails.
   bool SwitchTwoChip(const std::string& name);
 
+  bool runAfter_ = false;
   host::BusSettingsKeeper busSettings_;
   host::ConsolePrompt prompt_{std::cerr};
   host::TwoChipSwitcher twoChip_;

@@ -101,7 +101,8 @@ int Run(int argc, char** argv) {
                  "delay-us=N (bus time per byte), "
                  "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
                  "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
-                 "waits)");
+                 "waits), message-bytes=N (a bus that takes at most N bytes a message, as "
+                 "i2c-dev takes 8192)");
   auto* connect = app.add_option(
       "--connect", context.options.connection,
       "Connection for this command instead of the comm type's: sim[:CHIP][,key=value...] (the "
@@ -115,7 +116,11 @@ int Run(int argc, char** argv) {
                  "Switch to this two-chip entry (see twochip list) before the command, as "
                  "\"Enable Two Chip\" and the toolbar's choice do");
   app.add_flag("--yes", context.options.assumeYes,
-               "Write to a real bus without asking first (the simulated monitor never asks)");
+               "Write to a real bus, or reset the controller, enter ISP, write flash, DDR or "
+               "DDC/CI, without asking first (the simulated monitor never asks)");
+  app.add_flag("--run-after", context.options.runAfter,
+               "Let the controller's firmware run again (ScalerRun) when the command is done; "
+               "without it a device command leaves the firmware stopped");
   // Runs before any command: a monitor the simulator cannot play is a bad argument.
   app.parse_complete_callback([&] {
     if (!chip.empty()) context.options.chip = static_cast<int>(*cli::ParseNumber(chip));
@@ -144,6 +149,8 @@ int Run(int argc, char** argv) {
   cli::AddTwoChipCommands(app, context);
   cli::AddBlockCommands(app, context);
   cli::AddMdioCommands(app, context);
+  cli::AddScalerCommands(app, context);
+  cli::NoteStoppedFirmware(app);
   // Last: it describes every command added before it.
   cli::AddCompletionCommand(app, context.exitCode);
 
@@ -158,7 +165,8 @@ int Run(int argc, char** argv) {
       std::cerr << "vorlik-cli: " << e.what() << " (see --help)\n";
     return kBadArguments;
   }
-  return context.exitCode;
+  // A firmware that --run-after could not let run again is a failure of the command.
+  return context.exitCode == 0 && cli::DeviceSession::RunAfterFailed() ? 1 : context.exitCode;
 }
 
 }  // namespace

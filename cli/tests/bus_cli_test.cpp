@@ -42,10 +42,21 @@ TEST_F(CliTest, ARealBusWithoutItsDeviceFailsEveryOperationWithNoDevice) {
     EXPECT_TRUE(run.out.empty()) << arguments << ": " << run.out;
     // The reason is that no chip is plugged in, or that USB cannot be searched at all.
     const std::regex kNoDevice(
-        "vorlik-cli: connection ftdi:0 \\(not open: no FTDI device ftdi:0: [^\n]+\\)\n"
+        "vorlik-cli: Not connected: ftdi:0: no FTDI device ftdi:0: [^\n]+\n"
         "Select FTDIUsb Fail! ErrorCode:0x1C03\n");
     EXPECT_TRUE(std::regex_match(run.err, kNoDevice)) << arguments << ": " << run.err;
   }
+}
+
+// Resetting the controller changes it beyond its registers: on a real bus it asks first, and a
+// "no" leaves it alone.
+TEST_F(CliTest, AResetOnARealBusAsksFirst) {
+  UseOwnProgramFolder();
+  Write("bin/VorlikSetting.ini", "[Comm]\r\nFTDIUSB=ftdi:0\r\n");
+  CliRun run = Run("--comm FTDIUSB scaler reset </dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("? [y/N] "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
 }
 
 // No machine that runs the tests has 256 AUX channels.

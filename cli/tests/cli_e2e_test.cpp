@@ -90,6 +90,55 @@ TEST_F(CliTest, SimulatorParametersShowTheirFaultsAndBadOnesAreNamed) {
   }
 }
 
+// A device command stops the firmware and leaves it stopped, as the window does until Scaler Run;
+// --run-after and `scaler run` let it run again.
+TEST_F(CliTest, TheFirmwareStaysStoppedUnlessTheCommandLineLetsItRun) {
+  auto frames = [](const std::string& trace) {
+    std::string opcodes;
+    for (size_t at = trace.find(" w="); at != std::string::npos; at = trace.find(" w=", at + 1))
+      opcodes += trace.substr(trace.find('[', at) + 1, 2) + " ";
+    return opcodes;
+  };
+  CliRun run = Run("--trace reg read 0x10");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(frames(run.err).find("02 "), std::string::npos) << run.err;
+  EXPECT_NE(frames(run.err).find("01 "), std::string::npos) << "ScalerStop: " << run.err;
+
+  run = Run("--trace --run-after reg read 0x10");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string opcodes = frames(run.err);
+  EXPECT_EQ(opcodes.substr(opcodes.size() - 3), "02 ") << "ScalerRun last: " << run.err;
+
+  for (const char* action : {"stop", "run", "reset"}) {
+    run = Run(std::string("--trace scaler ") + action);
+    EXPECT_EQ(run.exitCode, 0) << action << ": " << run.err;
+  }
+  const std::string runFrames = frames(Run("--trace scaler run").err);
+  EXPECT_EQ(runFrames.find("01 "), std::string::npos) << "no ScalerStop: " << runFrames;
+  EXPECT_EQ(runFrames.substr(runFrames.size() - 3), "02 ") << runFrames;
+
+  const CliRun help = Run("reg read --help");
+  EXPECT_NE(help.out.find("firmware is stopped first"), std::string::npos) << help.out;
+  EXPECT_NE(Run("--help").out.find("--run-after"), std::string::npos);
+}
+
+// A bus that takes 8192 bytes a message, as i2c-dev does: a script's read of 9000 registers goes
+// in two frames within it and gives the bytes the simulated monitor gives in one.
+TEST_F(CliTest, AReadLongerThanTheBusTakesGivesTheSameBytes) {
+  Write("long.gt", "//AIREAD(9000, 0x00)\r\n");
+  // Each from the monitor's reset state: its counters step on every read.
+  ASSERT_EQ(Run("sim reset").exitCode, 0);
+  const CliRun whole = Run("gt run long.gt");
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  ASSERT_EQ(Run("sim reset").exitCode, 0);
+  const CliRun framed = Run("--sim message-bytes=8192 --trace gt run long.gt");
+  ASSERT_EQ(framed.exitCode, 0) << framed.err;
+  EXPECT_TRUE(framed.out == whole.out) << "the bytes read differ";
+  EXPECT_GT(framed.out.size(), 9000u * 5);
+  EXPECT_NE(framed.err.find(" r=8192 "), std::string::npos) << framed.err;
+  EXPECT_NE(framed.err.find(" r=810 "), std::string::npos) << framed.err;
+}
+
 // They used to fail as a device error (status 1) with a guess at the reason; the library knows it.
 TEST_F(CliTest, AMonitorTheSimulatorCannotPlayIsABadArgumentWithTheLibrarysReason) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,4 +1,5 @@
-// Writes to a real bus wait for the user's yes, asked once per run; reads never ask.
+// Writes to a real bus, and operations that change the controller beyond its registers, wait for
+// the user's yes, asked once per run; reads never ask.
 #include "confirming_comm.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,28 @@ TEST_F(ConfirmingCommTest, AYesLetsEveryWriteOfTheRunThrough) {
   EXPECT_EQ(WriteTwice(), 0);
   EXPECT_EQ(WriteTwice(), 0);
   EXPECT_EQ(Bus::writes, 4);
+  EXPECT_EQ(asked, 1);
+}
+
+// They used to go through without a question on a real bus.
+TEST_F(ConfirmingCommTest, ResetIspEntryFlashDdrAndDdcCiAskFirst) {
+  comm.fn.ResetFirmware = [] { return ++Bus::writes, 0; };
+  comm.fn.EnterIspMode = [](uint32_t) { return ++Bus::writes, 0; };
+  comm.fn.AutoEnterIspMode = [](uint32_t) { return ++Bus::writes, 0; };
+  comm.fn.WriteFlashData = [](uint32_t, uint32_t, const uint8_t*) { return ++Bus::writes, 0; };
+  comm.fn.WriteDDRRegEx = [](uint32_t, uint32_t) { return ++Bus::writes, 0; };
+  comm.fn.DDCCIWrite = [](uint32_t, uint32_t, const uint8_t*, uint32_t) {
+    return ++Bus::writes, 0;
+  };
+  comm.RequireConfirmation([this] { return ++asked, false; });
+  const uint8_t byte = 0;
+  EXPECT_EQ(comm.ResetFirmware(), ConfirmingComm::kRefused);
+  EXPECT_EQ(comm.EnterIspMode(1), ConfirmingComm::kRefused);
+  EXPECT_EQ(comm.AutoEnterIspMode(1), ConfirmingComm::kRefused);
+  EXPECT_EQ(comm.WriteFlashData(0, 1, &byte), ConfirmingComm::kRefused);
+  EXPECT_EQ(comm.WriteDDRRegEx(0, 1), ConfirmingComm::kRefused);
+  EXPECT_EQ(comm.DDCCIWrite(0x6E, 1, &byte, 0), ConfirmingComm::kRefused);
+  EXPECT_EQ(Bus::writes, 0);
   EXPECT_EQ(asked, 1);
 }
 

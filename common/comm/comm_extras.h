@@ -11,7 +11,11 @@ using GetCmdLineErrorFunction = int32_t (*)(wchar_t* text, uint32_t size);
 
 // What the selected comm type is connected to ("Simulated monitor (sim:65)"), or, when its
 // connection cannot be opened, the connection and the reason; copied like GetCmdLineError.
-// Returns 0 when the connection is open, 0x0013 when it cannot be opened.
+// Returns 0 when the connection is open, kConnectionNotMade when it cannot be made (a wrong
+// connection string), kConnectionNotOpen when its bus is not there now (not plugged in,
+// unplugged, not permitted): every operation tries to open it again.
+inline constexpr int32_t kConnectionNotMade = 0x0013;
+inline constexpr int32_t kConnectionNotOpen = 1;
 inline constexpr const char* kGetConnectionTextName = "GetConnectionText";
 using GetConnectionTextFunction = int32_t (*)(wchar_t* text, uint32_t size);
 

@@ -194,12 +194,13 @@ std::wstring CLxComm::CmdLineError() const {
   return text;
 }
 
-std::wstring CLxComm::ConnectionText(bool* open) const {
+std::wstring CLxComm::ConnectionText(bool* open, int32_t* result) const {
   auto function = reinterpret_cast<GetConnectionTextFunction>(
       vorlik::platform::FindSymbol(module, kGetConnectionTextName));
   wchar_t text[520] = {};
-  const bool opened = function && function(text, std::size(text)) == 0;
-  if (open) *open = opened;
+  const int32_t answer = function ? function(text, std::size(text)) : kConnectionNotMade;
+  if (open) *open = answer == 0;
+  if (result) *result = answer;
   return text;
 }
 

@@ -202,8 +202,9 @@ class CLxComm {
   std::wstring CmdLineError() const;
   // The library's other functions beyond the table (comm_extras.h). ConnectionText is empty,
   // IsSimulatedConnection false, TransportDescriptions and ReadTraffic empty when the library
-  // lacks them; *open tells whether the connection is open (false too without the function).
-  std::wstring ConnectionText(bool* open = nullptr) const;
+  // lacks them; *open tells whether the connection is open (false too without the function),
+  // *result what GetConnectionText returned (kConnectionNotMade without the function).
+  std::wstring ConnectionText(bool* open = nullptr, int32_t* result = nullptr) const;
   bool IsSimulatedConnection() const;
   std::wstring TransportDescriptions() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;

@@ -173,6 +173,8 @@ void CMainFrame::ShowAbout() {
 void CMainFrame::ShowResult(int32_t code) {
   if (!statusBar_) return;
   statusBar_->ShowResult(code == 0, QString::fromStdString(results::ResultStatusText(code)));
+  // An operation may have found the bus gone, or back.
+  ShowConnection(ConnectionStatusText(comm_));
 }
 
 void CMainFrame::SetDeviceStatus(bool on, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "comm_extras.h"
 #include "profile.h"
 #include "protocol/vorlik/vorlik_protocol.h"
 #include "transports/transport_registry.h"
@@ -232,11 +233,13 @@ int32_t CommLibrary::ConnectionError(wchar_t* text, uint32_t size) {
 int32_t CommLibrary::ConnectionText(wchar_t* text, uint32_t size) {
   if (!text || size == 0) return kInvalidParameter;
   const std::lock_guard lock(mutex_);
-  const bool open = CurrentProtocol() != nullptr;
-  const std::string described =
-      open ? transport_->Describe() : SelectedConnection() + ": " + connectionError_;
-  CopyText(described, text, size);
-  return open ? kOk : kCommTypeNotSupported;
+  if (!CurrentProtocol()) {
+    CopyText(SelectedConnection() + ": " + connectionError_, text, size);
+    return kCommTypeNotSupported;
+  }
+  CopyText(transport_->Describe(), text, size);
+  // A real bus that is not there now is tried again by the next operation.
+  return transport_->IsOpen() ? kOk : kConnectionNotOpen;
 }
 
 bool CommLibrary::IsSimulatedConnection() {

@@ -70,6 +70,29 @@ TEST_F(MainFrameTest, StatusBarShowsWhatTheAccessMethodIsConnectedTo) {
   }
 }
 
+// A real bus that is not there says "Not connected: " and why; after every operation the status
+// bar says again what the access method is connected to, as a bus may go or come back with it.
+TEST_F(MainFrameTest, StatusBarSaysWhyARealBusIsNotConnectedAndFollowsEveryOperation) {
+  platform::WriteProfileString("Comm", "FTDIUSB", "ftdi:0", folder.Path("VorlikSetting.ini"));
+  Start({});
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+  auto* shown = Find<QLabel>("Connection");
+  auto* access = Find<QComboBox>("32805");
+  const int ftdi = access->findText("FTDIUSB");
+  access->setCurrentIndex(ftdi);
+  emit access->activated(ftdi);
+  EXPECT_TRUE(shown->text().startsWith("Not connected: ftdi:0: no FTDI device ftdi:0"))
+      << shown->text().toStdString();
+
+  const int aux = access->findText("AUX");
+  access->setCurrentIndex(aux);
+  emit access->activated(aux);
+  ASSERT_EQ(comm.SetCmdLine(L"sim:47"), 0);
+  Action("32814")->trigger();
+  EXPECT_EQ(shown->text().toStdString(), "Simulated monitor (sim:47)");
+  ASSERT_EQ(comm.SetCmdLine(L"settings"), 0);
+}
+
 // The dialog is made from the library's description of its transports; what it sets is kept in
 // the settings file under the access method's name, and the library uses it at once.
 TEST_F(MainFrameTest, AccessMethodSettingSetsTheConnectionOfTheAccessMethod) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "temporary_folder.h"
 #include "transport_doubles/fake_sysfs.h"
@@ -104,7 +105,7 @@ TEST_F(AuxTransportTest, AMissingChannelOrAdapterIsNamed) {
 }
 
 TEST_F(AuxTransportTest, ReadsAndWritesDpcdAtTheAddressAsFileOffset) {
-  auto dpcd = aux::OpenDpcdChannel(sysfs.root(), 0, &failure);
+  auto dpcd = aux::OpenDpcdChannel(sysfs.root(), 0, aux::DpcdAccess::ReadWrite, &failure);
   ASSERT_TRUE(dpcd) << failure.message;
   uint8_t bytes[4] = {};
   EXPECT_EQ(dpcd->Read(0x0102, bytes), kOk);
@@ -118,8 +119,31 @@ TEST_F(AuxTransportTest, ReadsAndWritesDpcdAtTheAddressAsFileOffset) {
   EXPECT_EQ(file.get(), 0x5A);
 }
 
+// Reading the DPCD opens the channel for reading only: a write through it cannot happen.
+TEST_F(AuxTransportTest, AReadOnlyChannelReadsAndCannotWrite) {
+  auto dpcd = aux::OpenDpcdChannel(sysfs.root(), 0, aux::DpcdAccess::ReadOnly, &failure);
+  ASSERT_TRUE(dpcd) << failure.message;
+  std::vector<uint8_t> bytes(40);
+  EXPECT_EQ(dpcd->Read(0x0010, bytes), kOk);
+  EXPECT_EQ(bytes[0], 0x10);
+  EXPECT_EQ(bytes[39], 0x37);
+  const uint8_t written[] = {0xA5};
+  EXPECT_EQ(dpcd->Write(0x0600, written), kAuxNativeWriteFail);
+}
+
+TEST_F(AuxTransportTest, AnAdapterThatWentAwayIsLostWithTheAuxCodes) {
+  auto transport = aux::OpenAuxTransport(options, kernel, &failure);
+  ASSERT_TRUE(transport) << failure.message;
+  EXPECT_EQ(transport->MaxMessageBytes(), 8192u);
+  kernel.Unplug(ENOENT);
+  const uint8_t out[] = {0x00};
+  uint8_t in[1] = {};
+  EXPECT_EQ(transport->WriteRead(kSlave, out, in), kAuxReadFail);
+  EXPECT_THAT(transport->Lost(), HasSubstr("/dev/i2c-5 is gone"));
+}
+
 TEST_F(AuxTransportTest, DpcdAccessThatStopsShortOrLeavesTheSpaceFails) {
-  auto dpcd = aux::OpenDpcdChannel(sysfs.root(), 0, &failure);
+  auto dpcd = aux::OpenDpcdChannel(sysfs.root(), 0, aux::DpcdAccess::ReadOnly, &failure);
   ASSERT_TRUE(dpcd) << failure.message;
   uint8_t bytes[16] = {};
   // The stand-in file ends at 0x1000 as a sink that stops answering would.
@@ -127,7 +151,7 @@ TEST_F(AuxTransportTest, DpcdAccessThatStopsShortOrLeavesTheSpaceFails) {
   EXPECT_EQ(dpcd->Read(aux::kDpcdSize - 8, bytes), kInvalidParameter);
   EXPECT_EQ(dpcd->Write(aux::kDpcdSize, std::span<const uint8_t>(bytes, 1)), kInvalidParameter);
 
-  EXPECT_FALSE(aux::OpenDpcdChannel(sysfs.root(), 7, &failure));
+  EXPECT_FALSE(aux::OpenDpcdChannel(sysfs.root(), 7, aux::DpcdAccess::ReadOnly, &failure));
   EXPECT_EQ(failure.code, kAuxInitFail);
   EXPECT_THAT(failure.message, HasSubstr("dev/drm_dp_aux7: no such AUX channel"));
 }

@@ -132,6 +132,41 @@ TEST(MpsseInterpreter, PlaysTheWireAsTheLevelsSayAndRefusesWhatWouldNotWork) {
   EXPECT_EQ(cut.error, "command 0x80 cut short by the end of the packet");
 }
 
+// The interpreter refuses a line driven high, as it would fight a slave holding it low.
+TEST(MpsseInterpreter, RefusesALineDrivenHigh) {
+  RegisterSlave slave(kSlave);
+  MpsseInterpreter mpsse(slave);
+  const uint8_t drivenHigh[] = {ftdi::mpsse::kSetLowPins, ftdi::mpsse::kScl, ftdi::mpsse::kScl};
+  mpsse.Execute(drivenHigh);
+  EXPECT_EQ(mpsse.error, "SCL or SDA driven high: the lines are open drain, let go to be high");
+}
+
+// Start hold, repeated-start set-up and stop set-up at least as long as the mode asks: 4.7 us in
+// standard mode, 1.3 us in fast mode, with a pin command taken at its shortest (1/6 us).
+TEST(MpsseClock, HoldsStartsAndStopsAsLongAsTheBusModeAsks) {
+  constexpr unsigned kPinCommandNanoseconds = 167;
+  const std::pair<uint32_t, unsigned> cases[] = {{100, 4700}, {50, 4700}, {400, 1300}, {1000, 500}};
+  for (const auto& [kiloHertz, nanoseconds] : cases)
+    EXPECT_GE(ftdi::HoldRepeats(kiloHertz) * kPinCommandNanoseconds, nanoseconds) << kiloHertz;
+  EXPECT_LT(ftdi::HoldRepeats(400), ftdi::HoldRepeats(100)) << "fewer at a faster clock";
+}
+
+// A refused address ends the transfer with a stop; a refused byte is never followed by the
+// repeated start at which the controller would carry out the frame.
+TEST_F(FtdiTransportTest, NothingButAStopFollowsARefusal) {
+  options.retries = 0;
+  auto transport = Open();
+  ASSERT_TRUE(transport);
+  const uint8_t frame[] = {0x10, 0x01, 0x02};
+  uint8_t in[2] = {};
+  EXPECT_EQ(transport->WriteRead(0x50, frame, in), kI2cNoAck);
+  EXPECT_EQ(slave.log, "S50- P");
+  slave.log.clear();
+  slave.acceptedBytes = 1;
+  EXPECT_EQ(transport->WriteRead(kSlave, frame, in), kI2cNoAck);
+  EXPECT_EQ(slave.log, "S6E+ W10+ W01- P");
+}
+
 TEST(MpsseClock, TakesTheNearestClockTheDivisorGives) {
   EXPECT_EQ(ftdi::ClockDivisor(100), 199);
   EXPECT_EQ(ftdi::ClockDivisor(400), 49);
@@ -140,13 +175,15 @@ TEST(MpsseClock, TakesTheNearestClockTheDivisorGives) {
   EXPECT_EQ(ftdi::ClockDivisor(50000), 0);
 }
 
-TEST_F(FtdiTransportTest, ASlaveThatIsNotThereIsNotAcknowledged) {
+TEST_F(FtdiTransportTest, ASlaveThatIsNotThereIsNotAcknowledgedAndNotTriedAgain) {
   options.retries = 1;
   auto transport = Open();
   ASSERT_TRUE(transport);
   const uint8_t data[] = {0x00, 0x01};
   EXPECT_EQ(transport->Write(0x50, data), kI2cNoAck);
-  EXPECT_EQ(slave.log, "S50- P S50- P");
+  // Whether a transfer may run twice is its caller's to know (the protocol's).
+  EXPECT_EQ(slave.log, "S50- P");
+  EXPECT_EQ(transport->NoAckRetries(), 1u);
 }
 
 TEST_F(FtdiTransportTest, ARefusedDataByteEndsTheTransferWithAStop) {
@@ -189,21 +226,28 @@ TEST_F(FtdiTransportTest, AChipWithoutMpsseOnTheInterfaceIsRefused) {
 }
 
 TEST_F(FtdiTransportTest, UnpluggedMidTransferFailsAndSaysNoDeviceUntilItIsBack) {
-  auto transport = Open();
-  ASSERT_TRUE(transport);
+  ReopeningTransport transport(ftdi::FtdiTransportInfo(), "ftdi:0", [&](OpenFailure* failure) {
+    return OpenFtdiTransport(options, usb, failure);
+  });
+  ASSERT_TRUE(transport.IsOpen());
   const uint8_t data[] = {0x10, 0x01};
   usb.unplugAfterWrites = usb.writes;
-  EXPECT_EQ(transport->Write(kSlave, data), kFtdiWriteFail);
-  EXPECT_EQ(transport->Write(kSlave, data), kFtdiNoDevice);
+  EXPECT_EQ(transport.Write(kSlave, data), kFtdiWriteFail);
+  EXPECT_FALSE(transport.IsOpen());
+  EXPECT_EQ(transport.Describe(),
+            "ftdi:0: FTDI FT232H ftdi:0 interface A (serial FT7TEST1) is closed: USB refused a "
+            "packet: the adapter was unplugged");
+  EXPECT_EQ(transport.Write(kSlave, data), kFtdiNoDevice);
   uint8_t in[1] = {};
-  EXPECT_EQ(transport->WriteRead(kSlave, data, in), kFtdiNoDevice);
-  EXPECT_THAT(transport->Describe(), HasSubstr("unplugged"));
+  EXPECT_EQ(transport.WriteRead(kSlave, data, in), kFtdiNoDevice);
+  EXPECT_THAT(transport.Describe(), HasSubstr("no FTDI device ftdi:0"));
 
   // Plugged in again: the next transfer opens it afresh.
   usb.devices = {TestFt232h()};
   usb.unplugAfterWrites = -1;
-  EXPECT_EQ(transport->Write(kSlave, data), kOk);
+  EXPECT_EQ(transport.Write(kSlave, data), kOk);
   EXPECT_EQ(slave.registers[0x10], 0x01);
+  EXPECT_TRUE(transport.IsOpen());
 }
 
 TEST_F(FtdiTransportTest, ASilentChipTimesOutInsteadOfHanging) {
@@ -228,8 +272,7 @@ TEST_F(FtdiTransportTest, AChipPluggedInLaterIsFoundByTheNextTransfer) {
   const uint8_t data[] = {0x10, 0x01};
   EXPECT_EQ(transport.Write(kSlave, data), kFtdiNoDevice);
   EXPECT_EQ(transport.Describe(),
-            "ftdi:0 (not open: no FTDI device ftdi:0: no FT232H, FT2232H or FT4232H is "
-            "plugged in)");
+            "ftdi:0: no FTDI device ftdi:0: no FT232H, FT2232H or FT4232H is plugged in");
   EXPECT_EQ(transport.SetClockKhz(400), kOk);
   EXPECT_EQ(slave.log, "") << "nothing reached the bus";
 
@@ -249,7 +292,8 @@ TEST(FtdiTransportOnThisMachine, WithoutADeviceEveryTransferGivesNoDevice) {
   uint8_t in[1] = {};
   EXPECT_EQ(transport->Write(0x6A, data), kFtdiNoDevice);
   EXPECT_EQ(transport->WriteRead(0x6A, data, in), kFtdiNoDevice);
-  EXPECT_THAT(transport->Describe(), testing::StartsWith("ftdi:0 (not open: no FTDI device"));
+  EXPECT_THAT(transport->Describe(), testing::StartsWith("ftdi:0: no FTDI device"));
+  EXPECT_FALSE(transport->IsOpen());
   EXPECT_FALSE(ftdi::CreateFtdiTransport("interface=C", &error));
   EXPECT_EQ(error, "\"C\" is not a valid interface");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "temporary_folder.h"
@@ -11,6 +12,7 @@
 #include "transport_doubles/i2c_dev_kernel_double.h"
 #include "transport_doubles/register_slave.h"
 #include "transports/i2c_dev/i2c_dev_transport.h"
+#include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::test {
 namespace {
@@ -78,24 +80,40 @@ TEST_F(I2cDevTransportTest, AReadWithoutBytesOutIsOneReadMessage) {
   EXPECT_EQ(kernel.messageArrays[0].size(), 1u);
 }
 
-TEST_F(I2cDevTransportTest, OpensTheNodeUnderTheRootWithTheTimeoutInHundredths) {
-  options.timeoutMs = 250;
+TEST_F(I2cDevTransportTest, OpensTheNodeUnderTheRootAndStatesTheKernelsLimit) {
   auto transport = Open();
   ASSERT_TRUE(transport);
   EXPECT_EQ(kernel.openedDevice, sysfs.root() / "dev/i2c-3");
-  EXPECT_EQ(kernel.timeout, 25u);
   EXPECT_EQ(transport->Describe(), "i2c-dev /dev/i2c-3 (AMDGPU DM aux hw bus 1)");
+  EXPECT_EQ(transport->MaxMessageBytes(), 8192u);
+  EXPECT_EQ(transport->NoAckRetries(), 2u);
   transport.reset();
-  EXPECT_FALSE(kernel.open) << "the descriptor is closed with the transport";
+  EXPECT_FALSE(kernel.open()) << "the descriptor is closed with the transport";
 }
 
-TEST_F(I2cDevTransportTest, ASlaveThatIsNotThereIsNotAcknowledged) {
+TEST_F(I2cDevTransportTest, ASlaveThatIsNotThereIsNotAcknowledgedAndNotTriedAgain) {
   auto transport = Open();
   ASSERT_TRUE(transport);
   const uint8_t data[] = {0x00};
   EXPECT_EQ(transport->Write(0x50, data), kI2cNoAck);
-  // Each of the three tries (one and two retries) ends with a stop.
-  EXPECT_EQ(slave.log, "S50- P S50- P S50- P");
+  // Whether a transfer may run twice is its caller's to know (the protocol's).
+  EXPECT_EQ(slave.log, "S50- P");
+}
+
+// The adapter ran the write and stopped before the read: what the buffer holds was never read.
+TEST_F(I2cDevTransportTest, ATransferTheAdapterDidNotFinishFails) {
+  auto transport = Open();
+  ASSERT_TRUE(transport);
+  slave.registers[0x10] = 0x30;
+  const uint8_t address[] = {0x10};
+  uint8_t in[4] = {};
+  kernel.executedMessages = 1;
+  EXPECT_EQ(transport->WriteRead(kSlave, address, in), kGraphicsI2cReadFail);
+  EXPECT_EQ(slave.log, "S6E+ W10+ P");
+  kernel.executedMessages = 0;
+  const uint8_t data[] = {0x10, 0x01};
+  EXPECT_EQ(transport->Write(kSlave, data), kGraphicsI2cWriteFail);
+  EXPECT_EQ(slave.registers[0x10], 0x30);
 }
 
 TEST_F(I2cDevTransportTest, ARefusedDataByteIsNotAcknowledged) {
@@ -110,41 +128,95 @@ TEST_F(I2cDevTransportTest, ARefusedDataByteIsNotAcknowledged) {
 
 struct FailureCase {
   int error;
-  int failingTransfers;
-  uint32_t retries;
   bool read;
   int32_t expected;
-  int expectedTransfers;
 };
 
 class I2cDevTransferFailureTest : public I2cDevTransportTest,
                                   public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(I2cDevTransferFailureTest, GivesTheCodeAfterTheRetriesItAllows) {
+TEST_P(I2cDevTransferFailureTest, GivesTheCodeOfTheAdaptersErrorOnce) {
   const FailureCase& c = GetParam();
-  options.retries = c.retries;
   auto transport = Open();
   ASSERT_TRUE(transport);
   kernel.transferError = c.error;
-  kernel.failingTransfers = c.failingTransfers;
+  kernel.failingTransfers = 5;
   const uint8_t out[] = {0x00};
   uint8_t in[1] = {};
   const int32_t result =
       c.read ? transport->WriteRead(kSlave, out, in) : transport->Write(kSlave, out);
   EXPECT_EQ(result, c.expected);
-  EXPECT_EQ(kernel.transfers, c.expectedTransfers);
+  EXPECT_EQ(kernel.transfers, 1);
+  // Only an adapter that went away closes the bus; these leave it usable.
+  EXPECT_EQ(transport->Lost(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, I2cDevTransferFailureTest,
                          testing::Values(
-                             // A refused address is tried again, as often as asked.
-                             FailureCase{ENXIO, 1, 2, false, kOk, 2},
-                             FailureCase{ENXIO, 3, 2, false, kI2cNoAck, 3},
-                             FailureCase{EREMOTEIO, 5, 0, true, kI2cNoAck, 1},
-                             // Anything else is final at once, with the graphics card I2C's code.
-                             FailureCase{ETIMEDOUT, 1, 2, false, kGraphicsI2cWriteFail, 1},
-                             FailureCase{ETIMEDOUT, 1, 2, true, kGraphicsI2cReadFail, 1},
-                             FailureCase{ENODEV, 1, 2, true, kGraphicsI2cReadFail, 1}));
+                             // A refused address or data byte.
+                             FailureCase{ENXIO, false, kI2cNoAck},
+                             FailureCase{EREMOTEIO, true, kI2cNoAck},
+                             // Anything else, with the graphics card I2C's code.
+                             FailureCase{ETIMEDOUT, false, kGraphicsI2cWriteFail},
+                             FailureCase{ETIMEDOUT, true, kGraphicsI2cReadFail},
+                             FailureCase{EAGAIN, true, kGraphicsI2cReadFail},
+                             FailureCase{EIO, false, kGraphicsI2cWriteFail}));
+
+TEST_F(I2cDevTransportTest, AnEioWhoseNodeIsGoneIsAnAdapterThatWentAway) {
+  auto transport = Open();
+  ASSERT_TRUE(transport);
+  std::filesystem::remove(sysfs.root() / "dev/i2c-3");
+  kernel.transferError = EIO;
+  kernel.failingTransfers = 1;
+  const uint8_t out[] = {0x00};
+  EXPECT_EQ(transport->Write(kSlave, out), kGraphicsI2cWriteFail);
+  EXPECT_THAT(transport->Lost(), HasSubstr("/dev/i2c-3 is gone"));
+}
+
+// A USB-I2C adapter pulled out and plugged in again, behind the transport the library uses.
+TEST_F(I2cDevTransportTest, AnUnpluggedAdapterIsClosedNamedAndOpenedAgainWhenBack) {
+  ReopeningTransport transport(
+      i2c_dev::I2cDevTransportInfo(), "i2c-dev:3",
+      [&](OpenFailure* failure) { return OpenI2cDevTransport(options, kernel, failure); },
+      i2c_dev::kMaxMessageBytes);
+  ASSERT_TRUE(transport.IsOpen());
+  slave.registers[0x10] = 0x30;
+  const uint8_t address[] = {0x10};
+  uint8_t in[1] = {};
+
+  kernel.Unplug(ENOENT);
+  EXPECT_EQ(transport.WriteRead(kSlave, address, in), kGraphicsI2cReadFail);
+  EXPECT_FALSE(transport.IsOpen());
+  EXPECT_TRUE(kernel.openDescriptors.empty()) << "the dead descriptor is closed";
+  EXPECT_EQ(transport.Describe(),
+            "i2c-dev:3: /dev/i2c-3 is gone (No such device): the adapter was unplugged or its "
+            "driver removed");
+  // Still away: every operation tries to open it and says why it cannot.
+  EXPECT_EQ(transport.WriteRead(kSlave, address, in), kGraphicsI2cInitFail);
+  EXPECT_EQ(transport.Describe(),
+            "i2c-dev:3: no /dev/i2c-3: the i2c-dev module is not loaded (sudo modprobe i2c-dev)");
+  kernel.Unplug(ENXIO);
+  EXPECT_EQ(transport.WriteRead(kSlave, address, in), kGraphicsI2cInitFail);
+  EXPECT_THAT(transport.Describe(), HasSubstr("no adapter behind /dev/i2c-3: it was unplugged"));
+
+  kernel.PlugIn();
+  EXPECT_EQ(transport.WriteRead(kSlave, address, in), kOk);
+  EXPECT_EQ(in[0], 0x30);
+  EXPECT_TRUE(transport.IsOpen());
+  EXPECT_EQ(kernel.openDescriptors.size(), 1u);
+}
+
+// What the kernel refuses never reaches it: one message of at most 8192 bytes each way.
+TEST_F(I2cDevTransportTest, KeepsWithinTheKernelsMessageSize) {
+  auto transport = Open();
+  ASSERT_TRUE(transport);
+  std::vector<uint8_t> in(8192);
+  const uint8_t address[] = {0x00};
+  EXPECT_EQ(transport->WriteRead(kSlave, address, in), kOk);
+  in.resize(8193);
+  EXPECT_EQ(transport->WriteRead(kSlave, address, in), kInvalidParameter);
+  EXPECT_EQ(kernel.transfers, 1);
+}
 
 TEST_F(I2cDevTransportTest, RefusesAMessageLongerThanTheKernelTakes) {
   auto transport = Open();
@@ -173,7 +245,7 @@ TEST_P(I2cDevOpenFailureTest, NamesTheNodeAndTheCause) {
   EXPECT_FALSE(OpenI2cDevTransport(options, kernel, &failure));
   EXPECT_EQ(failure.code, c.code);
   EXPECT_THAT(failure.message, HasSubstr(c.message));
-  EXPECT_FALSE(kernel.open) << "nothing is left open";
+  EXPECT_FALSE(kernel.open()) << "nothing is left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +265,7 @@ TEST(I2cDevTransportInfo, DescribesItsParametersAndRefusesWrongOnes) {
   EXPECT_EQ(info.name, "i2c-dev");
   std::vector<std::string_view> keys;
   for (const ParameterInfo& parameter : info.parameters) keys.push_back(parameter.key);
-  EXPECT_THAT(keys, testing::ElementsAre("bus", "retries", "timeout-ms"));
+  EXPECT_THAT(keys, testing::ElementsAre("bus", "retries"));
 
   std::string error;
   EXPECT_FALSE(i2c_dev::CreateI2cDevTransport("3,retries=99", &error));

@@ -277,5 +277,33 @@ TEST_F(CommLibraryTest, ThirtyTwoBitAccessOnAChipWithoutA32BitMapIsNotSupported)
   EXPECT_EQ(comm.Write32BitRegEx(0, 1), kNotSupported);
 }
 
+// A bus whose messages are shorter than the transfer (i2c-dev takes 8192 bytes): the library cuts
+// it into frames within them that go on where the last one ended, and the bytes are the same.
+TEST_F(CommLibraryTest, ATransferLongerThanTheBusTakesIsCutIntoFramesWithinIt) {
+  std::vector<uint8_t> written(100);
+  std::iota(written.begin(), written.end(), uint8_t{0x20});
+  std::vector<uint8_t> whole(100), framed(100);
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12 sim-reset"), 0);
+  ASSERT_EQ(comm.WriteRegsEx(0x0200, 100, written.data(), 1), 0);
+  ASSERT_EQ(comm.ReadRegsEx(0x01F0, 100, whole.data(), 1), 0);
+
+  ASSERT_EQ(comm.SetCmdLine(L"sim:12,message-bytes=16 sim-reset"), 0);
+  const std::vector<CommTransfer> before = comm.ReadTraffic(0);
+  ASSERT_EQ(comm.WriteRegsEx(0x0200, 100, written.data(), 1), 0);
+  ASSERT_EQ(comm.ReadRegsEx(0x01F0, 100, framed.data(), 1), 0);
+  EXPECT_EQ(framed, whole);
+  EXPECT_EQ(framed[0x10], 0x20);
+  size_t transfers = 0;
+  for (const CommTransfer& transfer :
+       comm.ReadTraffic(before.empty() ? 0 : before.back().sequence)) {
+    ++transfers;
+    EXPECT_LE(transfer.outLength, 16u);
+    EXPECT_LE(transfer.inLength, 16u);
+  }
+  // 100 bytes: 8 frames of 13 written (opcode and two address bytes), 7 of 15 read (status).
+  EXPECT_EQ(transfers, 8u + 7u);
+  ASSERT_EQ(comm.SetCmdLine(L"sim:65"), 0);
+}
+
 }  // namespace
 }  // namespace vorlik::commlib::test

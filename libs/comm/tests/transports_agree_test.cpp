@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -230,6 +231,106 @@ TEST_F(TransportsAgreeTest, ReadWriteAndReadAllGiveTheSameThroughEveryTransport)
   EXPECT_GT(i2cWire.conditions, 10000u);
   EXPECT_EQ(ftdiWire.conditions, i2cWire.conditions);
   EXPECT_EQ(ftdiWire.fingerprint, i2cWire.fingerprint);
+}
+
+// The i2c-dev transport over its kernel double, driving a simulated monitor of its own.
+class I2cDevOnMonitorTest : public TransportsAgreeTest {
+ protected:
+  void SetUp() override {
+    TransportsAgreeTest::SetUp();
+    monitor_ = Monitor();
+    ASSERT_TRUE(monitor_);
+    kernel_ = std::make_unique<I2cDevKernelDouble>(*monitor_);
+    sysfs_.AddAdapter(3, "CP2112 SMBus Bridge on hidraw0", "pci0000:00/0000:00:14.0/usb1/1-2");
+    i2c_dev::I2cDevOptions options;
+    options.bus = 3;
+    options.root = sysfs_.root();
+    OpenFailure failure;
+    transport_ = i2c_dev::OpenI2cDevTransport(options, *kernel_, &failure);
+    ASSERT_TRUE(transport_) << failure.message;
+    protocol_ = std::make_unique<VorlikProtocol>(*transport_);
+    ASSERT_EQ(protocol_->ScalerStop(), kOk);
+  }
+  void TearDown() override {
+    protocol_.reset();
+    transport_.reset();
+  }
+
+  TemporaryFolder folder_;
+  FakeSysfs sysfs_{folder_ / "root"};
+  std::unique_ptr<sim::SimSlaveBus> monitor_;
+  std::unique_ptr<I2cDevKernelDouble> kernel_;
+  std::unique_ptr<ByteTransport> transport_;
+  std::unique_ptr<VorlikProtocol> protocol_;
+};
+
+// Longer than one i2c-dev message takes: split into frames that go on where the last ended, so
+// the bytes are those the simulated monitor's own transport (one frame) gives.
+TEST_F(I2cDevOnMonitorTest, TransfersLongerThanAMessageAreSplitAndAgreeWithTheSimulator) {
+  std::string error;
+  auto simTransport = sim::CreateSimTransport(std::to_string(kChip), &error);
+  ASSERT_TRUE(simTransport) << error;
+  VorlikProtocol sim(*simTransport);
+  ASSERT_EQ(sim.ScalerStop(), kOk);
+
+  std::vector<uint8_t> data(9000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> viaI2c(9000), viaSim(9000);
+  // Each of them two frames on i2c-dev: 8192 bytes per message.
+  const std::function<int32_t(VorlikProtocol&, std::vector<uint8_t>&)> operations[] = {
+      [&](VorlikProtocol& p, std::vector<uint8_t>&) {
+        return p.WriteRegisters(RegisterSpace::Wide, 0xF000, data, true);
+      },
+      [&](VorlikProtocol& p, std::vector<uint8_t>& into) {
+        return p.ReadRegisters(RegisterSpace::Wide, 0xF000, into, true);
+      },
+      // One address read 9000 times: every frame asks that address again.
+      [&](VorlikProtocol& p, std::vector<uint8_t>& into) {
+        return p.ReadRegisters(RegisterSpace::Wide, 0x0000, into, false);
+      },
+  };
+  for (const auto& operation : operations) {
+    const int before = kernel_->transfers;
+    ASSERT_EQ(operation(*protocol_, viaI2c), kOk);
+    EXPECT_EQ(kernel_->transfers - before, 2);
+    ASSERT_EQ(operation(sim, viaSim), kOk);
+    EXPECT_TRUE(viaI2c == viaSim);
+  }
+  for (const std::vector<i2c_msg>& messages : kernel_->messageArrays)
+    for (const i2c_msg& message : messages) EXPECT_LE(message.len, i2c_dev::kMaxMessageBytes);
+}
+
+// A refused transfer is tried again only when running its frame twice does no harm.
+TEST_F(I2cDevOnMonitorTest, OnlyFramesSafeToRepeatAreTriedAgainAfterARefusal) {
+  struct Case {
+    const char* name;
+    std::function<int32_t()> operation;
+    int transfers;  // 1 + the retries (2 by default) when repeated
+    int32_t result;
+  };
+  uint8_t byte = 0;
+  uint8_t block[4] = {};
+  uint32_t word = 0;
+  const Case cases[] = {
+      {"stepping read", [&] { return protocol_->ReadRegisters(RegisterSpace::Wide, 0x10, block, true); }, 3, kOk},
+      {"stepping write", [&] { return protocol_->WriteRegisters(RegisterSpace::Wide, 0x10, block, true); }, 3, kOk},
+      {"bit write", [&] { return protocol_->WriteRegisterBits(RegisterSpace::Wide, 0x10, 0xF0, 1); }, 3, kOk},
+      {"one-address read (a port's data)", [&] { return protocol_->ReadRegisters(RegisterSpace::Wide, 0x10, block, false); }, 1, kI2cNoAck},
+      {"one-address write", [&] { return protocol_->WriteRegisters(RegisterSpace::Wide, 0x10, block, false); }, 1, kI2cNoAck},
+      {"port bit write", [&] { return protocol_->WritePortBits(RegisterSpace::Paged, 0x40, 0x41, 0xF0, 5); }, 1, kI2cNoAck},
+      {"32-bit stepping read", [&] { return protocol_->Read32(0x10000000, {&word, 1}, true); }, 3, kOk},
+      {"firmware reset", [&] { return protocol_->ResetFirmware(); }, 1, kI2cNoAck},
+      {"write through the I2C master", [&] { return protocol_->I2cWrite(I2cPath::ControllerMaster, 0xA0, {&byte, 1}); }, 1, kI2cNoAck},
+      {"plain write on the host's bus", [&] { return protocol_->I2cWrite(I2cPath::HostBus, 0xA0, {&byte, 1}); }, 1, kI2cNoAck},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_->transfers = 0;
+    kernel_->transferError = ENXIO;
+    kernel_->failingTransfers = 2;
+    EXPECT_EQ(c.operation(), c.result);
+    EXPECT_EQ(kernel_->transfers, c.transfers);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ class RecordingTransport final : public ByteTransport {
   bool IsSimulated() const override { return inner_.IsSimulated(); }
   int32_t PowerCycle() override { return inner_.PowerCycle(); }
   int32_t SetClockKhz(uint32_t kiloHertz) override { return inner_.SetClockKhz(kiloHertz); }
+  size_t MaxMessageBytes() const override { return inner_.MaxMessageBytes(); }
+  uint32_t NoAckRetries() const override { return inner_.NoAckRetries(); }
+  bool IsOpen() const override { return inner_.IsOpen(); }
+  std::string Lost() const override { return inner_.Lost(); }
 
   int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override;
   int32_t WriteRead(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) override;

@@ -3,7 +3,9 @@
 // (protocol/), so every transport (transports/<name>/) is these few calls over its own bus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -27,6 +29,20 @@ class ByteTransport {
   // address, `in` (the master acknowledges every byte but the last), stop.
   virtual int32_t WriteRead(uint8_t slave, std::span<const uint8_t> out,
                             std::span<uint8_t> in) = 0;
+
+  // The longest message one transfer may carry in either direction (the bytes written, the bytes
+  // read); a longer one is refused with kInvalidParameter before anything reaches the bus. The
+  // protocol splits register transfers into frames within it.
+  virtual size_t MaxMessageBytes() const { return std::numeric_limits<size_t>::max(); }
+  // How often a transfer that was not acknowledged may be tried again. A transport never repeats
+  // a transfer on its own: only its caller knows whether running it twice is harmless.
+  virtual uint32_t NoAckRetries() const { return 0; }
+  // Whether the bus is there now. One that is not (not plugged in yet, unplugged, not permitted)
+  // fails every transfer; Describe says why and the next transfer tries to open it again.
+  virtual bool IsOpen() const { return true; }
+  // Why an open bus went away under its transfers (its adapter unplugged, its driver removed),
+  // after which it fails every transfer; empty while it is usable.
+  virtual std::string Lost() const { return {}; }
 
   // The bus clock the host asked for; a transport that cannot run at it takes the nearest it can.
   virtual int32_t SetClockKhz(uint32_t kiloHertz) = 0;

@@ -1,5 +1,7 @@
 // Our own controller protocol (wire_format.h, docs/wire-protocol.md) over any byte transport:
-// each register operation becomes one transfer to the slave address its debug mode chooses.
+// each register operation becomes one transfer to the slave address its debug mode chooses, or,
+// when the transport's messages are shorter than the operation, several frames that go on where
+// the last one ended. Only frames that are safe to run twice are repeated after a refusal.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,18 @@ class VorlikProtocol final : public ControllerProtocol {
   // Starts a frame with `opcode` and a register address of the space.
   void Begin(uint8_t opcode, wire::Space space, uint32_t address);
   void Append(uint32_t value, size_t bytes);
+  // Whether a frame may be sent again after a slave refused it. The controller carries a frame out
+  // at the repeated start, so a refusal of the answer's address comes after the frame took effect:
+  // only reads and writes of plain registers, and bit writes, do no harm when run twice.
+  enum class Repeat { Never, Safe };
+  // Stepping transfers go to plain registers; one-address ones to a port's data or a FIFO, which
+  // step on every access.
+  static Repeat RepeatOf(bool autoIncrement) { return autoIncrement ? Repeat::Safe : Repeat::Never; }
+  // How many units one frame may carry within the transport's message size.
+  size_t UnitsPerReadFrame(wire::Space space) const;
+  size_t UnitsPerWriteFrame(wire::Space space) const;
   // Sends the frame and reads the status and `dataBytes` of answer; the result of the status.
-  int32_t Exchange(uint8_t slave, size_t dataBytes);
+  int32_t Exchange(uint8_t slave, size_t dataBytes, Repeat repeat);
   int32_t Command(uint8_t opcode);
   // The data of the last answer.
   const uint8_t* AnswerData() const { return answer_.data() + 1; }

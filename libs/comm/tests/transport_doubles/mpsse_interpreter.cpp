@@ -70,6 +70,8 @@ void MpsseInterpreter::Decode(std::span<const uint8_t> commands, std::vector<Ste
         if (operands.empty()) break;
         value_ = operands[0];
         direction_ = operands[1];
+        if (value_ & direction_ & (kScl | kSdaOut))
+          Fail("SCL or SDA driven high: the lines are open drain, let go to be high");
         steps.push_back({Step::Lines, MasterScl(), MasterSda()});
         break;
       }
@@ -172,6 +174,9 @@ void MpsseInterpreter::Run(const std::vector<Step>& steps) {
 }
 
 void MpsseInterpreter::OnStart() {
+  if (refused_ == Refused::Byte)
+    Fail("a repeated start after a refused byte: the slave would carry out the frame");
+  refused_ = Refused::Nothing;
   loadPending_ = false;
   phase_ = Phase::Receive;
   started_ = true;
@@ -187,6 +192,7 @@ void MpsseInterpreter::OnStop() {
   else
     Fail("stop without a start");
   started_ = false;
+  refused_ = Refused::Nothing;
   loadPending_ = false;
   phase_ = Phase::Idle;
   slaveSda_ = true;
@@ -204,6 +210,7 @@ void MpsseInterpreter::OnRise(bool sda) {
 }
 
 void MpsseInterpreter::OnFall(const std::vector<Step>& steps, size_t index) {
+  if (refused_ == Refused::Address) Fail("clocks after a refused address");
   if (phase_ == Phase::Receive) {
     if (bitCount_ == 8) {
       // The byte is in: the slave answers on the ninth clock.
@@ -218,6 +225,7 @@ void MpsseInterpreter::OnFall(const std::vector<Step>& steps, size_t index) {
       slaveSda_ = true;
       if (!acknowledged_) {
         phase_ = Phase::Ignore;
+        refused_ = addressByte_ ? Refused::Address : Refused::Byte;
       } else if (addressByte_ && reading_) {
         phase_ = Phase::Transmit;
         LoadByte(steps, index);

@@ -2,7 +2,9 @@
 // by bit (the levels of SCL on ADBUS0 and of SDA, driven on ADBUS1 and read on ADBUS2, and the
 // clock-data commands), recognises start and stop conditions, plays the I2C slave's side of every
 // clock against a slave model, and answers what the real chip would: the levels sampled on the
-// clocks that read, and 0xFA and the command for a bad command.
+// clocks that read, and 0xFA and the command for a bad command. It refuses a stream that drives
+// a line high (I2C lines are open drain), clocks on after a refused address, or sends a repeated
+// start after a refused byte.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +79,9 @@ class MpsseInterpreter {
   unsigned transmitBit_ = 0;
   bool masterAcknowledged_ = false;
   bool loadPending_ = false;
+  // What the slave refused since the last start: after its address nothing but a stop or start
+  // may follow, after a byte written no repeated start.
+  enum class Refused { Nothing, Address, Byte } refused_ = Refused::Nothing;
 };
 
 // FTDI chips on a test USB: Find lists `devices`; Open gives a port whose MPSSE is an

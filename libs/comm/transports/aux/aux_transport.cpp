@@ -17,8 +17,6 @@ constexpr ParameterInfo kParameters[] = {
      ParameterKind::Integer, "0", 0, 255},
     {"retries", "How often a transfer the slave did not acknowledge is repeated",
      ParameterKind::Integer, "2", 0, 10},
-    {"timeout-ms", "The adapter's time limit for one transfer, in milliseconds",
-     ParameterKind::Integer, "1000", 10, 60000},
 };
 
 constexpr TransportInfo kInfo{
@@ -33,6 +31,11 @@ class AuxTransport final : public ByteTransport {
 
   const TransportInfo& Info() const override { return kInfo; }
   std::string Describe() const override { return description_; }
+  // The kernel cuts every I2C message into AUX transactions of 16 bytes itself; what limits a
+  // transfer is the I2C adapter's message size.
+  size_t MaxMessageBytes() const override { return i2c_->MaxMessageBytes(); }
+  uint32_t NoAckRetries() const override { return i2c_->NoAckRetries(); }
+  std::string Lost() const override { return i2c_->Lost(); }
   int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override {
     return i2c_->Write(slave, bytes);
   }
@@ -75,7 +78,6 @@ std::unique_ptr<ByteTransport> OpenAuxTransport(const AuxOptions& options,
   i2c_dev::I2cDevOptions i2c;
   i2c.bus = *channel->i2cAdapter;
   i2c.retries = options.retries;
-  i2c.timeoutMs = options.timeoutMs;
   i2c.codes = kAuxCodes;
   i2c.root = options.root;
   std::unique_ptr<ByteTransport> transport = i2c_dev::OpenI2cDevTransport(i2c, kernel, failure);
@@ -86,8 +88,8 @@ std::unique_ptr<ByteTransport> OpenAuxTransport(const AuxOptions& options,
 }
 
 std::unique_ptr<DpcdChannel> OpenDpcdChannel(const std::filesystem::path& root, unsigned channel,
-                                             OpenFailure* failure) {
-  return DpcdChannel::Open(root / DevicePath(channel).substr(1), failure);
+                                             DpcdAccess access, OpenFailure* failure) {
+  return DpcdChannel::Open(root / DevicePath(channel).substr(1), access, failure);
 }
 
 std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters, std::string* error) {
@@ -97,11 +99,11 @@ std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters, s
   AuxOptions options;
   options.channel = IntegerParameter(*values, "channel");
   options.retries = IntegerParameter(*values, "retries");
-  options.timeoutMs = IntegerParameter(*values, "timeout-ms");
   return std::make_unique<ReopeningTransport>(
       kInfo, "aux:" + std::to_string(options.channel), [options](OpenFailure* failure) {
         return OpenAuxTransport(options, i2c_dev::LinuxI2cDevKernel(), failure);
-      });
+      },
+      i2c_dev::kMaxMessageBytes);
 }
 
 }  // namespace vorlik::commlib::aux

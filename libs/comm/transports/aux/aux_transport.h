@@ -25,7 +25,6 @@ std::unique_ptr<ByteTransport> CreateAuxTransport(std::string_view parameters, s
 struct AuxOptions {
   unsigned channel = 0;  // N of /dev/drm_dp_auxN
   uint32_t retries = 2;
-  uint32_t timeoutMs = 1000;
   std::filesystem::path root = "/";
 };
 
@@ -35,6 +34,6 @@ std::unique_ptr<ByteTransport> OpenAuxTransport(const AuxOptions& options,
 
 // Native DPCD access to root/dev/drm_dp_auxN.
 std::unique_ptr<DpcdChannel> OpenDpcdChannel(const std::filesystem::path& root, unsigned channel,
-                                             OpenFailure* failure);
+                                             DpcdAccess access, OpenFailure* failure);
 
 }  // namespace vorlik::commlib::aux

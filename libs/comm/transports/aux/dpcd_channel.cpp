@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,8 +16,9 @@ bool InsideSpace(uint32_t address, size_t length) {
   return address < kDpcdSize && length <= kDpcdSize - address;
 }
 
-// Repeats a partial pread or pwrite until every byte is moved; false when the channel stops
-// short (a sink that does not answer, the end of a file standing in for the device).
+// Moves the bytes a transaction at a time, repeating a partial pread or pwrite until every byte
+// is moved; false when the channel stops short (a sink that does not answer, the end of a file
+// standing in for the device).
 template <typename Call>
 bool MoveAll(size_t length, Call&& call) {
   for (size_t done = 0; done < length;) {
@@ -31,8 +33,9 @@ bool MoveAll(size_t length, Call&& call) {
 }  // namespace
 
 std::unique_ptr<DpcdChannel> DpcdChannel::Open(const std::filesystem::path& device,
-                                               OpenFailure* failure) {
-  const int descriptor = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+                                               DpcdAccess access, OpenFailure* failure) {
+  const int descriptor =
+      ::open(device.c_str(), (access == DpcdAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (descriptor >= 0) return std::unique_ptr<DpcdChannel>(new DpcdChannel(descriptor));
   if (failure) {
     const int cause = errno;
@@ -54,7 +57,8 @@ DpcdChannel::~DpcdChannel() {
 int32_t DpcdChannel::Read(uint32_t address, std::span<uint8_t> buffer) {
   if (!InsideSpace(address, buffer.size())) return kInvalidParameter;
   const bool read = MoveAll(buffer.size(), [&](size_t done) {
-    return ::pread(descriptor_, buffer.data() + done, buffer.size() - done,
+    return ::pread(descriptor_, buffer.data() + done,
+                   std::min(buffer.size() - done, kAuxTransactionBytes),
                    static_cast<off_t>(address + done));
   });
   return read ? kOk : kAuxNativeReadFail;
@@ -63,7 +67,8 @@ int32_t DpcdChannel::Read(uint32_t address, std::span<uint8_t> buffer) {
 int32_t DpcdChannel::Write(uint32_t address, std::span<const uint8_t> data) {
   if (!InsideSpace(address, data.size())) return kInvalidParameter;
   const bool written = MoveAll(data.size(), [&](size_t done) {
-    return ::pwrite(descriptor_, data.data() + done, data.size() - done,
+    return ::pwrite(descriptor_, data.data() + done,
+                    std::min(data.size() - done, kAuxTransactionBytes),
                     static_cast<off_t>(address + done));
   });
   return written ? kOk : kAuxNativeWriteFail;

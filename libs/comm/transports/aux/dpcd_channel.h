@@ -2,6 +2,7 @@
 // file offset is the DPCD address and the kernel splits the transfer into AUX transactions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,11 +14,17 @@ namespace vorlik::commlib::aux {
 
 // The DPCD address space: 20 bits.
 inline constexpr uint32_t kDpcdSize = 0x100000;
+// One native AUX transaction carries at most 16 bytes; the kernel cuts longer reads and writes
+// into such transactions and reports how far it got when one fails.
+inline constexpr size_t kAuxTransactionBytes = 16;
+
+// Reading only opens the channel read-only.
+enum class DpcdAccess { ReadOnly, ReadWrite };
 
 class DpcdChannel {
  public:
   // Null, with the code and the reason in *failure, when the device cannot be opened.
-  static std::unique_ptr<DpcdChannel> Open(const std::filesystem::path& device,
+  static std::unique_ptr<DpcdChannel> Open(const std::filesystem::path& device, DpcdAccess access,
                                            OpenFailure* failure);
   ~DpcdChannel();
   DpcdChannel(const DpcdChannel&) = delete;

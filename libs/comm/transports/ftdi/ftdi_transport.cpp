@@ -7,7 +7,6 @@
 
 #include "connection_string.h"
 #include "transports/ftdi/mpsse_i2c.h"
-#include "transports/no_ack_retry.h"
 #include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::ftdi {
@@ -40,10 +39,9 @@ constexpr TransportInfo kInfo{
 
 class FtdiTransport final : public ByteTransport {
  public:
-  FtdiTransport(const FtdiOptions& options, FtdiUsb& usb, std::unique_ptr<FtdiPort> port,
+  FtdiTransport(const FtdiOptions& options, std::unique_ptr<FtdiPort> port,
                 const FtdiDevice& device)
       : options_(options),
-        usb_(usb),
         port_(std::move(port)),
         name_("FTDI " + device.chip + " ftdi:" + std::to_string(options.index) + " interface " +
               std::string(kInterfaces[options.interfaceIndex]) +
@@ -52,20 +50,21 @@ class FtdiTransport final : public ByteTransport {
   const TransportInfo& Info() const override { return kInfo; }
   std::string Describe() const override {
     return name_ + " at " + std::to_string(ClockKiloHertz(ClockDivisor(options_.clockKhz))) +
-           " kHz" + (port_ ? "" : ", unplugged");
+           " kHz";
   }
+  uint32_t NoAckRetries() const override { return options_.retries; }
+  std::string Lost() const override { return lost_; }
 
   int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override {
-    return RetryOnNoAck(options_.retries, [&] { return Transfer(slave, bytes, {}); });
+    return Transfer(slave, bytes, {});
   }
   int32_t WriteRead(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) override {
-    return RetryOnNoAck(options_.retries, [&] { return Transfer(slave, out, in); });
+    return Transfer(slave, out, in);
   }
 
   int32_t SetClockKhz(uint32_t kiloHertz) override {
     if (kiloHertz == 0) return kInvalidParameter;
     options_.clockKhz = kiloHertz;
-    if (!port_) return kOk;  // applied when the device is opened again
     const uint16_t divisor = ClockDivisor(kiloHertz);
     const uint8_t command[] = {mpsse::kSetDivisor, static_cast<uint8_t>(divisor & 0xFF),
                                static_cast<uint8_t>(divisor >> 8)};
@@ -79,7 +78,7 @@ class FtdiTransport final : public ByteTransport {
     uint8_t echo[2] = {};
     if (int32_t result = Exchange(badCommand, echo); result != kOk) return result;
     if (echo[0] != mpsse::kBadCommandReply || echo[1] != mpsse::kBadCommand) {
-      port_.reset();
+      Close("it answered out of step");
       return kFtdiBadCommandTestFail;
     }
     return Send(SetupCommands(ClockDivisor(options_.clockKhz)));
@@ -87,36 +86,38 @@ class FtdiTransport final : public ByteTransport {
 
  private:
   // One I2C transfer: start, address, `out`; when `in` is wanted a repeated start (or the only
-  // start, without `out`), the address for reading and `in`; stop.
+  // start, without `out`), the address for reading and `in`; stop. Nothing is clocked after a
+  // refused address, and no repeated start follows a refused byte (the controller would carry
+  // out the frame at it): each address byte ends its packet, and so does `out` before a read.
   int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) {
-    if (!port_)
-      if (const int32_t result = Reopen(); result != kOk) return result;
+    if (!port_) return kFtdiNoDevice;
     const unsigned hold = HoldRepeats(options_.clockKhz);
     MpsseI2cCommands commands(hold);
     size_t received = 0;
-    // Sends what is collected when a packet is full; a refused byte ends the transfer.
-    auto flushIfFull = [&]() -> int32_t {
-      if (commands.ReplyBytes() < kMaxRepliesPerPacket) return kOk;
+    auto send = [&]() {
       const int32_t result = Run(commands, in, received);
       commands = MpsseI2cCommands(hold);
       return result;
     };
-    auto addByte = [&](uint8_t byte) {
-      commands.WriteByte(byte);
-      return flushIfFull();
-    };
     int32_t result = kOk;
     if (!out.empty() || in.empty()) {
       commands.Start();
-      result = addByte(slave & 0xFE);
-      for (size_t i = 0; result == kOk && i < out.size(); ++i) result = addByte(out[i]);
+      commands.WriteByte(slave & 0xFE);
+      result = send();
+      for (size_t i = 0; result == kOk && i < out.size(); ++i) {
+        commands.WriteByte(out[i]);
+        const bool last = i + 1 == out.size();
+        if (commands.ReplyBytes() >= kMaxRepliesPerPacket || (last && !in.empty()))
+          result = send();
+      }
     }
     if (result == kOk && !in.empty()) {
       commands.Start();
-      result = addByte(slave | 0x01);
+      commands.WriteByte(slave | 0x01);
+      result = send();
       for (size_t i = 0; result == kOk && i < in.size(); ++i) {
         commands.ReadByte(i + 1 < in.size());
-        result = flushIfFull();
+        if (commands.ReplyBytes() >= kMaxRepliesPerPacket) result = send();
       }
     }
     if (!port_) return result;
@@ -132,9 +133,9 @@ class FtdiTransport final : public ByteTransport {
     if (int32_t result = Exchange(commands.Packet(), replies); result != kOk) return result;
     bool acknowledged = true;
     for (size_t i = 0; i < replies.size(); ++i) {
-      if (commands.ReplyIsAcknowledge(i))
+      if (commands.ReplyKind(i) == MpsseI2cCommands::Reply::Acknowledge)
         acknowledged = acknowledged && (replies[i] & 0x01) == 0;
-      else if (received < in.size())
+      else if (commands.ReplyKind(i) == MpsseI2cCommands::Reply::Data && received < in.size())
         in[received++] = replies[i];
     }
     return acknowledged ? kOk : kI2cNoAck;
@@ -143,11 +144,10 @@ class FtdiTransport final : public ByteTransport {
   int32_t Send(std::span<const uint8_t> packet) { return Exchange(packet, {}); }
 
   // Writes a packet and waits, at most the timeout, for exactly `replies.size()` answer bytes.
-  // A device that fails or falls silent is closed: what it might still send would be out of step.
   int32_t Exchange(std::span<const uint8_t> packet, std::span<uint8_t> replies) {
     if (!port_) return kFtdiNoDevice;
     if (port_->Write(packet) < 0) {
-      port_.reset();
+      Close("USB refused a packet: the adapter was unplugged");
       return kFtdiWriteFail;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.timeoutMs);
@@ -155,12 +155,12 @@ class FtdiTransport final : public ByteTransport {
     while (got < replies.size()) {
       const int count = port_->Read(replies.subspan(got));
       if (count < 0) {
-        port_.reset();
+        Close("USB gave no answer: the adapter was unplugged");
         return kFtdiReadFail;
       }
       got += static_cast<size_t>(count);
       if (got < replies.size() && Clock::now() >= deadline) {
-        port_.reset();
+        Close("the chip did not answer within " + std::to_string(options_.timeoutMs) + " ms");
         return kFtdiReadTimeout;
       }
       if (count == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -168,17 +168,17 @@ class FtdiTransport final : public ByteTransport {
     return kOk;
   }
 
-  int32_t Reopen() {
-    OpenFailure failure;
-    port_ = usb_.Open(options_.index, options_.interfaceIndex, options_.timeoutMs, &failure);
-    if (!port_) return kFtdiNoDevice;
-    return Prepare();
+  // What the chip might still send would be out of step: it is closed, and opened afresh by the
+  // reopening transport's next transfer.
+  void Close(std::string why) {
+    port_.reset();
+    lost_ = name_ + " is closed: " + std::move(why);
   }
 
   FtdiOptions options_;
-  FtdiUsb& usb_;
   std::unique_ptr<FtdiPort> port_;
   std::string name_;
+  std::string lost_;
 };
 
 }  // namespace
@@ -216,7 +216,7 @@ std::unique_ptr<ByteTransport> OpenFtdiTransport(const FtdiOptions& options, Ftd
   std::unique_ptr<FtdiPort> port =
       usb.Open(options.index, options.interfaceIndex, options.timeoutMs, failure);
   if (!port) return nullptr;
-  auto transport = std::make_unique<FtdiTransport>(options, usb, std::move(port), device);
+  auto transport = std::make_unique<FtdiTransport>(options, std::move(port), device);
   if (const int32_t result = transport->Prepare(); result != kOk)
     return fail(result, name + " (" + device.chip + ") does not answer in MPSSE mode");
   return transport;

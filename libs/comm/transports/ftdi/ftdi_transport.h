@@ -29,8 +29,8 @@ struct FtdiOptions {
 };
 
 // Opens the device and checks that its MPSSE answers; null, with the code and the reason in
-// *failure, when it can't. A device unplugged later fails the transfer under way and every
-// transfer after it with kFtdiNoDevice until it is back.
+// *failure, when it can't. A device unplugged later fails the transfer under way and is closed
+// (Lost says why); the reopening transport opens it again once it is back.
 std::unique_ptr<ByteTransport> OpenFtdiTransport(const FtdiOptions& options, FtdiUsb& usb,
                                                  OpenFailure* failure);
 

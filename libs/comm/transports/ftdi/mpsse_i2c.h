@@ -1,6 +1,7 @@
 // I2C on an FTDI chip's MPSSE: the command bytes for start, stop, a byte out with its acknowledge
 // read back and a byte in with the master's acknowledge. SCL is ADBUS0, SDA is driven on ADBUS1
-// and read on ADBUS2 (both wired to the bus's SDA line); the pull-ups are the bus's own.
+// and read on ADBUS2 (both wired to the bus's SDA line); the pull-ups are the bus's own. Both
+// lines are open drain: high is the pin let go (its direction), never driven.
 #pragma once
 
 #include <cstddef>
@@ -36,15 +37,16 @@ uint16_t ClockDivisor(uint32_t kiloHertz);
 uint32_t ClockKiloHertz(uint16_t divisor);
 
 // The commands that put a fresh MPSSE into I2C shape: 60 MHz, three-phase, no adaptive clock,
-// no loopback, the divisor, both lines released high.
+// no loopback, the divisor, both lines let go.
 std::vector<uint8_t> SetupCommands(uint16_t divisor);
 
 // One packet of I2C commands. Every byte out answers one byte whose bit 0 is the acknowledge
-// (0: acknowledged), every byte in answers the byte read, in the order they were added.
+// (0: acknowledged), every byte in answers the byte read (and the last one a byte of no use), in
+// the order they were added.
 class MpsseI2cCommands {
  public:
-  // Each line change is held for `holdRepeats` pin commands, which sets the start and stop
-  // timing (one pin command takes about a sixth of a microsecond).
+  // Each line change of a start or stop is held for `holdRepeats` pin commands, which sets their
+  // timing (HoldRepeats).
   explicit MpsseI2cCommands(unsigned holdRepeats);
 
   void Start();  // also a repeated start
@@ -52,21 +54,24 @@ class MpsseI2cCommands {
   void WriteByte(uint8_t byte);
   void ReadByte(bool acknowledge);
 
-  size_t ReplyBytes() const { return replyIsAcknowledge_.size(); }
-  bool ReplyIsAcknowledge(size_t index) const { return replyIsAcknowledge_[index]; }
+  enum class Reply { Acknowledge, Data, Ignored };
+  size_t ReplyBytes() const { return replies_.size(); }
+  Reply ReplyKind(size_t index) const { return replies_[index]; }
   // The commands with the closing send-immediate that makes the chip answer at once.
   std::vector<uint8_t> Packet() const;
 
  private:
-  void Pins(bool scl, bool sda, bool driveSda, unsigned repeats);
+  // Each line low (driven) or high (let go), for `repeats` pin commands.
+  void Pins(bool scl, bool sda, unsigned repeats);
 
   unsigned holdRepeats_;
   std::vector<uint8_t> bytes_;
-  std::vector<bool> replyIsAcknowledge_;
+  std::vector<Reply> replies_;
 };
 
-// Pin commands per line change for an I2C clock: enough for the standard-mode set-up and hold
-// times at 100 kHz, fewer at faster clocks.
+// Pin commands per line change of a start or stop at an I2C clock: enough for the set-up, hold and
+// bus-free times of the bus's mode at the clock the chip makes of it (standard mode's 4.7 us up
+// to 100 kHz, fast mode's 1.3 us up to 400 kHz).
 unsigned HoldRepeats(uint32_t kiloHertz);
 
 }  // namespace vorlik::commlib::ftdi

@@ -12,7 +12,7 @@ namespace vorlik::commlib::i2c_dev {
 namespace {
 
 int Status(int result) {
-  return result < 0 ? -errno : 0;
+  return result < 0 ? -errno : result;
 }
 
 class LinuxKernel final : public I2cDevKernel {
@@ -22,10 +22,7 @@ class LinuxKernel final : public I2cDevKernel {
     return descriptor < 0 ? -errno : descriptor;
   }
   int Functionality(int descriptor, unsigned long* functions) override {
-    return Status(::ioctl(descriptor, I2C_FUNCS, functions));
-  }
-  int SetTimeout(int descriptor, unsigned long tensOfMilliseconds) override {
-    return Status(::ioctl(descriptor, I2C_TIMEOUT, tensOfMilliseconds));
+    return ::ioctl(descriptor, I2C_FUNCS, functions) < 0 ? -errno : 0;
   }
   int Transfer(int descriptor, std::span<i2c_msg> messages) override {
     i2c_rdwr_ioctl_data data{messages.data(), static_cast<__u32>(messages.size())};

@@ -3,26 +3,21 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "connection_string.h"
 #include "transports/i2c_dev/i2c_adapters.h"
-#include "transports/no_ack_retry.h"
 #include "transports/reopening_transport.h"
 
 namespace vorlik::commlib::i2c_dev {
 
 namespace {
 
-// The kernel refuses longer messages (I2C_RDWR checks each against 8192 bytes).
-constexpr size_t kMaxMessageBytes = 8192;
-
 constexpr ParameterInfo kParameters[] = {
     {"bus", "The adapter's number N of /dev/i2c-N (vorlik-cli bus list names them)",
      ParameterKind::Integer, "0", 0, 1023},
     {"retries", "How often a transfer the slave did not acknowledge is repeated",
      ParameterKind::Integer, "2", 0, 10},
-    {"timeout-ms", "The adapter's time limit for one transfer, in milliseconds",
-     ParameterKind::Integer, "1000", 10, 60000},
 };
 
 constexpr TransportInfo kInfo{
@@ -32,15 +27,19 @@ constexpr TransportInfo kInfo{
 class I2cDevTransport final : public ByteTransport {
  public:
   I2cDevTransport(const I2cDevOptions& options, I2cDevKernel& kernel, int descriptor,
-                  std::string description)
+                  std::string device, std::string description)
       : options_(options),
         kernel_(kernel),
         descriptor_(descriptor),
+        device_(std::move(device)),
         description_(std::move(description)) {}
   ~I2cDevTransport() override { kernel_.Close(descriptor_); }
 
   const TransportInfo& Info() const override { return kInfo; }
   std::string Describe() const override { return description_; }
+  size_t MaxMessageBytes() const override { return kMaxMessageBytes; }
+  uint32_t NoAckRetries() const override { return options_.retries; }
+  std::string Lost() const override { return lost_; }
 
   int32_t Write(uint8_t slave, std::span<const uint8_t> bytes) override {
     if (bytes.size() > kMaxMessageBytes) return kInvalidParameter;
@@ -73,19 +72,29 @@ class I2cDevTransport final : public ByteTransport {
     return i2c_msg{static_cast<__u16>(slave >> 1), flags, static_cast<__u16>(length), buffer};
   }
 
+  // Done only when the adapter executed every message: after a partial transfer the bytes of the
+  // read that did not run are whatever the buffer held before.
   int32_t Transfer(std::span<i2c_msg> messages, int32_t failureCode) {
-    return RetryOnNoAck(options_.retries, [&] {
-      const int status = kernel_.Transfer(descriptor_, messages);
-      // Adapters report a refused address with ENXIO, a refused data byte with EREMOTEIO.
-      if (status == -ENXIO || status == -EREMOTEIO) return kI2cNoAck;
-      return status == 0 ? kOk : failureCode;
-    });
+    if (!lost_.empty()) return failureCode;
+    const int status = kernel_.Transfer(descriptor_, messages);
+    if (status == static_cast<int>(messages.size())) return kOk;
+    // Adapters report a refused address with ENXIO, a refused data byte with EREMOTEIO.
+    if (status == -ENXIO || status == -EREMOTEIO) return kI2cNoAck;
+    // A USB adapter pulled out answers ENODEV, or EIO once its node is gone as well.
+    std::error_code ignored;
+    if (status == -ENODEV ||
+        (status == -EIO && !std::filesystem::exists(options_.root / device_.substr(1), ignored)))
+      lost_ = device_ + " is gone (" + std::strerror(-status) +
+              "): the adapter was unplugged or its driver removed";
+    return failureCode;
   }
 
   I2cDevOptions options_;
   I2cDevKernel& kernel_;
   int descriptor_;
+  std::string device_;  // "/dev/i2c-3"
   std::string description_;
+  std::string lost_;
 };
 
 std::string OpenProblem(int status, const std::string& device, bool adapterKnown) {
@@ -96,6 +105,9 @@ std::string OpenProblem(int status, const std::string& device, bool adapterKnown
                  : "no " + device +
                        ": the kernel has no such I2C adapter "
                        "(vorlik-cli bus list shows those there are)";
+    case ENXIO:
+    case ENODEV:
+      return "no adapter behind " + device + ": it was unplugged or its driver removed";
     case EACCES:
     case EPERM:
       return "no permission to open " + device +
@@ -133,10 +145,10 @@ std::unique_ptr<ByteTransport> OpenI2cDevTransport(const I2cDevOptions& options,
                                  " cannot do plain I2C transfers (only SMBus commands): "
                                  "choose another adapter");
   }
-  // Without its own limit an adapter waits as long as its driver likes; the kernel counts in
-  // hundredths of a second.
-  kernel.SetTimeout(descriptor, (options.timeoutMs + 9) / 10);
-  return std::make_unique<I2cDevTransport>(options, kernel, descriptor, "i2c-dev " + named);
+  // The adapter's own timeout (I2C_TIMEOUT) is left alone: it holds for every user of the
+  // adapter, kernel drivers included, and outlives the program.
+  return std::make_unique<I2cDevTransport>(options, kernel, descriptor, device,
+                                           "i2c-dev " + named);
 }
 
 std::unique_ptr<ByteTransport> CreateI2cDevTransport(std::string_view parameters,
@@ -147,11 +159,11 @@ std::unique_ptr<ByteTransport> CreateI2cDevTransport(std::string_view parameters
   I2cDevOptions options;
   options.bus = IntegerParameter(*values, "bus");
   options.retries = IntegerParameter(*values, "retries");
-  options.timeoutMs = IntegerParameter(*values, "timeout-ms");
   return std::make_unique<ReopeningTransport>(
       kInfo, "i2c-dev:" + std::to_string(options.bus), [options](OpenFailure* failure) {
         return OpenI2cDevTransport(options, LinuxI2cDevKernel(), failure);
-      });
+      },
+      kMaxMessageBytes);
 }
 
 }  // namespace vorlik::commlib::i2c_dev

@@ -1,5 +1,6 @@
 // The i2c-dev transport: a kernel I2C adapter through /dev/i2c-N, every transfer one I2C_RDWR
-// call (a write, or a write and a read joined by a repeated start). The "GFXI2C" comm type uses
+// call (a write, or a write and a read joined by a repeated start) of messages of at most 8192
+// bytes. How long a transfer may take is the adapter driver's to say (docs/hardware.md). The "GFXI2C" comm type uses
 // it; the AUX transport runs its I2C over AUX through it too.
 #pragma once
 
@@ -16,7 +17,7 @@
 namespace vorlik::commlib::i2c_dev {
 
 const TransportInfo& I2cDevTransportInfo();
-// "i2c-dev:3,retries=2,timeout-ms=1000"; null, with the reason in *error, when the parameters are
+// "i2c-dev:3,retries=2"; null, with the reason in *error, when the parameters are
 // wrong. An adapter that cannot be used yet is opened again on every transfer
 // (reopening_transport.h).
 std::unique_ptr<ByteTransport> CreateI2cDevTransport(std::string_view parameters,
@@ -34,8 +35,7 @@ inline constexpr I2cDevResultCodes kGraphicsI2cCodes{kGraphicsI2cInitFail, kGrap
 
 struct I2cDevOptions {
   unsigned bus = 0;
-  uint32_t retries = 2;       // repeats of a transfer the slave did not acknowledge
-  uint32_t timeoutMs = 1000;  // the adapter's limit for one transfer
+  uint32_t retries = 2;  // repeats of a transfer the slave did not acknowledge, where safe
   I2cDevResultCodes codes = kGraphicsI2cCodes;
   std::filesystem::path root = "/";  // where /dev and /sys are
 };

@@ -1,6 +1,7 @@
 #include "sim_transport.h"
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "bus_timing.h"
@@ -45,6 +46,10 @@ constexpr ParameterInfo kParameters[] = {
      ParameterKind::Choice, "none", 0, 0, kFaultNames},
     {"timeout-ms", "how long a transfer waits for a slave holding the clock",
      ParameterKind::Integer, "100", 0, 60'000},
+    {"message-bytes",
+     "the longest message one transfer may carry each way, as on a real bus (8192 on i2c-dev); "
+     "0: any",
+     ParameterKind::Integer, "0", 0, 1'000'000},
 };
 
 constexpr TransportInfo kInfo{"sim", "Simulated monitor", kParameters};
@@ -52,16 +57,18 @@ constexpr TransportInfo kInfo{"sim", "Simulated monitor", kParameters};
 class SimTransport final : public ByteTransport {
  public:
   SimTransport(std::unique_ptr<SimSlaveBus> bus, BusTiming timing, BusFault fault,
-               uint32_t timeoutMilliseconds, std::string connection)
+               uint32_t timeoutMilliseconds, size_t maxMessageBytes, std::string connection)
       : bus_(std::move(bus)),
         timing_(timing),
         fault_(fault),
         timeout_(timeoutMilliseconds),
+        maxMessageBytes_(maxMessageBytes),
         connection_(std::move(connection)) {}
 
   const TransportInfo& Info() const override { return kInfo; }
   std::string Describe() const override { return "Simulated monitor (" + connection_ + ")"; }
   bool IsSimulated() const override { return true; }
+  size_t MaxMessageBytes() const override { return maxMessageBytes_; }
   int32_t PowerCycle() override { return bus_->PowerCycle(); }
 
   int32_t SetClockKhz(uint32_t kiloHertz) override {
@@ -80,6 +87,7 @@ class SimTransport final : public ByteTransport {
 
  private:
   int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in, bool reads) {
+    if (out.size() > maxMessageBytes_ || in.size() > maxMessageBytes_) return kInvalidParameter;
     if (fault_ == BusFault::StuckBusy) {
       std::this_thread::sleep_for(std::chrono::milliseconds(timeout_));
       return kI2cPollingError;
@@ -120,6 +128,7 @@ class SimTransport final : public ByteTransport {
   BusTiming timing_;
   BusFault fault_;
   uint32_t timeout_;
+  size_t maxMessageBytes_;
   std::string connection_;
   uint64_t clocks_ = 0;  // of the transfer under way
   uint64_t bytes_ = 0;
@@ -150,9 +159,11 @@ std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, s
   std::string connection = "sim:" + std::to_string(setup.chip);
   if (setup.secondChip != 0) connection += ",chip2=" + std::to_string(setup.secondChip);
   if (setup.secondBehindMaster) connection += ",chip2-at=master";
-  return std::make_unique<SimTransport>(std::move(bus), timing, fault,
-                                        IntegerParameter(*values, "timeout-ms"),
-                                        std::move(connection));
+  const uint32_t messageBytes = IntegerParameter(*values, "message-bytes");
+  return std::make_unique<SimTransport>(
+      std::move(bus), timing, fault, IntegerParameter(*values, "timeout-ms"),
+      messageBytes == 0 ? std::numeric_limits<size_t>::max() : messageBytes,
+      std::move(connection));
 }
 
 }  // namespace vorlik::commlib::sim
