@@ -42,22 +42,21 @@ std::vector<uint8_t> PageSelection(const regdesk::ScalerInfo& info, const std::s
   return selection;
 }
 
-// The failing registers as the check window's grid lists them, then the totals.
+// The failing registers as the check window's grid lists them, then the check's closing line
+// and, apart from the reserve check, the number of registers left to a person on a line of its
+// own.
 void PrintOutcome(CheckKind kind, const regdesk::CheckOutcome& outcome) {
   if (kind == CheckKind::kReserve) {
     for (const auto& e : outcome.results) std::cout << regdesk::kReserveReadSheet << '\t' << e.key << '\n';
     for (const auto& e : outcome.writes) std::cout << regdesk::kReserveWriteSheet << '\t' << e.key << '\n';
-    std::cout << "Total count: " << outcome.total << ", " << regdesk::kReserveReadSheet << ": "
-              << outcome.results.size() << ", " << regdesk::kReserveWriteSheet << ": "
-              << outcome.writes.size() << '\n';
+    std::cout << regdesk::TotalsLine(kind, outcome) << '\n';
     return;
   }
   for (const auto& e : outcome.results)
     std::cout << e.key << '\t' << e.bits << '\t' << e.expected << '\t' << e.read << '\n';
-  std::cout << "Total count: " << outcome.total << ", "
-            << (kind == CheckKind::kDefault ? "Different count: " : "Error count: ")
-            << (kind == CheckKind::kDefault ? outcome.differences : outcome.errors)
-            << ", Manually: " << outcome.manual.size() << '\n';
+  std::cout << regdesk::TotalsLine(kind, outcome) << '\n' << regdesk::ManualCountLine(outcome) << '\n';
+  if (const std::string skipped = regdesk::NotCheckedLine(outcome); !skipped.empty())
+    std::cout << skipped << '\n';
 }
 
 // `check --json`: the failing registers (reserve: both lists), the registers left to a person,
@@ -205,7 +204,11 @@ void AddRegCheckCommand(CLI::App& parent, CommandContext& context) {
       "reserve (reserved bits read 0 and cannot be written to 1). Prints one line per failing "
       "register, tab-separated: key, bits, expected and read value (reserve: the list, "
       "ReserveErrorR or ReserveErrorW, and the key), then the line \"Total count: N, Error "
-      "count: N, Manually: N\" (default: \"Different count\"; reserve: the two list sizes). "
+      "count: N\" (default: \"Different count\"; reserve: the two list sizes) and, but for "
+      "reserve, \"Manually: N\" on a line of its own (a default check of some --pages then says "
+      "\"Not checked: N\" for the records of the pages it did not read). A record beyond the "
+      "controller's description (an index past its port, a range past its page) makes the check "
+      "refuse the file before it touches the device, naming the record. "
       "Registers the check leaves to a person (read-only, write-only, listed in the "
       "controller's RegCheck/*CheckManually.TXT) go to the report's \"Manually\" sheet. The "
       "exit status is 1 when the check finds anything or fails on the device, or when the "

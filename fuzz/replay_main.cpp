@@ -1,8 +1,10 @@
 // The fuzz targets in an ordinary build: each runs once over the empty input and every seed it
 // is given, so a target that no longer compiles or a seed that crashes is found by every test
 // run, not only by the fuzzing campaign.
-//   TARGET [PATH...]    PATH: a folder of seed files, or a file of hexadecimal seeds, one a line
-//                       (blanks ignored, # starts a comment); a path that is not there is skipped.
+//   TARGET PATH...    PATH: a folder of seed files, or a file of hexadecimal seeds, one a line
+//                     (blanks ignored, # starts a comment).
+// A path that is not there, or that holds no seed, fails the run (exit status 1), and so does a
+// run without any: a renamed seed folder must not leave a target replaying the empty input alone.
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -54,20 +56,35 @@ size_t RunHexSeeds(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   Run("");
-  size_t count = 1;
+  size_t count = 0;
+  bool whole = true;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path path(argv[i]);
     std::error_code error;
+    size_t seeds = 0;
     if (std::filesystem::is_directory(path, error)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
         if (entry.is_regular_file()) {
           Run(FileBytes(entry.path()));
-          ++count;
+          ++seeds;
         }
     } else if (std::filesystem::is_regular_file(path, error)) {
-      count += RunHexSeeds(path);
+      seeds = RunHexSeeds(path);
+    } else {
+      std::cerr << argv[0] << ": no seeds at " << path.string() << '\n';
+      whole = false;
+      continue;
     }
+    if (seeds == 0) {
+      std::cerr << argv[0] << ": " << path.string() << " holds no seed\n";
+      whole = false;
+    }
+    count += seeds;
   }
-  std::cout << argv[0] << ": " << count << " inputs\n";
-  return 0;
+  if (count == 0) {
+    std::cerr << argv[0] << ": no seed replayed\n";
+    return 1;
+  }
+  std::cout << argv[0] << ": " << count << " seeds and the empty input\n";
+  return whole ? 0 : 1;
 }

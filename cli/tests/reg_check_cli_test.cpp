@@ -1,13 +1,18 @@
 // vorlik-cli reg check end to end on the simulated monitor: each check on controller 65 prints
 // the planted faults of its kind and fails, writes its workbook on request, and refuses damaged
 // information files.
+#include <fcntl.h>
 #include <gmock/gmock.h>
-
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_test_fixture.h"
@@ -36,18 +41,22 @@ size_t Planted(datagen::FaultKind kind) {
 TEST_F(CliTest, DummyCheckPrintsTheStuckBitsAndWritesTheReport) {
   const CliRun run = Run("--chip 65 reg check dummy -o r.xlsx");
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_THAT(lines.back(), ::testing::StartsWith("Total count: "));
-  EXPECT_THAT(lines.back(), HasSubstr(", Error count: " + std::to_string(lines.size() - 1)));
-  for (size_t k = 0; k + 1 < lines.size(); ++k)
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  // The closing line exactly as the check writes it, the manual count on a line of its own.
+  EXPECT_THAT(lines.back(), ::testing::MatchesRegex("Manually: [1-9][0-9]*"));
+  lines.pop_back();
+  EXPECT_THAT(lines.back(), ::testing::MatchesRegex("Total count: [1-9][0-9]*, Error count: " +
+                                                    std::to_string(lines.size() - 1)));
+  lines.pop_back();  // one line per failure is left
+  for (size_t k = 0; k < lines.size(); ++k)
     EXPECT_THAT(lines[k], ::testing::MatchesRegex("0x[0-9A-F]{4}\t[0-9 :]+\t[^\t]+\t[^\t]+"));
   const auto sheets = spreadsheet::testing::PeekWorkbook((folder_ / "r.xlsx").string());
   ASSERT_TRUE(sheets);
   ASSERT_EQ(sheets->size(), 3u);
   EXPECT_EQ((*sheets)[1].name, "DummyCheck");
   EXPECT_EQ((*sheets)[2].name, "Manually");
-  EXPECT_EQ((*sheets)[1].LastRow(), static_cast<int>(lines.size()));  // header + one per failure
+  EXPECT_EQ((*sheets)[1].LastRow(), static_cast<int>(lines.size() + 1));  // header + failures
   EXPECT_EQ((*sheets)[1].cells.at({1, 6}).text, "已确认");
   EXPECT_EQ((*sheets)[1].cells.at({2, 1}).text, lines[0].substr(0, 6));
   EXPECT_GT((*sheets)[2].LastRow(), 1);
@@ -56,7 +65,7 @@ TEST_F(CliTest, DummyCheckPrintsTheStuckBitsAndWritesTheReport) {
   const CliRun shown = Run("report show r.xlsx --sheet DummyCheck");
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   const std::vector<std::string> rows = Lines(shown.out);
-  ASSERT_EQ(rows.size(), lines.size() + 1);
+  ASSERT_EQ(rows.size(), lines.size() + 2);
   EXPECT_EQ(rows[0], "[DummyCheck]");
   EXPECT_EQ(rows[1], "Addr\tBits\tWrite\tRead\tPIC\t已确认\tComments");
   EXPECT_EQ(rows[2].substr(0, rows[2].find('\t')), lines[0].substr(0, 6));
@@ -78,9 +87,12 @@ TEST_F(CliTest, CheckAtTheTopIsTheRegisterCheck) {
 TEST_F(CliTest, DefaultAndReserveChecksFindTheirFaults) {
   const CliRun byDefault = Run("--chip 65 reg check default");
   EXPECT_EQ(byDefault.exitCode, 1) << byDefault.err;
-  EXPECT_EQ(Lines(byDefault.out).size(), Planted(datagen::FaultKind::WrongReset) + 1);
-  EXPECT_THAT(byDefault.out, HasSubstr("Different count: " +
-                                       std::to_string(Planted(datagen::FaultKind::WrongReset))));
+  const std::vector<std::string> defaultLines = Lines(byDefault.out);
+  ASSERT_EQ(defaultLines.size(), Planted(datagen::FaultKind::WrongReset) + 2);
+  EXPECT_THAT(defaultLines[defaultLines.size() - 2],
+              ::testing::MatchesRegex("Total count: [0-9]+, Different count: " +
+                                      std::to_string(Planted(datagen::FaultKind::WrongReset))));
+  EXPECT_THAT(defaultLines.back(), ::testing::MatchesRegex("Manually: [0-9]+"));
   const CliRun reserve = Run("--chip 65 reg check reserve -o r.xlsx");
   EXPECT_EQ(reserve.exitCode, 1) << reserve.err;
   const std::vector<std::string> lines = Lines(reserve.out);
@@ -166,6 +178,81 @@ TEST_F(CliTest, DamagedInformationFilesAreRefused) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("Default reg file does't exist!"));
   EXPECT_EQ(Run("--chip 65 reg check frob").exitCode, 2);
+}
+
+// Runs vorlik-cli in the test's folder, sends it Ctrl-C (SIGINT) after `interruptAfter` and waits
+// up to `deadline` for it to end; a program still running then is killed and the run has no
+// exit code.
+struct InterruptedRun {
+  int exitCode = -1;
+  bool endedInTime = false;
+  std::string err;
+};
+
+class InterruptedCheckTest : public CliTest {
+ protected:
+  InterruptedRun RunInterrupted(std::vector<std::string> arguments,
+                                std::chrono::milliseconds interruptAfter) {
+    const std::string errPath = (folder_ / "stderr").string();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int null = open("/dev/null", O_RDWR);
+      const std::string program = programFolder_ + "vorlik-cli";
+      const std::string state = (folder_ / "sim.state").string();
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (auto& a : arguments) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      if (err >= 0 && null >= 0 && dup2(null, 0) == 0 && dup2(null, 1) == 1 && dup2(err, 2) == 2 &&
+          chdir(folder_.c_str()) == 0 && setenv("VORLIK_SIM_STATE", state.c_str(), 1) == 0)
+        execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    InterruptedRun run;
+    if (child < 0) return run;
+    std::this_thread::sleep_for(interruptAfter);
+    kill(child, SIGINT);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        run.err = ReadAll(errPath);
+        return run;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.endedInTime = true;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.err = ReadAll(errPath);
+    return run;
+  }
+};
+
+// One record on chip 65's command-selected port 0x0361 (32 indexes) with index 0xFFFFFFFF: the
+// check used to read the port for ever and not hear Ctrl-C. Now the file is refused at once.
+TEST_F(InterruptedCheckTest, TheCraftedReserveFileIsRefusedAndNeverRunsOn) {
+  const InterruptedRun run =
+      RunInterrupted({"--chip", "65", "reg", "check", "reserve", "--info",
+                      VORLIK_CHECK_FIXTURES "reserve_runaway_index.bin"},
+                     std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.endedInTime) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("Record 1 of the register information file (type 2, address "
+                                 "0x0361, sub-address 0xFFFFFFFF)"));
+  EXPECT_THAT(run.err, HasSubstr("the 32 indexes of port 0x0361"));
+  EXPECT_THAT(run.err, HasSubstr("Out of port range! ErrorCode:0x20E"));
+}
+
+// On a slow bus the installed reserve check takes long; Ctrl-C cancels it as it does a Read All.
+TEST_F(InterruptedCheckTest, CtrlCCancelsAReserveCheck) {
+  const InterruptedRun run = RunInterrupted(
+      {"--chip", "65", "--sim", "delay-us=300", "reg", "check", "reserve"},
+      std::chrono::milliseconds(800));
+  ASSERT_TRUE(run.endedInTime) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("User cancel! ErrorCode:0x20C"));
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
     }
     std::string used = EncodeState(*model, reset, device.State());
     WriteSeed(root / "state_file_fuzzer", stem + "_used.txt", pick + used);
+    // What another process appends: the lines of its changes, whole and with the last cut short.
+    const std::string changes = StateLines(*model, reset, device.State());
+    WriteSeed(root / "state_refresh_fuzzer", stem + "_changes.txt", pick + changes);
+    WriteSeed(root / "state_refresh_fuzzer", stem + "_half_line.txt",
+              pick + changes.substr(0, changes.size() - changes.size() / 3));
     // An older file: the register, port and EEPROM lines under the version 2 header.
     std::string older;
     for (size_t start = used.find('\n') + 1; start < used.size();) {

@@ -17,12 +17,23 @@ inline constexpr char kInfoFileFilter[] = ".bin |*.bin||";
 // The grid's header row: "Addr", "Valid bits" (dummy, DDR, reserve) or "Addr", "Bits", "Read",
 // "Default", "PIC" (default check).
 std::vector<std::string_view> CheckGridColumns(CheckKind kind);
-// The grid row of a result entry, in the columns above.
-std::vector<std::string> CheckGridRow(CheckKind kind, const CheckEntry& entry);
+// A row of the grid: its cells in the columns above; a failing row's bits cell is drawn red.
+struct CheckGridRow {
+  std::vector<std::string> cells;
+  bool failed = false;
+  bool operator==(const CheckGridRow&) const = default;
+};
 
-// The grid's rows after a run, finished or not: one per failing register. The reserve check lists
-// ReserveErrorR, then ReserveErrorW, each row naming its list in the second column.
-std::vector<std::vector<std::string>> CheckGridRows(CheckKind kind, const CheckOutcome& outcome);
+// The grid's rows after a run, finished or not: every record the dummy, default and DDR checks
+// tested (the default check's "Read" column "%02X" of the value read), or with `failingOnly` the
+// failing ones alone. The reserve check lists ReserveErrorR, then ReserveErrorW, each row naming
+// its list in the second column.
+std::vector<CheckGridRow> CheckGridRows(CheckKind kind, const CheckOutcome& outcome,
+                                        bool failingOnly);
+// "Total count:" after a run: the records of the file, and how many the default check did not
+// check because their pages were not read, as "N (M not checked)".
+std::string TotalCountText(const CheckOutcome& outcome);
+
 // The number beside the count label the check shows: its errors (dummy, DDR), its differences
 // (default), or the entries of both lists (reserve).
 int CheckFailureCount(CheckKind kind, const CheckOutcome& outcome);
@@ -44,6 +55,10 @@ struct CheckChoice {
 // Choosing another check clears the file (a file of one check does not suit another); true when
 // the choice changed, so the window clears its path edit and count labels.
 bool ChooseCheck(CheckChoice& choice, CheckKind kind);
+
+// The information file the window shows: the one chosen, or, while none is, the current
+// controller's own file of the check (in `controllerFolder`) when it exists.
+std::string PreselectedInfoFile(const CheckChoice& choice, const std::string& controllerFolder);
 
 // The check kind a stored "enumRegCheckType" stands for; the default check for a value out of
 // range.

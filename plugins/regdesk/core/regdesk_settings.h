@@ -24,6 +24,7 @@ struct RegDeskSettings {
   int32_t readReserve = 0;                // bReadReserve
   int32_t regCheckType = 1;               // enumRegCheckType
   std::string dummyInfoOrDefaultRegPath;  // strDummyInfoOrDefaultRegPath
+  int32_t checkFailingOnly = 0;           // bCheckFailingOnly: the check grid lists failures alone
 
   RegDeskSettings() { pageSelect.fill(1); }
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,8 +54,20 @@ struct CheckEntry {
   bool operator==(const CheckEntry&) const = default;
 };
 
+// One record a check tested, as the check window's grid shows it.
+struct CheckRow {
+  std::string key;
+  std::string bits;
+  std::string read;      // the default check: "%02X" of the value read, empty when none was
+  std::string expected;  // the default check: the reset value in bit-text form
+  bool failed = false;   // drawn red
+  bool operator==(const CheckRow&) const = default;
+};
+
 // What a check produced.
 struct CheckOutcome {
+  std::vector<CheckRow> rows;       // every record the dummy, default and DDR checks tested
+  int notChecked = 0;               // the default check: records of pages it did not read
   std::vector<CheckEntry> results;  // failing registers; the reserve check: ReserveErrorR
   std::vector<CheckEntry> writes;   // the reserve check: ReserveErrorW
   std::vector<CheckEntry> manual;   // entries of the manual list no record matched, and the
@@ -77,6 +90,16 @@ uint8_t FieldMask(uint8_t msb, uint8_t lsb);
 std::string FieldValueText(uint8_t byteValue, uint8_t msb, uint8_t lsb);
 // The key of a record in a check, by its type; empty for a type without a key in that check.
 std::string CheckKey(const CheckRecord& record, CheckKind kind);
+
+// The closing line of a check's text: "Total count: %d, Error count: %d" (dummy, DDR), "Total
+// count: %d, Different count: %d" (default), "Total count: %d, ReserveErrorR: %d, ReserveErrorW:
+// %d" (reserve).
+std::string TotalsLine(CheckKind kind, const CheckOutcome& outcome);
+// "Manually: %d": the entries left to a person, on a line of their own.
+std::string ManualCountLine(const CheckOutcome& outcome);
+// "Not checked: %d (records of pages that were not read)" when the default check passed records
+// over; empty otherwise.
+std::string NotCheckedLine(const CheckOutcome& outcome);
 
 // A manual-check file: "KEY, BITS" lines (trimmed, beginning with "0x", cut after 255 bytes);
 // other lines are ignored. A file that is missing, not a regular file or larger than
@@ -102,7 +125,24 @@ using SavedRegisters = std::map<uint16_t, uint8_t>;
 // of 0x6101 set. The registers are read first into `saved` when given.
 int32_t PrepareGatedControllers(const RegisterAccess& access, SavedRegisters* saved);
 
-// The checks on the worker. Each returns 0, the device error that ended it, or kResultUserCancel.
+// A file whose record reaches beyond what the description allows (an index past its port's
+// length, a page past its port's pages, a range past its page, an OSD entry byte past the third,
+// a window address past 20 bits or a window range of more than 256 addresses): the check refuses
+// the whole file before it touches the device. "Out of port range!"
+inline constexpr int32_t kResultRecordOutOfRange = 0x020E;
+inline constexpr uint32_t kMaxWindowRange = 256;
+
+// The message refusing a file for its first record beyond the description, naming that record by
+// its position (counting from 1) and fields and saying what the description allows; none when
+// every record stays within it. Records the check passes over (a port the description lacks, the
+// addresses it only counts) are not examined.
+std::optional<std::string> RecordBeyondDescription(const ScalerInfo& info, CheckKind kind,
+                                                   std::span<const CheckRecord> records);
+std::optional<std::string> RecordBeyondDescription(const ScalerInfo& info,
+                                                   std::span<const ReserveRecord> records);
+
+// The checks on the worker. Each returns 0, the device error that ended it, kResultUserCancel, or
+// kResultRecordOutOfRange after showing RecordBeyondDescription's message.
 int32_t RunDummyCheck(const CheckContext& context, const std::vector<CheckRecord>& records,
                       CheckOutcome& outcome);
 int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>& records,

@@ -73,6 +73,7 @@ class RegisterSession {
   bool SaveSettings() const;
   // The check window's choice: "enumRegCheckType" and "strDummyInfoOrDefaultRegPath".
   void SetRegCheck(int32_t checkType, const std::string& infoPath);
+  void SetCheckFailingOnly(bool on) { settings_.checkFailingOnly = on ? 1 : 0; }
   // Where the program's outside libraries are, ending in "/".
   const std::string& ProgramFolder() const { return programFolder_; }
 

@@ -19,6 +19,8 @@ using platform::MakeControl;
 
 constexpr uint32_t kGridId = 1016;
 constexpr int kKeyColumnWidth = 100;
+// The default check's other four columns, narrow enough that "PIC" is whole in the dialog.
+constexpr int kDefaultColumnWidths[] = {60, 50, 70, 80};
 constexpr uint32_t kFailedRed = 255;
 
 // The radio buttons in the order of the checks.
@@ -51,6 +53,9 @@ CheckWindow::CheckWindow(QWidget* parent, QWidget* host, RegisterSession& sessio
             [this, k] { SelectCheck(static_cast<CheckKind>(k)); });
   }
   auto* check = MakeControl<QPushButton>(this, 1076, "Check");
+  failingOnly_ = new QCheckBox("Failing only", this);
+  failingOnly_->setObjectName("failingOnly");
+  failingOnly_->setChecked(session_.Settings().checkFailingOnly != 0);
   grid_ = new grid::CDLXGrid(this);
   grid_->setObjectName(QString::number(kGridId));
   total_ = MakeControl<QLabel>(this, 1077, "0");
@@ -71,6 +76,7 @@ CheckWindow::CheckWindow(QWidget* parent, QWidget* host, RegisterSession& sessio
   counts->addWidget(differentLabel_);
   counts->addWidget(differences_);
   counts->addStretch();
+  counts->addWidget(failingOnly_);
   auto* run = new QHBoxLayout;
   run->addWidget(options, 1);
   run->addWidget(check, 0, Qt::AlignBottom);
@@ -84,6 +90,7 @@ CheckWindow::CheckWindow(QWidget* parent, QWidget* host, RegisterSession& sessio
 
   connect(choose, &QPushButton::clicked, this, &CheckWindow::ChooseFile);
   connect(check, &QPushButton::clicked, this, &CheckWindow::Check);
+  connect(failingOnly_, &QCheckBox::toggled, this, &CheckWindow::ShowFailingOnly);
   ShowChoice();
   ResetGrid(Choice().kind);
 }
@@ -97,8 +104,19 @@ void CheckWindow::StoreChoice(const CheckChoice& choice) {
   session_.SetRegCheck(static_cast<int32_t>(choice.kind), choice.path);
 }
 
+void CheckWindow::showEvent(QShowEvent* event) {
+  // The controller may have been identified since: its own file is preselected now.
+  ShowChoice();
+  QDialog::showEvent(event);
+}
+
 void CheckWindow::ShowChoice() {
-  const CheckChoice choice = Choice();
+  CheckChoice choice = Choice();
+  if (const std::string preselected = PreselectedInfoFile(choice, session_.DatabaseFolder());
+      preselected != choice.path) {
+    choice.path = preselected;
+    StoreChoice(choice);
+  }
   kinds_[static_cast<size_t>(choice.kind)]->setChecked(true);
   path_->setText(QString::fromStdString(choice.path));
   errorLabel_->setVisible(ShowsErrorCount(choice.kind));
@@ -112,6 +130,9 @@ void CheckWindow::SelectCheck(CheckKind kind) {
   if (!ChooseCheck(choice, kind)) return;
   StoreChoice(choice);
   for (QLabel* count : {total_, errors_, differences_}) count->setText("0");
+  // The last run's rows belong to the other check's columns.
+  showsRun_ = false;
+  ResetGrid(kind);
   ShowChoice();
 }
 
@@ -142,7 +163,17 @@ void CheckWindow::ResetGrid(CheckKind kind) {
   for (size_t col = 0; col < columns.size(); ++col)
     grid_->SetCellText(0, static_cast<int32_t>(col), Text(columns[col]));
   grid_->SetColWidth(0, kKeyColumnWidth);
+  if (kind == CheckKind::kDefault)
+    for (size_t col = 1; col < columns.size(); ++col)
+      grid_->SetColWidth(static_cast<int32_t>(col), kDefaultColumnWidths[col - 1]);
   grid_->Refresh();
+}
+
+void CheckWindow::ShowFailingOnly(bool on) {
+  session_.SetCheckFailingOnly(on);
+  if (!showsRun_) return;
+  ResetGrid(shownKind_);
+  ShowOutcome();
 }
 
 void CheckWindow::Check() {
@@ -162,7 +193,10 @@ void CheckWindow::Check() {
   CheckOutcome outcome;
   RunChecked(*comm, input, outcome);
   // What a cancelled or failed run found so far is shown too.
-  ShowOutcome(choice.kind, outcome);
+  shownKind_ = choice.kind;
+  shown_ = std::move(outcome);
+  showsRun_ = true;
+  ShowOutcome();
 }
 
 int32_t CheckWindow::RunChecked(CLxComm& comm, const CheckInput& input, CheckOutcome& outcome) {
@@ -219,16 +253,18 @@ int32_t CheckWindow::RunInProgress(CLxComm& comm, const CheckInput& input,
   });
 }
 
-void CheckWindow::ShowOutcome(CheckKind kind, const CheckOutcome& outcome) {
-  for (const std::vector<std::string>& cells : CheckGridRows(kind, outcome)) {
-    const int32_t row = grid_->AddRow(QString::fromStdString(cells[0]));
-    for (size_t col = 1; col < cells.size(); ++col)
-      grid_->SetCellText(row, static_cast<int32_t>(col), QString::fromStdString(cells[col]));
-    grid_->SetCellColor(row, 1, kFailedRed);
+void CheckWindow::ShowOutcome() {
+  for (const CheckGridRow& row : CheckGridRows(shownKind_, shown_, failingOnly_->isChecked())) {
+    const int32_t at = grid_->AddRow(QString::fromStdString(row.cells[0]));
+    for (size_t col = 1; col < row.cells.size(); ++col)
+      grid_->SetCellText(at, static_cast<int32_t>(col), QString::fromStdString(row.cells[col]));
+    if (row.failed) grid_->SetCellColor(at, 1, kFailedRed);
   }
   grid_->Refresh();
-  const QString failures = QString::number(CheckFailureCount(kind, outcome));
-  (ShowsErrorCount(kind) ? errors_ : differences_)->setText(failures);
+  if (shown_.total > 0 || shown_.complete)
+    total_->setText(QString::fromStdString(TotalCountText(shown_)));
+  const QString failures = QString::number(CheckFailureCount(shownKind_, shown_));
+  (ShowsErrorCount(shownKind_) ? errors_ : differences_)->setText(failures);
 }
 
 }  // namespace vorlik::regdesk

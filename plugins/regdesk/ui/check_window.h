@@ -1,10 +1,12 @@
 // The check window (dialog 1020 "Check"): modeless, made with the register page and shown by its
-// "CheckReg" button. It takes a register information file and one of the four checks, runs the
-// check in the progress window, lists the failing registers with the counts, and offers the
-// report at the end of a run that visited every record. Its choice lives in the session's
-// settings ("enumRegCheckType", "strDummyInfoOrDefaultRegPath").
+// "CheckReg" button. It takes a register information file (the controller's own preselected
+// while none is chosen) and one of the four checks, runs the check in the progress window, lists
+// every tested register, failing ones red (or, with "Failing only", those alone), with the counts,
+// and offers the report at the end of a run that visited every record. Its choice lives in the
+// session's settings ("enumRegCheckType", "strDummyInfoOrDefaultRegPath", "bCheckFailingOnly").
 #pragma once
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,13 +36,17 @@ class CheckWindow : public QDialog {
   void ChooseFile();
   void SelectCheck(CheckKind kind);
   void Check();
+  void ShowFailingOnly(bool on);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   CheckChoice Choice() const;
   void StoreChoice(const CheckChoice& choice);
   void ShowChoice();
   void ResetGrid(CheckKind kind);
-  void ShowOutcome(CheckKind kind, const CheckOutcome& outcome);
+  void ShowOutcome();
   // The check on the worker; the default check's preparation and page choice around it.
   int32_t RunChecked(CLxComm& comm, const CheckInput& input, CheckOutcome& outcome);
   int32_t RunDefault(CLxComm& comm, const CheckInput& input, CheckOutcome& outcome);
@@ -57,9 +63,14 @@ class CheckWindow : public QDialog {
   HostResults results_;
 
   QLineEdit* path_;
+  QCheckBox* failingOnly_;
   std::array<QRadioButton*, 4> kinds_{};
   grid::CDLXGrid* grid_;
   QLabel *total_, *errorLabel_, *errors_, *differentLabel_, *differences_;
+  // The last run, shown again when "Failing only" changes.
+  CheckKind shownKind_ = CheckKind::kDefault;
+  CheckOutcome shown_;
+  bool showsRun_ = false;
 };
 
 }  // namespace vorlik::regdesk

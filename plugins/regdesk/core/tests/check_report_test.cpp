@@ -145,6 +145,11 @@ TEST_F(CheckReportTest, ReserveReportHasTwoSheetsOfFourColumns) {
   EXPECT_EQ((*sheets)[2].Row(1, 4), header);  // no entries: the header alone
   EXPECT_EQ((*sheets)[2].LastRow(), 1);
   EXPECT_NEAR(std::stod((*sheets)[1].widths.at(4)), 30.71, 0.01);
+  // The font and text format cover the four columns, not the ten of the other reports.
+  for (int row : {1, 2, 11}) {
+    EXPECT_EQ((*sheets)[1].cells.at({row, 4}).fontName, "微软雅黑") << row;
+    EXPECT_FALSE((*sheets)[1].cells.contains({row, 5})) << row;
+  }
   EXPECT_EQ(progress.titles,
             (std::vector<std::string>{"1/2: Save ReserveErrorR", "2/2: Save ReserveErrorW"}));
 }

@@ -207,9 +207,6 @@ TEST(CheckWindowRules, ColumnsCountsAndChoices) {
   EXPECT_EQ(CheckGridColumns(CheckKind::kDummy), (std::vector<std::string_view>{"Addr", "Valid bits"}));
   EXPECT_EQ(CheckGridColumns(CheckKind::kDefault).size(), 5u);
   const CheckEntry entry{"0x0010", "3 : 0", "0x05", "0x04", "", 0};
-  EXPECT_EQ(CheckGridRow(CheckKind::kDefault, entry),
-            (std::vector<std::string>{"0x0010", "3 : 0", "0x04", "0x05", ""}));
-  EXPECT_EQ(CheckGridRow(CheckKind::kDdr, entry), (std::vector<std::string>{"0x0010", "3 : 0"}));
   struct Case {
     CheckKind kind;
     bool errors, differences;
@@ -226,14 +223,24 @@ TEST(CheckWindowRules, ColumnsCountsAndChoices) {
   outcome.writes = {{"0x0012", "", "", "", "", 2}};
   outcome.errors = 5;
   outcome.differences = 6;
-  EXPECT_EQ(CheckGridRows(CheckKind::kDummy, outcome),
-            (std::vector<std::vector<std::string>>{{"0x0010", "3 : 0"}, {"0x0011[7:4]", ""}}));
-  EXPECT_EQ(CheckGridRows(CheckKind::kReserve, outcome),
-            (std::vector<std::vector<std::string>>{{"0x0010", "ReserveErrorR"},
-                                                   {"0x0011[7:4]", "ReserveErrorR"},
-                                                   {"0x0012", "ReserveErrorW"}}));
-  EXPECT_EQ(CheckGridRows(CheckKind::kDefault, outcome)[0],
-            (std::vector<std::string>{"0x0010", "3 : 0", "0x04", "0x05", ""}));
+  // Every tested record is a row, the failing ones marked; "Failing only" keeps those alone.
+  outcome.rows = {{"0x0010", "3 : 0", "04", "0x05", true}, {"0x0011", "7", "80", "1", false}};
+  EXPECT_EQ(CheckGridRows(CheckKind::kDummy, outcome, false),
+            (std::vector<CheckGridRow>{{{"0x0010", "3 : 0"}, true}, {{"0x0011", "7"}, false}}));
+  EXPECT_EQ(CheckGridRows(CheckKind::kDdr, outcome, true),
+            (std::vector<CheckGridRow>{{{"0x0010", "3 : 0"}, true}}));
+  EXPECT_EQ(CheckGridRows(CheckKind::kDefault, outcome, false),
+            (std::vector<CheckGridRow>{{{"0x0010", "3 : 0", "04", "0x05", ""}, true},
+                                       {{"0x0011", "7", "80", "1", ""}, false}}));
+  for (bool failingOnly : {false, true})
+    EXPECT_EQ(CheckGridRows(CheckKind::kReserve, outcome, failingOnly),
+              (std::vector<CheckGridRow>{{{"0x0010", "ReserveErrorR"}, true},
+                                         {{"0x0011[7:4]", "ReserveErrorR"}, true},
+                                         {{"0x0012", "ReserveErrorW"}, true}}));
+  outcome.total = 12;
+  EXPECT_EQ(TotalCountText(outcome), "12");
+  outcome.notChecked = 4;
+  EXPECT_EQ(TotalCountText(outcome), "12 (4 not checked)");
   const std::pair<CheckKind, int> counts[] = {{CheckKind::kDummy, 5},
                                               {CheckKind::kDdr, 5},
                                               {CheckKind::kDefault, 6},
@@ -244,6 +251,14 @@ TEST(CheckWindowRules, ColumnsCountsAndChoices) {
   EXPECT_EQ(choice.path, "/data/DummyRegInfo.bin");
   EXPECT_TRUE(ChooseCheck(choice, CheckKind::kReserve));
   EXPECT_EQ(choice.path, "");
+  // The controller's own file is preselected while none is chosen, and only when it is there.
+  const std::string controller = ::testing::TempDir() + "preselect_controller/";
+  std::filesystem::create_directories(controller);
+  std::ofstream(controller + "ReserveRegInfo.bin") << "x";
+  EXPECT_EQ(PreselectedInfoFile(choice, controller), controller + "ReserveRegInfo.bin");
+  EXPECT_EQ(PreselectedInfoFile({CheckKind::kDdr, ""}, controller), "");
+  EXPECT_EQ(PreselectedInfoFile({CheckKind::kReserve, "/mine.bin"}, controller), "/mine.bin");
+  EXPECT_EQ(PreselectedInfoFile({CheckKind::kReserve, ""}, ""), "");
   EXPECT_EQ(CheckKindOf(2), CheckKind::kDdr);
   EXPECT_EQ(CheckKindOf(7), CheckKind::kDefault);
   EXPECT_EQ(CheckKindOf(-1), CheckKind::kDefault);

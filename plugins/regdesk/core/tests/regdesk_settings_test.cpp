@@ -77,7 +77,9 @@ TEST(RegDeskSettings, ValuesRoundTripAsWritten) {
   settings.readReserve = 1;
   settings.regCheckType = 3;
   settings.dummyInfoOrDefaultRegPath = "/tmp/dummy.txt";
+  settings.checkFailingOnly = 1;
   ASSERT_TRUE(WriteRegDeskSettings(settings, path));
+  EXPECT_EQ(platform::ReadProfileString("CtrlReg", "bCheckFailingOnly", "", path), "1");
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "bHideReserve", "", path), "0");
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "enumRegCheckType", "", path), "3");
   const RegDeskSettings read = ReadRegDeskSettings(path);
@@ -88,6 +90,8 @@ TEST(RegDeskSettings, ValuesRoundTripAsWritten) {
   EXPECT_EQ(read.readReserve, 1);
   EXPECT_EQ(read.regCheckType, 3);
   EXPECT_EQ(read.dummyInfoOrDefaultRegPath, "/tmp/dummy.txt");
+  EXPECT_EQ(read.checkFailingOnly, 1);
+  EXPECT_EQ(RegDeskSettings().checkFailingOnly, 0);  // every record listed until asked otherwise
 }
 
 TEST(RegDeskSettings, PathsAreCutAt259Characters) {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <cstdio>
 #include <filesystem>
 
@@ -89,14 +91,19 @@ class CheckWindowTest : public RegDeskPageTest {
     return folder.Path("small.bin");
   }
 
+  // The grid's rows below its header, each ending in "red" when its bits cell is red.
   Rows GridRows() {
     Rows rows;
     grid::CDLXGrid& grid = window->Grid();
+    auto* view = qobject_cast<QTableView*>(grid.Grid());
+    const QVariant red(QBrush(QColor(255, 0, 0)));
     const int columns = Find<QRadioButton>("1082")->isChecked() ? 5 : 2;
     for (int row = 1; row < grid.GetRowCount(); ++row) {
       rows.emplace_back();
       for (int col = 0; col < columns; ++col)
         rows.back().push_back(grid.GetCellText(row, col).toStdString());
+      if (view->model()->index(row - 1, 1).data(Qt::BackgroundRole) == red)
+        rows.back().push_back("red");
     }
     return rows;
   }
@@ -115,18 +122,30 @@ TEST_F(CheckWindowTest, TheDummyCheckListsWhatTheCommandLineFindsAndWritesTheWor
 
   std::vector<std::string> cli =
       CommandLines("'" VORLIK_BIN_DIR "vorlik-cli' --chip 65 reg check dummy");
-  ASSERT_GE(cli.size(), 2u);
+  ASSERT_GE(cli.size(), 3u);
+  EXPECT_THAT(cli.back(), StartsWith("Manually: "));
+  cli.pop_back();
   const std::string totals = cli.back();
   cli.pop_back();
   Rows expected;
   for (const std::string& line : cli) {
     const size_t key = line.find('\t'), bits = line.find('\t', key + 1);
-    expected.push_back({line.substr(0, key), line.substr(key + 1, bits - key - 1)});
+    expected.push_back({line.substr(0, key), line.substr(key + 1, bits - key - 1), "red"});
   }
   ASSERT_FALSE(expected.empty());  // the controller's planted stuck bits
+  // Every tested record is a row, the failing ones red; "Failing only" lists those alone.
+  const Rows all = GridRows();
+  Rows red;
+  std::ranges::copy_if(all, std::back_inserter(red), [](const auto& row) { return row.size() == 3; });
+  EXPECT_EQ(red, expected);
+  EXPECT_GT(all.size(), 10 * expected.size());
+  Click("failingOnly");
   EXPECT_EQ(GridRows(), expected);
-  EXPECT_THAT(totals, StartsWith("Total count: " + Label("1077").toStdString() +
-                                 ", Error count: " + Label("1078").toStdString() + ","));
+  EXPECT_EQ(dialog->Session().Settings().checkFailingOnly, 1);
+  Click("failingOnly");
+  EXPECT_EQ(GridRows(), all);
+  EXPECT_EQ(totals, "Total count: " + Label("1077").toStdString() +
+                        ", Error count: " + Label("1078").toStdString());
   EXPECT_EQ(Label("1078").toInt(), static_cast<int>(expected.size()));
   EXPECT_TRUE(Shown("1084"));
   EXPECT_FALSE(Shown("1085"));
@@ -162,7 +181,7 @@ TEST_F(CheckWindowTest, ACancelStopsTheCheckWithoutAReportAndTheWindowStaysUsabl
 
   host.Forget();
   Click("1076");  // to the end this time; the report question is cancelled
-  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0"}}));
+  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0", "red"}, {"0x0010", "7 : 0"}}));
   EXPECT_EQ(Label("1078"), "1");
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(prompt.FileRequests().size(), 2u);
@@ -182,7 +201,10 @@ TEST_F(CheckWindowTest, ADeviceFailingHalfWayEndsTheCheckWithItsCodeAndTheWindow
   host.Forget();
   Click("1076");
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
-  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0"}}));
+  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0", "red"},
+                              {"0x0010", "7 : 0"},
+                              {"0x0011", "7 : 0"},
+                              {"0x0012", "7 : 0"}}));
 }
 
 TEST_F(CheckWindowTest, AReportWithoutTheSpreadsheetLibraryFailsAfterOneQuestion) {
@@ -193,7 +215,7 @@ TEST_F(CheckWindowTest, AReportWithoutTheSpreadsheetLibraryFailsAfterOneQuestion
   EXPECT_THAT(prompt.MessageTexts(), ElementsAre(kNeedLibraryQuestion, kInitExcelFailText));
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, kResultInitExcelFail}));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("report.xlsx")));
-  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0"}}));  // the findings stay on screen
+  EXPECT_EQ(GridRows(), (Rows{{"0x0000", "7 : 0", "red"}}));  // the findings stay on screen
 }
 
 TEST_F(CheckWindowTest, BadFilesAreRefusedWithTheWindowsMessages) {
@@ -201,7 +223,7 @@ TEST_F(CheckWindowTest, BadFilesAreRefusedWithTheWindowsMessages) {
   folder.Write("short.bin", InfoFile({{0x0010, 3, 7, 0, 0}}).substr(0, 30));
   struct Case {
     const char* radio;
-    std::string file;  // chosen with ". . ."; empty: "Check" with no file
+    std::string file;  // chosen with ". . ."; empty: "Check" after the chosen file went away
     std::string message;
   } cases[] = {
       {"1081", folder.Path("unsorted.bin"), "This file is illegal!"},
@@ -213,6 +235,10 @@ TEST_F(CheckWindowTest, BadFilesAreRefusedWithTheWindowsMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radio + (" " + c.file));
     Click(c.radio);
+    if (c.file.empty()) {
+      ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0}}));
+      std::filesystem::remove(folder.Path("small.bin"));
+    }
     const size_t before = prompt.MessageTexts().size();
     if (c.file.empty())
       Click("1076");
@@ -220,6 +246,7 @@ TEST_F(CheckWindowTest, BadFilesAreRefusedWithTheWindowsMessages) {
       ChooseFile(c.file);
     ASSERT_EQ(prompt.MessageTexts().size(), before + 1);
     EXPECT_THAT(prompt.MessageTexts().back(), StartsWith(c.message));
+    if (c.file.empty()) continue;
     EXPECT_TRUE(Find<QLineEdit>("1073")->text().isEmpty());
     EXPECT_EQ(dialog->Session().Settings().dummyInfoOrDefaultRegPath, "");
   }
@@ -234,12 +261,16 @@ TEST_F(CheckWindowTest, ChoosingAnotherCheckClearsTheFileAndShowsItsCount) {
     const char* radio;
     int stored;
     bool errorCount;
-  } cases[] = {{"1082", 1, false}, {"1092", 2, true}, {"1093", 3, false}, {"1081", 0, true}};
+    const char* ownFile;  // the controller's own, preselected in place of the file chosen
+  } cases[] = {{"1082", 1, false, "DefaultRegInfo.bin"},
+               {"1092", 2, true, "DDRRegInfo.bin"},
+               {"1093", 3, false, "ReserveRegInfo.bin"},
+               {"1081", 0, true, "DummyRegInfo.bin"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radio);
     Click(c.radio);
     EXPECT_EQ(dialog->Session().Settings().regCheckType, c.stored);
-    EXPECT_TRUE(Find<QLineEdit>("1073")->text().isEmpty());
+    EXPECT_EQ(Find<QLineEdit>("1073")->text().toStdString(), std::string(kInstalled) + c.ownFile);
     EXPECT_EQ(Shown("1084"), c.errorCount);
     EXPECT_EQ(Shown("1078"), c.errorCount);
     EXPECT_EQ(Shown("1085"), !c.errorCount);
@@ -248,14 +279,14 @@ TEST_F(CheckWindowTest, ChoosingAnotherCheckClearsTheFileAndShowsItsCount) {
   // The same check again keeps the file.
   ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0}}));
   Click("1081");
-  EXPECT_FALSE(Find<QLineEdit>("1073")->text().isEmpty());
+  EXPECT_EQ(Find<QLineEdit>("1073")->text().toStdString(), folder.Path("small.bin"));
 }
 
 TEST_F(CheckWindowTest, TheDefaultCheckReadsTheChosenPagesAndKeepsReadAllsChoice) {
   DeviceWrite(0x0011, 0x5A);                   // the soft reset puts it back
   dialog->Session().SetPageFlag(0x20, false);  // Read All's own choice
   Click("1082");
-  ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0x05}, {0x0011, 3, 7, 0, 0}}));
+  ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0x05}, {0x0011, 3, 7, 0, 0}, {0x3000, 3, 7, 0, 0}}));
   std::vector<QString> titles;
   platform::testing::WhenModalShown([&](QWidget* pages) {
     EXPECT_EQ(pages->objectName(), "1007");
@@ -271,12 +302,40 @@ TEST_F(CheckWindowTest, TheDefaultCheckReadsTheChosenPagesAndKeepsReadAllsChoice
   });
   Click("1076");
   EXPECT_EQ(titles, (std::vector<QString>{"Progerss", "Reading...", "Comparing..."}));
-  EXPECT_EQ(GridRows(), (Rows{{"0x0010", "7 : 0", "0x00", "0x05", ""}}));
+  // Every compared record is a row; "Read" is the byte read as "%02X".
+  EXPECT_EQ(GridRows(), (Rows{{"0x0010", "7 : 0", "00", "0x05", "", "red"},
+                              {"0x0011", "7 : 0", "00", "0x00", ""}}));
+  // The record of a page not chosen is counted as not checked.
+  EXPECT_EQ(Label("1077"), "3 (1 not checked)");
   EXPECT_EQ(Label("1079"), "1");
   EXPECT_EQ(dialog->Session().Settings().pageSelect[0x20], 0);
   EXPECT_EQ(dialog->Session().Settings().pageSelect[0x21], 1);
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(host.received.back().message, platform::kMsgRestoreBusSettings);
+}
+
+TEST_F(CheckWindowTest, TheControllersOwnFileIsPreselectedAndTheGridFitsTheWindow) {
+  // No file chosen: the identified controller's own file of each check is shown.
+  dialog->Session().SetRegCheck(3, "");
+  window->hide();
+  window->show();
+  EXPECT_EQ(Find<QLineEdit>("1073")->text().toStdString(), std::string(kInstalled) + "ReserveRegInfo.bin");
+  Click("1082");
+  EXPECT_EQ(Find<QLineEdit>("1073")->text().toStdString(), std::string(kInstalled) + "DefaultRegInfo.bin");
+  EXPECT_EQ(dialog->Session().Settings().dummyInfoOrDefaultRegPath,
+            std::string(kInstalled) + "DefaultRegInfo.bin");
+  // A file the user chose stays.
+  ChooseFile(SmallFile({{0x0010, 3, 7, 0, 0}}));
+  window->hide();
+  window->show();
+  EXPECT_EQ(Find<QLineEdit>("1073")->text().toStdString(), folder.Path("small.bin"));
+
+  // The default check's five columns, "PIC" the last, are whole inside the grid.
+  auto* view = qobject_cast<QTableView*>(window->Grid().Grid());
+  ASSERT_NE(view, nullptr);
+  const QHeaderView* columns = view->horizontalHeader();
+  EXPECT_EQ(view->model()->columnCount(), 5);
+  EXPECT_LE(columns->sectionViewportPosition(4) + columns->sectionSize(4), view->viewport()->width());
 }
 
 }  // namespace

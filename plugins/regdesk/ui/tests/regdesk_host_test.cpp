@@ -195,8 +195,11 @@ TEST_F(RegDeskHostTest, TheCheckWindowFindsWhatTheCommandLineFindsAndWritesTheWo
 
   std::vector<std::string> cli =
       CommandLines("'" VORLIK_BIN_DIR "vorlik-cli' --chip 65 reg check dummy");
-  ASSERT_GE(cli.size(), 2u);
+  ASSERT_GE(cli.size(), 3u);
+  cli.pop_back();  // the manual count
   cli.pop_back();  // the totals
+  // The grid lists every tested register; "Failing only" keeps the ones the command line lists.
+  window->findChild<QAbstractButton*>("failingOnly")->click();
   auto* grid = window->findChild<grid::CDLXGrid*>("1016");
   ASSERT_NE(grid, nullptr);
   std::vector<std::string> shown;

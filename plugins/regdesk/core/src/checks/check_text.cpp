@@ -70,6 +70,34 @@ std::string CheckKey(const CheckRecord& r, CheckKind kind) {
   return key;
 }
 
+std::string TotalsLine(CheckKind kind, const CheckOutcome& outcome) {
+  char line[96];
+  switch (kind) {
+    case CheckKind::kDefault:
+      std::snprintf(line, sizeof line, "Total count: %d, Different count: %d", outcome.total,
+                    outcome.differences);
+      break;
+    case CheckKind::kReserve:
+      std::snprintf(line, sizeof line, "Total count: %d, ReserveErrorR: %zu, ReserveErrorW: %zu",
+                    outcome.total, outcome.results.size(), outcome.writes.size());
+      break;
+    default:
+      std::snprintf(line, sizeof line, "Total count: %d, Error count: %d", outcome.total,
+                    outcome.errors);
+  }
+  return line;
+}
+
+std::string ManualCountLine(const CheckOutcome& outcome) {
+  return "Manually: " + std::to_string(outcome.manual.size());
+}
+
+std::string NotCheckedLine(const CheckOutcome& outcome) {
+  if (outcome.notChecked == 0) return {};
+  return "Not checked: " + std::to_string(outcome.notChecked) +
+         " (records of pages that were not read)";
+}
+
 std::vector<CheckEntry> ReadManualList(const std::string& path) {
   const std::optional<std::string> text = platform::ReadWholeFile(path, nullptr, kManualListBytes);
   return text ? ParseManualList(*text) : std::vector<CheckEntry>{};

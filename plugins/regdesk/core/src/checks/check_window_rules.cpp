@@ -1,5 +1,7 @@
 #include "check_window_rules.h"
 
+#include <filesystem>
+
 #include "check_report.h"
 
 namespace vorlik::regdesk {
@@ -9,20 +11,28 @@ std::vector<std::string_view> CheckGridColumns(CheckKind kind) {
   return {"Addr", "Valid bits"};
 }
 
-std::vector<std::string> CheckGridRow(CheckKind kind, const CheckEntry& entry) {
-  if (kind == CheckKind::kDefault) return {entry.key, entry.bits, entry.read, entry.expected, ""};
-  return {entry.key, entry.bits};
-}
-
-std::vector<std::vector<std::string>> CheckGridRows(CheckKind kind, const CheckOutcome& outcome) {
-  std::vector<std::vector<std::string>> rows;
+std::vector<CheckGridRow> CheckGridRows(CheckKind kind, const CheckOutcome& outcome,
+                                        bool failingOnly) {
+  std::vector<CheckGridRow> rows;
   if (kind == CheckKind::kReserve) {
-    for (const CheckEntry& e : outcome.results) rows.push_back({e.key, kReserveReadSheet});
-    for (const CheckEntry& e : outcome.writes) rows.push_back({e.key, kReserveWriteSheet});
+    for (const CheckEntry& e : outcome.results) rows.push_back({{e.key, kReserveReadSheet}, true});
+    for (const CheckEntry& e : outcome.writes) rows.push_back({{e.key, kReserveWriteSheet}, true});
     return rows;
   }
-  for (const CheckEntry& e : outcome.results) rows.push_back(CheckGridRow(kind, e));
+  for (const CheckRow& r : outcome.rows) {
+    if (failingOnly && !r.failed) continue;
+    if (kind == CheckKind::kDefault)
+      rows.push_back({{r.key, r.bits, r.read, r.expected, ""}, r.failed});
+    else
+      rows.push_back({{r.key, r.bits}, r.failed});
+  }
   return rows;
+}
+
+std::string TotalCountText(const CheckOutcome& outcome) {
+  std::string text = std::to_string(outcome.total);
+  if (outcome.notChecked > 0) text += " (" + std::to_string(outcome.notChecked) + " not checked)";
+  return text;
 }
 
 int CheckFailureCount(CheckKind kind, const CheckOutcome& outcome) {
@@ -40,6 +50,13 @@ bool ChooseCheck(CheckChoice& choice, CheckKind kind) {
   choice.kind = kind;
   choice.path.clear();
   return true;
+}
+
+std::string PreselectedInfoFile(const CheckChoice& choice, const std::string& controllerFolder) {
+  if (!choice.path.empty() || controllerFolder.empty()) return choice.path;
+  const std::string own = BuiltInInfoFile(controllerFolder, choice.kind);
+  std::error_code error;
+  return std::filesystem::is_regular_file(own, error) ? own : std::string();
 }
 
 CheckKind CheckKindOf(int storedValue) {

@@ -59,10 +59,10 @@ std::string Key(uint32_t address) {
   return key;
 }
 
-void AddUntested(CheckOutcome& outcome, uint32_t first, uint32_t count, std::string_view bits,
+void AddUntested(ManualList& manual, uint32_t first, uint32_t count, std::string_view bits,
                  std::string_view status) {
   for (uint32_t a = first; a < first + count; ++a)
-    outcome.manual.push_back({Key(a), std::string(bits), "", "", std::string(status), 0});
+    manual.Append({Key(a), std::string(bits), "", "", std::string(status), 0});
 }
 
 int32_t OpenWindow(CLxComm& comm) {
@@ -86,38 +86,39 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
   const RegisterAccess& access = context.access;
   CLxComm& comm = access.Comm();
   outcome = {};
+  if (RefusesRecords(context, RecordBeyondDescription(access.Info(), CheckKind::kDdr, records)))
+    return kResultRecordOutOfRange;
   outcome.total = static_cast<int>(records.size());
   ProgressSteps steps(context.progress.sink, context.progress.control, kGroups);
-  outcome.manual = ReadManualList(context.controllerFolder + kManualFolder + kDdrManualFile);
+  ManualList manual(ReadManualList(context.controllerFolder + kManualFolder + kDdrManualFile), false);
   if (int32_t result = OpenWindow(comm)) return result;
   PreCheckScripts scripts(access, context.prompt);
   for (uint32_t group = kWindowFirst; group < kWindowEnd; group += 4) {
     if (!steps.Step()) return kResultUserCancel;
     if (group == kPllFirst) {
-      AddUntested(outcome, kPllFirst, kPllCount, "7 : 0", kStatusPllDdr);
+      AddUntested(manual, kPllFirst, kPllCount, "7 : 0", kStatusPllDdr);
       group += kPllCount - 4;
       continue;
     }
     if (group == kEccFirst) {
-      AddUntested(outcome, kEccFirst, kEccCount, "7 : 0", kStatusDcEcCtrl);
+      AddUntested(manual, kEccFirst, kEccCount, "7 : 0", kStatusDcEcCtrl);
       continue;
     }
     // A group named in the manual list by its first register is left to a person whole.
-    const auto listed = std::ranges::find_if(outcome.manual, [&](const CheckEntry& e) {
-      return e.status.empty() && e.key == Key(group);
-    });
-    if (listed != outcome.manual.end()) {
-      outcome.manual.erase(listed);
-      AddUntested(outcome, group, 4, "7 : 1", kStatusManual);
+    if (manual.TakeListed(Key(group))) {
+      AddUntested(manual, group, 4, "7 : 1", kStatusManual);
       continue;
     }
     scripts.RunDue(PageOf(group));
     std::array<uint8_t, 4> masks{};
     std::vector<const CheckRecord*> inGroup;
-    for (const CheckRecord& r : records) {
-      if (r.address < group || r.address >= group + 4) continue;
-      masks[r.address - group] |= FieldMask(r.msb, r.lsb);
-      inGroup.push_back(&r);
+    // The records are sorted by address (the file is refused otherwise): the group's lie together.
+    const auto first = std::ranges::lower_bound(records, group, {}, &CheckRecord::address);
+    const size_t firstRow = outcome.rows.size();
+    for (auto r = first; r != records.end() && r->address < group + 4; ++r) {
+      masks[r->address - group] |= FieldMask(r->msb, r->lsb);
+      inGroup.push_back(&*r);
+      outcome.rows.push_back({Key(r->address), BitsText(r->msb, r->lsb), "", "", false});
     }
     for (uint8_t pattern : {uint8_t{0xFF}, uint8_t{0x00}}) {
       std::array<uint8_t, 4> expected{}, read{};
@@ -136,11 +137,13 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
           if (int32_t result = comm.ReadRegEx(group + k, &read[k])) return result;
       }
       bool failed = false;
-      for (const CheckRecord* r : inGroup) {
+      for (size_t n = 0; n < inGroup.size(); ++n) {
+        const CheckRecord* r = inGroup[n];
         const uint32_t k = r->address - group;
         const uint8_t mask = FieldMask(r->msb, r->lsb);
         if ((read[k] & mask) == (expected[k] & mask)) continue;
         failed = true;
+        outcome.rows[firstRow + n].failed = true;
         ++outcome.errors;
         const std::string bits = BitsText(r->msb, r->lsb);
         char line[64];
@@ -153,7 +156,8 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
       if (failed) break;
     }
   }
-  AppendTotals(outcome);
+  outcome.manual = manual.Entries();
+  outcome.text += TotalsLine(CheckKind::kDdr, outcome);
   outcome.complete = true;
   steps.Finish();
   return 0;

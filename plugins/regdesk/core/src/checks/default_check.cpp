@@ -68,6 +68,13 @@ uint8_t DefaultInPlace(const CheckRecord& r) {
   return r.lsb < 8 ? static_cast<uint8_t>(r.defaultValue << r.lsb) : 0;
 }
 
+// The grid's "Read" column: "%02X" of the byte read.
+std::string ReadText(uint8_t value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
 // The "KEY=VV" lines of a Read All text; keys already held keep their value.
 void TakeValues(const std::string& text, std::map<std::string, uint8_t>& values) {
   for (size_t start = 0; start < text.size();) {
@@ -128,6 +135,8 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
                         std::span<const uint8_t> selection, SavedRegisters& saved,
                         CheckOutcome& outcome) {
   const ScalerInfo& info = context.access.Info();
+  if (RefusesRecords(context, RecordBeyondDescription(info, CheckKind::kDefault, records)))
+    return kResultRecordOutOfRange;
   // "Just show difference" and "Read reserve" are off for the whole check.
   const RegisterAccess access(info, {.readReserve = false}, context.access.Comm());
   outcome = {};
@@ -159,15 +168,20 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
   }
   for (const auto& [address, value] : saved) image[address] = value;
 
-  outcome.manual = ReadManualList(context.controllerFolder + kManualFolder + kDefaultManualFile);
+  ManualList manual(ReadManualList(context.controllerFolder + kManualFolder + kDefaultManualFile),
+                    true);
   outcome.total = static_cast<int>(records.size());
   context.progress.sink.ShowTitle(kComparingTitle);
   ProgressSteps comparing(context.progress.sink, context.progress.control,
                           static_cast<int>(records.size()));
   for (const CheckRecord& r : records) {
     if (!comparing.Step()) return kResultUserCancel;
-    // A page the user did not choose was not read: its registers have nothing to compare.
-    if (!pageRead[PageOf(r.address)]) continue;
+    // A page the user did not choose was not read: its registers have nothing to compare. They
+    // are counted, so that the totals say how much went unchecked.
+    if (!pageRead[PageOf(r.address)]) {
+      ++outcome.notChecked;
+      continue;
+    }
     const std::string key = CheckKey(r, CheckKind::kDefault);
     const std::string bits = BitsText(r.msb, r.lsb);
     const std::string expected =
@@ -182,32 +196,34 @@ int32_t RunDefaultCheck(const CheckContext& context, const std::vector<CheckReco
         status = kStatusReadError;
     }
     if (r.access == 2) status = kStatusWrite;
-    if (TakeManualEntry(outcome.manual, key, bits, true)) status = kStatusManual;
+    if (manual.Take(key, bits)) status = kStatusManual;
     if (!status.empty()) {
-      outcome.manual.push_back({key, bits, expected, "", std::string(status), r.reference});
+      manual.Append({key, bits, expected, "", std::string(status), r.reference});
       continue;
     }
+    CheckRow& row = outcome.rows.emplace_back(CheckRow{key, bits, "", expected, false});
     if (r.type == 1) {
       value = image[r.address & 0xFFFF];
     } else if (r.type != 6) {
       const auto found = values.find(key);
       if (found == values.end()) {
+        row.failed = true;
         ++outcome.differences;
         outcome.results.push_back({key, bits, expected, "", "", r.reference});
         continue;
       }
       value = found->second;
     }
+    row.read = ReadText(value);
     const uint8_t mask = FieldMask(r.msb, r.lsb);
     if ((DefaultInPlace(r) & mask) == (value & mask)) continue;
+    row.failed = true;
     ++outcome.differences;
     outcome.results.push_back(
         {key, bits, expected, FieldValueText(value, r.msb, r.lsb), "", r.reference});
   }
-  char line[80];
-  std::snprintf(line, sizeof line, "Total count: %d, Different count: %d", outcome.total,
-                outcome.differences);
-  outcome.text += line;
+  outcome.manual = manual.Entries();
+  outcome.text += TotalsLine(CheckKind::kDefault, outcome);
   outcome.complete = true;
   comparing.Finish();
   return 0;

@@ -35,18 +35,6 @@ std::string WithBits(const std::string& key, uint8_t lsb, uint8_t msb) {
   return key + Format("[%d:%d]", msb, lsb);
 }
 
-// Addresses the check only counts: the OSD data register, two registers that clear on read and
-// the DDR controller's window.
-bool OnlyCounted(uint32_t address) {
-  return address == 0x0092 || address == 0xB7C4 || address == 0xBAC4 ||
-         (address >= 0xA000 && address <= 0xAFFF);
-}
-
-// The largest number a select field can hold: ((NOT and) AND 0xFF) >> shift.
-uint32_t FieldReach(uint8_t andMask, uint8_t shift) {
-  return shift < 8 ? (static_cast<uint8_t>(~andMask) & 0xFFu) >> shift : 0;
-}
-
 // An entry waiting for the deferred write test of a command-selected port.
 struct Queued {
   uint16_t port;
@@ -62,7 +50,7 @@ class ReserveWalker {
         info_(context.access.Info()), outcome_(outcome), scripts_(access_, context.prompt) {}
 
   int32_t Record(const ReserveRecord& r) {
-    if (OnlyCounted(r.address)) return 0;
+    if (ReserveOnlyCounted(r.address)) return 0;
     scripts_.RunInOrder(PageOf(r.address));
     switch (r.type) {
       case kPlain: previous_ = &r; return r.range ? PlainRange(r) : PlainSingle(r);
@@ -196,8 +184,10 @@ class ReserveWalker {
       commandCursor_ = 0;
     }
     uint8_t value = 0;
-    for (; commandCursor_ <= r.sub1; ++commandCursor_)
+    for (; commandCursor_ <= r.sub1; ++commandCursor_) {
+      if (Cancelled()) return kResultUserCancel;
       if (int32_t result = comm_.ReadRegEx(port.dataAddress, &value)) return result;
+    }
     const uint8_t mask = r.range ? 0xFF : FieldMask(r.msb, r.lsb);
     const std::string key = Format("0x%04X_%02X", r.address, r.sub1);
     if (value & mask)
@@ -356,6 +346,8 @@ class ReserveWalker {
 int32_t RunReserveCheck(const CheckContext& context, const std::vector<ReserveRecord>& records,
                         CheckOutcome& outcome) {
   outcome = {};
+  if (RefusesRecords(context, RecordBeyondDescription(context.access.Info(), records)))
+    return kResultRecordOutOfRange;
   outcome.total = static_cast<int>(records.size());
   ProgressSteps steps(context.progress.sink, context.progress.control,
                       static_cast<int>(records.size()));

@@ -11,7 +11,8 @@ namespace vorlik::regdesk {
 namespace {
 
 constexpr int kAreaExtraRows = 10;
-constexpr int kAreaColumns = 10;
+constexpr int kCheckAreaColumns = 10;  // the register checks' sheets format ten columns
+constexpr int kReserveColumns = 4;     // the reserve check's sheets only their four
 constexpr float kHeaderFontSize = 12.0f;
 constexpr float kBodyFontSize = 9.0f;
 constexpr float kWideColumn = 30.0f;
@@ -20,7 +21,8 @@ constexpr int kBorderIndexes[] = {7, 8, 10, 9, 11, 12};
 struct SheetLayout {
   std::string name;
   std::vector<std::string> headers;
-  int wideColumn;  // the column 30 wide
+  int wideColumn;   // the column 30 wide
+  int areaColumns;  // the columns given the font and the text format
 };
 
 // Loads the library, asking once for it to be put in place.
@@ -66,7 +68,7 @@ int WriteSheet(CLxExcelComm& excel, const SheetLayout& layout,
   excel.SetBackGroundColor(kExcelHeaderColour);
   excel.SetFontSize(kHeaderFontSize);
   excel.SetColsWidth(layout.wideColumn, layout.wideColumn, kWideColumn);
-  excel.SelectCells(1, entries + kAreaExtraRows, kAreaColumns);
+  excel.SelectCells(1, entries + kAreaExtraRows, layout.areaColumns);
   excel.SetFontColor(kExcelBlack);
   excel.SetFontName(kReportFont);
   excel.SetCellFormat(kExcelTextFormat);
@@ -162,13 +164,15 @@ int32_t WriteCheckReport(const ReportRequest& request, CheckKind kind, const Che
   std::vector<std::pair<SheetLayout, std::vector<std::vector<std::string>>>> sheets;
   if (reserve) {
     const std::vector<std::string> headers = {"Addr", "PIC_SD", "PIC_DIC", "Comments"};
-    sheets.push_back({{kReserveReadSheet, headers, 4}, ReserveRows(outcome.results, ips)});
-    sheets.push_back({{kReserveWriteSheet, headers, 4}, ReserveRows(outcome.writes, ips)});
+    const SheetLayout read{kReserveReadSheet, headers, kReserveColumns, kReserveColumns};
+    const SheetLayout write{kReserveWriteSheet, headers, kReserveColumns, kReserveColumns};
+    sheets.push_back({read, ReserveRows(outcome.results, ips)});
+    sheets.push_back({write, ReserveRows(outcome.writes, ips)});
   } else {
     std::vector<std::string> headers = {"Addr", "Bits", kind == CheckKind::kDefault ? "Default" : "Write",
                                         "Read", "PIC", kConfirmedHeader, "Comments"};
-    sheets.push_back({{CheckSheetName(kind), headers, 7}, CheckRows(outcome.results, ips)});
-    sheets.push_back({{kManualSheet, headers, 7}, CheckRows(outcome.manual, ips)});
+    sheets.push_back({{CheckSheetName(kind), headers, 7, kCheckAreaColumns}, CheckRows(outcome.results, ips)});
+    sheets.push_back({{kManualSheet, headers, 7, kCheckAreaColumns}, CheckRows(outcome.manual, ips)});
   }
   int steps = 0;
   for (const auto& sheet : sheets) steps += static_cast<int>(sheet.second.size());

@@ -35,6 +35,7 @@ RegDeskSettings ReadRegDeskSettings(const std::string& settingsPath) {
   settings.readReserve = readInt("bReadReserve", 0);
   settings.regCheckType = readInt("enumRegCheckType", 1);
   settings.dummyInfoOrDefaultRegPath = readPath("strDummyInfoOrDefaultRegPath");
+  settings.checkFailingOnly = readInt("bCheckFailingOnly", 0);
   return settings;
 }
 
@@ -50,7 +51,8 @@ bool WriteRegDeskSettings(const RegDeskSettings& settings, const std::string& se
   written = write("bHideReserve", std::to_string(settings.hideReserve)) && written;
   written = write("bReadReserve", std::to_string(settings.readReserve)) && written;
   written = write("enumRegCheckType", std::to_string(settings.regCheckType)) && written;
-  return write("strDummyInfoOrDefaultRegPath", settings.dummyInfoOrDefaultRegPath) && written;
+  written = write("strDummyInfoOrDefaultRegPath", settings.dummyInfoOrDefaultRegPath) && written;
+  return write("bCheckFailingOnly", std::to_string(settings.checkFailingOnly)) && written;
 }
 
 }  // namespace vorlik::regdesk
