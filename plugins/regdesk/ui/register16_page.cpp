@@ -272,8 +272,9 @@ void Register16Page::Read() {
   // pages, and the range is taken again from them.
   range = session_.ReadRangeOf(SelectedRowIndex(), prompt_);
   if (!range) return;
-  const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                              *comm);
+  const RegisterAccess access(
+      session_.Description(),
+      {.readReserve = session_.ReadReserve(), .blockReads = session_.BlockReads()}, *comm);
   const std::span<uint8_t, kImageSize> image = session_.ImageForRead();
   ProgressWindow progress(this, OperationCode::kReadRange, *comm, results_, prompt_);
   progress.Run([&access, range, image](BatchProgress steps) {
@@ -289,8 +290,9 @@ void Register16Page::ReadAll() {
   CLxComm* comm = comm_();
   if (!comm || !StopScaler(*comm)) return;
   const std::array<uint8_t, kPageCount> flags = session_.StartReadAll();
-  const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                              *comm);
+  const RegisterAccess access(
+      session_.Description(),
+      {.readReserve = session_.ReadReserve(), .blockReads = session_.BlockReads()}, *comm);
   const std::span<uint8_t, kImageSize> image = session_.ImageForRead();
   std::string text;
   ProgressWindow progress(this, OperationCode::kReadAll, *comm, results_, prompt_);
