@@ -7,6 +7,7 @@
 // bus without time, what is left after the pauses is the software's own cost per register.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -108,8 +109,16 @@ class NoProgress : public regdesk::ProgressSink {
   void SetPosition(int) override {}
 };
 
+// The CPU time this process has used, in seconds: the library runs on the calling thread.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct DumpRun {
   double wallSeconds = 0;
+  double cpuSeconds = 0;
   double pauseSeconds = 0;  // as asked for
   uint64_t operations = 0;
   uint64_t clocks = 0;
@@ -133,10 +142,12 @@ std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& inf
   const regdesk::RegisterAccess access(info, {.blockReads = blockReads}, comm, waiter);
   std::string text;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   if (regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
                        {sink, control}, text) != 0)
     return std::nullopt;
   DumpRun run;
+  run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
   run.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.pauseSeconds = waiter.pauses.count();
@@ -175,8 +186,9 @@ void ReadAll65(benchmark::State& state) {
     state.counters["wall_per_device_time"] =
         run->wallSeconds / (wireSeconds + run->pauseSeconds);
   } else {
+    // CPU time, not wall time less the pauses: on a loaded machine the pauses overshoot.
     state.counters["software_us_per_register"] =
-        (run->wallSeconds - run->pauseSeconds) * 1e6 / static_cast<double>(run->registers);
+        run->cpuSeconds * 1e6 / static_cast<double>(run->registers);
   }
   state.counters["ops"] = static_cast<double>(run->operations);
   state.counters["transfers"] = static_cast<double>(run->transfers);

@@ -30,6 +30,13 @@ uint64_t TrafficRing::Add(CommTransfer transfer) {
   return transfer.sequence;
 }
 
+CommTransfer* TrafficRing::Claim() {
+  if (records_.empty()) return nullptr;
+  CommTransfer& slot = records_[next_ % records_.size()];
+  slot.sequence = next_++;
+  return &slot;
+}
+
 size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
   const uint64_t oldest = next_ > records_.size() ? next_ - records_.size() : 1;
   size_t count = 0;

@@ -21,6 +21,10 @@ class TrafficRing {
   // Stores `transfer` under the next sequence number, which it returns; the oldest record goes
   // when the ring is full.
   uint64_t Add(CommTransfer transfer);
+  // The slot of the next sequence number, its sequence set, for the caller to fill in place (the
+  // recorder's way: no record is copied). Valid until the next Claim or Add; nullptr when the
+  // ring holds nothing.
+  CommTransfer* Claim();
   // The kept records above sequence `after`, oldest first, at most out.size(); how many.
   size_t ReadAfter(uint64_t after, std::span<CommTransfer> out) const;
 
