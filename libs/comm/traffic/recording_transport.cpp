@@ -33,33 +33,33 @@ int32_t RecordingTransport::Record(uint8_t slave, std::span<const uint8_t> out,
   const auto duration = steady_clock::now() - start;
 
   // Filled in its slot of the ring: nothing is copied but the kept bytes.
-  CommTransfer* record = ring_.Claim();
-  if (!record) return result;
-  record->startMicroseconds = Microseconds(start.time_since_epoch()) + wallOffset_;
-  record->durationNanoseconds = static_cast<uint32_t>(
-      std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
-  record->result = result;
-  record->slave = slave;
-  record->reads = reads ? 1 : 0;
-  record->reserved = 0;
-  record->outLength = static_cast<uint32_t>(out.size());
-  record->inLength = static_cast<uint32_t>(in.size());
-  const size_t outKept = std::min<size_t>(out.size(), CommTransfer::kKeptBytes);
-  std::copy_n(out.begin(), outKept, record->out);
-  std::fill(record->out + outKept, std::end(record->out), uint8_t{0});
-  // A failed transfer read nothing worth keeping: the buffer holds what was there before.
-  const size_t inKept = result == kOk ? std::min<size_t>(in.size(), CommTransfer::kKeptBytes) : 0;
-  std::copy_n(in.begin(), inKept, record->in);
-  std::fill(record->in + inKept, std::end(record->in), uint8_t{0});
-  const std::string_view name = inner_.Info().name;
-  const size_t nameLength = std::min(name.size(), sizeof record->transport - 1);
-  std::memcpy(record->transport, name.data(), nameLength);
-  std::fill(record->transport + nameLength, std::end(record->transport), '\0');
-
-  if (trace_) {
-    if (traceOrigin_ < 0) traceOrigin_ = record->startMicroseconds;
-    std::fprintf(stderr, "%s\n", TraceLine(*record, traceOrigin_).c_str());
-  }
+  ring_.Record([&](CommTransfer& record) {
+    record.startMicroseconds = Microseconds(start.time_since_epoch()) + wallOffset_;
+    record.durationNanoseconds = static_cast<uint32_t>(
+        std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
+    record.result = result;
+    record.slave = slave;
+    record.reads = reads ? 1 : 0;
+    record.reserved = 0;
+    record.outLength = static_cast<uint32_t>(out.size());
+    record.inLength = static_cast<uint32_t>(in.size());
+    const size_t outKept = std::min<size_t>(out.size(), CommTransfer::kKeptBytes);
+    std::copy_n(out.begin(), outKept, record.out);
+    std::fill(record.out + outKept, std::end(record.out), uint8_t{0});
+    // A failed transfer read nothing worth keeping: the buffer holds what was there before.
+    const size_t inKept =
+        result == kOk ? std::min<size_t>(in.size(), CommTransfer::kKeptBytes) : 0;
+    std::copy_n(in.begin(), inKept, record.in);
+    std::fill(record.in + inKept, std::end(record.in), uint8_t{0});
+    const std::string_view name = inner_.Info().name;
+    const size_t nameLength = std::min(name.size(), sizeof record.transport - 1);
+    std::memcpy(record.transport, name.data(), nameLength);
+    std::fill(record.transport + nameLength, std::end(record.transport), '\0');
+    if (trace_) {
+      if (traceOrigin_ < 0) traceOrigin_ = record.startMicroseconds;
+      std::fprintf(stderr, "%s\n", TraceLine(record, traceOrigin_).c_str());
+    }
+  });
   return result;
 }
 

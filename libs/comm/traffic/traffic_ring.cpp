@@ -24,20 +24,15 @@ void AppendBytes(std::string& line, const char* direction, uint32_t length, cons
 }  // namespace
 
 uint64_t TrafficRing::Add(CommTransfer transfer) {
+  const std::lock_guard lock(mutex_);
   if (records_.empty()) return 0;
   transfer.sequence = next_++;
   records_[transfer.sequence % records_.size()] = transfer;
   return transfer.sequence;
 }
 
-CommTransfer* TrafficRing::Claim() {
-  if (records_.empty()) return nullptr;
-  CommTransfer& slot = records_[next_ % records_.size()];
-  slot.sequence = next_++;
-  return &slot;
-}
-
 size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
+  const std::lock_guard lock(mutex_);
   const uint64_t oldest = next_ > records_.size() ? next_ - records_.size() : 1;
   size_t count = 0;
   for (uint64_t sequence = std::max(after + 1, oldest); sequence < next_ && count < out.size();

@@ -1,8 +1,9 @@
 // The last transfers on the bus, kept for the host's debug window and the command line's trace:
-// a ring of fixed-size records, so recording never allocates.
+// a ring of fixed-size records, so recording never allocates. Thread-safe on its own.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,14 +22,25 @@ class TrafficRing {
   // Stores `transfer` under the next sequence number, which it returns; the oldest record goes
   // when the ring is full.
   uint64_t Add(CommTransfer transfer);
-  // The slot of the next sequence number, its sequence set, for the caller to fill in place (the
-  // recorder's way: no record is copied). Valid until the next Claim or Add; nullptr when the
-  // ring holds nothing.
-  CommTransfer* Claim();
+  // Calls fill(slot) with the slot of the next sequence number, its sequence set, to be filled in
+  // place (the recorder's way: no record is copied); returns that sequence, or 0 when the ring
+  // holds nothing.
+  template <typename Fill>
+  uint64_t Record(Fill&& fill) {
+    const std::lock_guard lock(mutex_);
+    if (records_.empty()) return 0;
+    CommTransfer& slot = records_[next_ % records_.size()];
+    slot.sequence = next_++;
+    fill(slot);
+    return slot.sequence;
+  }
   // The kept records above sequence `after`, oldest first, at most out.size(); how many.
   size_t ReadAfter(uint64_t after, std::span<CommTransfer> out) const;
 
  private:
+  // The ring's own lock, not the library's: the debug window reads the record while a Read All
+  // holds the library busy, and would otherwise wait for the end of it while the ring overflows.
+  mutable std::mutex mutex_;
   std::vector<CommTransfer> records_;
   uint64_t next_ = 1;
 };
