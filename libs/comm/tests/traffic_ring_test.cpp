@@ -11,15 +11,10 @@
 namespace vorlik::commlib {
 namespace {
 
-CommTransfer Transfer(uint8_t slave) {
-  CommTransfer transfer{};
-  transfer.slave = slave;
-  return transfer;
-}
-
 TEST(TrafficRingTest, KeepsTheLastTransfersOldestFirst) {
   TrafficRing ring(4);
-  for (uint8_t slave = 1; slave <= 6; ++slave) EXPECT_EQ(ring.Add(Transfer(slave)), slave);
+  for (uint8_t slave = 1; slave <= 6; ++slave)
+    EXPECT_EQ(ring.Record([slave](CommTransfer& record) { record.slave = slave; }), slave);
   std::vector<CommTransfer> out(10);
   struct Case {
     uint64_t after;

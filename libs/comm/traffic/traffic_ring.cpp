@@ -23,14 +23,6 @@ void AppendBytes(std::string& line, const char* direction, uint32_t length, cons
 
 }  // namespace
 
-uint64_t TrafficRing::Add(CommTransfer transfer) {
-  const std::lock_guard lock(mutex_);
-  if (capacity_ == 0) return 0;
-  transfer.sequence = next_++;
-  records_[transfer.sequence % capacity_] = transfer;
-  return transfer.sequence;
-}
-
 size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
   const std::lock_guard lock(mutex_);
   const uint64_t oldest = next_ > capacity_ ? next_ - capacity_ : 1;

@@ -22,12 +22,9 @@ class TrafficRing {
   explicit TrafficRing(size_t capacity = kDefaultCapacity)
       : records_(capacity ? new CommTransfer[capacity] : nullptr), capacity_(capacity) {}
 
-  // Stores `transfer` under the next sequence number, which it returns; the oldest record goes
-  // when the ring is full.
-  uint64_t Add(CommTransfer transfer);
   // Calls fill(slot) with the slot of the next sequence number, its sequence set, to be filled in
-  // place (the recorder's way: no record is copied); returns that sequence, or 0 when the ring
-  // holds nothing.
+  // place (no record is copied); returns that sequence, or 0 when the ring holds nothing. The
+  // oldest record goes when the ring is full.
   template <typename Fill>
   uint64_t Record(Fill&& fill) {
     const std::lock_guard lock(mutex_);
