@@ -1,10 +1,13 @@
-// Read All of controller 65 on the simulated monitor with its bus clocked at 100 and 400 kHz:
+// Read All of controller 65 on the simulated monitor with its bus clocked at 100 and 400 kHz, and
+// on a bus without time (0), register by register and with block reads:
 // the wall time of the whole dump against the time its transfers take on the wire (every start,
 // address, byte with its acknowledge and stop, as the library's traffic record lists them), and
 // how many operations each listed register costs. The pauses the dump itself takes (the
-// handshakes' waits) are the device's time, not the bus's: they are counted as asked for.
+// handshakes' waits) are the device's time, not the bus's: they are counted as asked for. On the
+// bus without time, what is left after the pauses is the software's own cost per register.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +59,10 @@ class CountingComm : public CLxComm {
   int32_t ReadMcuReg(uint32_t address, uint8_t* value) override {
     return Count(inner_.ReadMcuReg(address, value));
   }
+  int32_t ReadRegsEx(uint32_t address, uint32_t length, uint8_t* buffer,
+                     uint32_t autoIncrement) override {
+    return Count(inner_.ReadRegsEx(address, length, buffer, autoIncrement));
+  }
   int32_t ReadContinuousMcuReg(uint32_t address, uint32_t length, uint8_t* buffer,
                                uint32_t flag) override {
     return Count(inner_.ReadContinuousMcuReg(address, length, buffer, flag));
@@ -102,8 +109,16 @@ class NoProgress : public regdesk::ProgressSink {
   void SetPosition(int) override {}
 };
 
+// The CPU time this process has used, in seconds: the library runs on the calling thread.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct DumpRun {
   double wallSeconds = 0;
+  double cpuSeconds = 0;
   double pauseSeconds = 0;  // as asked for
   uint64_t operations = 0;
   uint64_t clocks = 0;
@@ -113,7 +128,7 @@ struct DumpRun {
 
 // One Read All of every page on "sim:65" with the bus at `kilohertz`.
 std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& info,
-                                uint32_t kilohertz) {
+                                uint32_t kilohertz, bool blockReads) {
   const std::wstring connection =
       L"sim:65,bus-khz=" + std::to_wstring(kilohertz) + L" sim-reset";
   if (library.SetCmdLine(connection.c_str()) != 0 || library.SetDebugMode(3) != 0)
@@ -124,13 +139,15 @@ std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& inf
   NoProgress sink;
   regdesk::OperationControl control;
   CountingWaiter waiter;
-  const regdesk::RegisterAccess access(info, {}, comm, waiter);
+  const regdesk::RegisterAccess access(info, {.blockReads = blockReads}, comm, waiter);
   std::string text;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   if (regdesk::ReadAll(access, everyPage, std::span<uint8_t, regdesk::kImageSize>(image),
                        {sink, control}, text) != 0)
     return std::nullopt;
   DumpRun run;
+  run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
   run.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.pauseSeconds = waiter.pauses.count();
@@ -145,6 +162,7 @@ void ReadAll65(benchmark::State& state) {
   CLxComm* library = vorlik::bench::LoadedComm(state);
   if (!library) return;
   const auto kilohertz = static_cast<uint32_t>(state.range(0));
+  const bool blockReads = state.range(1) != 0;
   setenv("VORLIK_SIM_STATE", "none", 1);
   vorlik::platform::ScriptedPrompt prompt;
   const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
@@ -154,22 +172,36 @@ void ReadAll65(benchmark::State& state) {
     return;
   }
   std::optional<DumpRun> run;
-  for (auto _ : state) run = DumpOnce(*library, *info, kilohertz);
+  for (auto _ : state) run = DumpOnce(*library, *info, kilohertz, blockReads);
   if (!run) {
     state.SkipWithError("Read All failed");
     return;
   }
-  const double wireSeconds = static_cast<double>(run->clocks) / (kilohertz * 1000.0);
-  state.counters["wire_s"] = wireSeconds;
+  state.counters["clocks"] = static_cast<double>(run->clocks);
   state.counters["pauses_s"] = run->pauseSeconds;
-  state.counters["wall_per_wire"] = run->wallSeconds / wireSeconds;
-  state.counters["wall_per_device_time"] = run->wallSeconds / (wireSeconds + run->pauseSeconds);
+  if (kilohertz != 0) {
+    const double wireSeconds = static_cast<double>(run->clocks) / (kilohertz * 1000.0);
+    state.counters["wire_s"] = wireSeconds;
+    state.counters["wall_per_wire"] = run->wallSeconds / wireSeconds;
+    state.counters["wall_per_device_time"] =
+        run->wallSeconds / (wireSeconds + run->pauseSeconds);
+  } else {
+    // CPU time, not wall time less the pauses: on a loaded machine the pauses overshoot.
+    state.counters["software_us_per_register"] =
+        run->cpuSeconds * 1e6 / static_cast<double>(run->registers);
+  }
   state.counters["ops"] = static_cast<double>(run->operations);
   state.counters["transfers"] = static_cast<double>(run->transfers);
   state.counters["registers"] = static_cast<double>(run->registers);
   state.counters["ops_per_register"] =
       static_cast<double>(run->operations) / static_cast<double>(run->registers);
 }
-BENCHMARK(ReadAll65)->Arg(100)->Arg(400)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// Arguments: the bus clock in kHz (0: no bus time), block reads off (0) or on (1).
+BENCHMARK(ReadAll65)
+    ->ArgsProduct({{0, 100, 400}, {0, 1}})
+    ->ArgNames({"khz", "block"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

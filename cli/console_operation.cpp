@@ -58,12 +58,13 @@ int ExitStatusAfterInterrupt(int exitCode) {
 }
 
 int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
-                    std::span<const uint8_t> selection, std::string& text) {
+                    std::span<const uint8_t> selection, std::string& text, bool blockReads) {
   const auto code = map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
   ConsoleOperation console(regdesk::OperationTitle(code));
   regdesk::OperationControl control;
   InterruptCancels interrupts(control);
-  const regdesk::RegisterAccess access(info, {.readReserve = readReserve}, comm);
+  const regdesk::RegisterAccess access(
+      info, {.readReserve = readReserve, .blockReads = blockReads}, comm);
   const regdesk::BatchProgress progress{console, control};
   int32_t result = regdesk::kResultNotRun;
   return regdesk::RunOperation(

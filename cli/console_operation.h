@@ -54,8 +54,10 @@ inline constexpr int kInterruptedExitStatus = 130;
 int ExitStatusAfterInterrupt(int exitCode);
 
 // Read All of the 16-bit map, or of the 32-bit map with `map32`, of the pages `selection` flags,
-// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure.
+// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure. With
+// `blockReads`, runs of plain registers go in one read each.
 int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
-                    std::span<const uint8_t> selection, std::string& text);
+                    std::span<const uint8_t> selection, std::string& text,
+                    bool blockReads = false);
 
 }  // namespace vorlik::cli

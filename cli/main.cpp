@@ -99,10 +99,10 @@ int Run(int argc, char** argv) {
                  "second controller at slave 0x6E), chip2-at=master (that controller behind the "
                  "first one's I2C master), bus-khz=N (an I2C bus clocked at N kHz), "
                  "delay-us=N (bus time per byte), "
-                 "fault=none|nack|busy|busy-bit (nothing answers; a slave holds the clock; the "
-                 "controller's busy bit never clears), timeout-ms=N (how long a busy transfer "
-                 "waits), message-bytes=N (a bus that takes at most N bytes a message, as "
-                 "i2c-dev takes 8192)");
+                 "fault=none|nack|busy|busy-bit|no-block (nothing answers; a slave holds the "
+                 "clock; the controller's busy bit never clears; block reads refused), "
+                 "timeout-ms=N (how long a busy transfer waits), message-bytes=N (a bus that "
+                 "takes at most N bytes a message, as i2c-dev takes 8192)");
   auto* connect = app.add_option(
       "--connect", context.options.connection,
       "Connection for this command instead of the comm type's: sim[:CHIP][,key=value...] (the "

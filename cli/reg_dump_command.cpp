@@ -24,7 +24,7 @@ namespace {
 
 struct DumpArguments {
   std::string pages, output;
-  bool readReserve = false, map32 = false, encrypt = false;
+  bool readReserve = false, map32 = false, encrypt = false, blockReads = false;
 };
 
 bool Lists(const std::optional<std::vector<PageRange>>& ranges, uint32_t page) {
@@ -108,7 +108,8 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
   }
   std::string text;
   const int32_t result =
-      ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text);
+      ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text,
+                  args.blockReads);
   return WriteText(args, text, result == 0, args.encrypt ? &aes : nullptr) && result == 0 ? 0 : 1;
 }
 
@@ -142,6 +143,11 @@ void AddRegDumpCommand(CLI::App& reg, CommandContext& context) {
                  "Read reserved pages and list reserved registers too");
   dump->add_flag("--32bit", args->map32,
                  "Read the 32-bit register map instead (controllers that have one)");
+  dump->add_flag("--block-reads", args->blockReads,
+                 "Read each run of consecutive plain registers with one auto-increment read "
+                 "(ports, streams, handshake, mailbox and page-select registers still alone); "
+                 "the text is the same. A controller that refuses a block read is read register "
+                 "by register");
   auto* output =
       dump->add_option("-o,--output", args->output, "Dump file to write (replaced whole)");
   dump->add_flag("--encrypt", args->encrypt,

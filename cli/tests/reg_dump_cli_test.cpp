@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,33 @@ TEST_F(RegDumpTest, The32BitMapListsWordsOfTheSelectedPagesOnly) {
   const auto lines = BodyLines(one.out);
   ASSERT_FALSE(lines.empty());
   for (const auto& line : lines) EXPECT_THAT(line, StartsWith("0x" + first)) << line;
+}
+
+// Every controller `chip list` names, 16-bit and 32-bit map: a dump with block reads is the
+// register-by-register dump byte for byte, from the same power-on state, and so is one from a
+// controller that refuses block reads.
+TEST_F(RegDumpTest, BlockReadDumpsAreTheRegisterByRegisterDumps) {
+  const CliRun chips = Run("chip list");
+  ASSERT_EQ(chips.exitCode, 0) << chips.err;
+  std::istringstream list(chips.out);
+  int controllers = 0;
+  for (std::string id, name, pages, pages32; list >> id >> name >> pages >> pages32;) {
+    ++controllers;
+    for (const char* map : {"", " --32bit"}) {
+      if (*map && pages32 == "0") continue;
+      auto dump = [&](const std::string& sim, const std::string& options) {
+        EXPECT_EQ(Run("--sim " + sim + " sim reset").exitCode, 0);
+        CliRun run = Run("--sim " + sim + " reg dump" + map + options);
+        EXPECT_EQ(run.exitCode, 0) << id << map << options << ": " << run.err;
+        return run.out;
+      };
+      const std::string single = dump("chip=" + id, "");
+      ASSERT_THAT(single, StartsWith("[ReadAll]\r\n"));
+      EXPECT_TRUE(dump("chip=" + id, " --block-reads") == single) << id << map;
+      EXPECT_TRUE(dump("chip=" + id + ",fault=no-block", " --block-reads") == single) << id << map;
+    }
+  }
+  EXPECT_EQ(controllers, 14);
 }
 
 TEST_F(RegDumpTest, RefusalsSayWhyOnOneLine) {

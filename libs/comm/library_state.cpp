@@ -249,7 +249,7 @@ bool CommLibrary::IsSimulatedConnection() {
 
 uint32_t CommLibrary::ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
   if (!transfers) return 0;
-  const std::lock_guard lock(mutex_);
+  // The ring locks itself, so a reader does not wait for the operation in progress.
   return static_cast<uint32_t>(traffic_.ReadAfter(after, {transfers, capacity}));
 }
 

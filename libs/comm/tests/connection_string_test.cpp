@@ -112,7 +112,7 @@ TEST(ConnectionStringTest, TransportDescriptionsListEveryTransportAndParameter) 
   EXPECT_NE(text.find("\nparameter\tchip\tinteger\t65\t1\t255\t\tIC type of the controller"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\nparameter\tfault\tchoice\tnone\t0\t0\tnone|nack|busy|busy-bit\t"),
+  EXPECT_NE(text.find("\nparameter\tfault\tchoice\tnone\t0\t0\tnone|nack|busy|busy-bit|no-block\t"),
             std::string::npos)
       << text;
   size_t lines = 0;

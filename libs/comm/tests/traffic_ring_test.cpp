@@ -1,22 +1,20 @@
 // The traffic record: the last transfers kept in order, and their lines in a bus trace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
+#include "result_codes.h"
+#include "traffic/recording_transport.h"
 #include "traffic/traffic_ring.h"
 
 namespace vorlik::commlib {
 namespace {
 
-CommTransfer Transfer(uint8_t slave) {
-  CommTransfer transfer{};
-  transfer.slave = slave;
-  return transfer;
-}
-
 TEST(TrafficRingTest, KeepsTheLastTransfersOldestFirst) {
   TrafficRing ring(4);
-  for (uint8_t slave = 1; slave <= 6; ++slave) EXPECT_EQ(ring.Add(Transfer(slave)), slave);
+  for (uint8_t slave = 1; slave <= 6; ++slave)
+    EXPECT_EQ(ring.Record([slave](CommTransfer& record) { record.slave = slave; }), slave);
   std::vector<CommTransfer> out(10);
   struct Case {
     uint64_t after;
@@ -33,6 +31,59 @@ TEST(TrafficRingTest, KeepsTheLastTransfersOldestFirst) {
     }
     EXPECT_EQ(slaves, c.slaves) << c.after << "/" << c.room;
   }
+}
+
+// A bus whose transfers answer with `answer` and `result`.
+class ScriptedBus final : public ByteTransport {
+ public:
+  const TransportInfo& Info() const override { return kInfo; }
+  std::string Describe() const override { return "scripted bus"; }
+  int32_t SetClockKhz(uint32_t) override { return kOk; }
+  int32_t Write(uint8_t, std::span<const uint8_t>) override { return result; }
+  int32_t WriteRead(uint8_t, std::span<const uint8_t>, std::span<uint8_t> in) override {
+    for (size_t i = 0; i < in.size(); ++i) in[i] = answer;
+    return result;
+  }
+  uint8_t answer = 0;
+  int32_t result = kOk;
+
+ private:
+  static constexpr TransportInfo kInfo{"scripted", "A bus that answers as told", {}};
+};
+
+// The recorder fills the ring's slots in place: a record written over an older one keeps nothing
+// of it, and its wall time is the time the transfer started.
+TEST(TrafficRingTest, ARecordInAReusedSlotKeepsNothingOfTheOldOne) {
+  TrafficRing ring(1);
+  ScriptedBus bus;
+  const bool trace = false;
+  RecordingTransport recording(bus, ring, trace);
+  const std::vector<uint8_t> frame(40, 0xEE);
+  std::vector<uint8_t> answer(40);
+  bus.answer = 0xDD;
+  ASSERT_EQ(recording.WriteRead(0x6A, frame, answer), kOk);
+  bus.answer = 0x77;
+  bus.result = kReadFail;
+  const auto before = std::chrono::system_clock::now().time_since_epoch();
+  const uint8_t shortFrame[] = {0x11};
+  ASSERT_EQ(recording.WriteRead(0x94, shortFrame, std::span(answer).first(2)), kReadFail);
+  const auto after = std::chrono::system_clock::now().time_since_epoch();
+
+  CommTransfer kept{};
+  ASSERT_EQ(ring.ReadAfter(0, {&kept, 1}), 1u);
+  EXPECT_EQ(kept.sequence, 2u);
+  EXPECT_EQ(kept.slave, 0x94);
+  EXPECT_EQ(kept.result, kReadFail);
+  EXPECT_EQ(kept.outLength, 1u);
+  EXPECT_EQ(kept.inLength, 2u);
+  EXPECT_EQ(kept.out[0], 0x11);
+  for (size_t i = 1; i < CommTransfer::kKeptBytes; ++i) EXPECT_EQ(kept.out[i], 0) << i;
+  for (size_t i = 0; i < CommTransfer::kKeptBytes; ++i) EXPECT_EQ(kept.in[i], 0) << i;
+  EXPECT_STREQ(kept.transport, "scripted");
+  // The wall clock comes from the steady clock and an offset taken once: within a millisecond.
+  using std::chrono::duration_cast, std::chrono::microseconds;
+  EXPECT_GE(kept.startMicroseconds, duration_cast<microseconds>(before).count() - 1000);
+  EXPECT_LE(kept.startMicroseconds, duration_cast<microseconds>(after).count() + 1000);
 }
 
 TEST(TrafficRingTest, TraceLinesShowAddressBytesResultAndTime) {

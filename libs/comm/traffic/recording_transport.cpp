@@ -4,41 +4,62 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace vorlik::commlib {
+
+namespace {
+
+int64_t Microseconds(auto duration) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+}
+
+}  // namespace
+
+RecordingTransport::RecordingTransport(ByteTransport& inner, TrafficRing& ring,
+                                       const bool& traceToStderr)
+    : inner_(inner),
+      ring_(ring),
+      trace_(traceToStderr),
+      wallOffset_(Microseconds(std::chrono::system_clock::now().time_since_epoch()) -
+                  Microseconds(std::chrono::steady_clock::now().time_since_epoch())) {}
 
 template <typename Transfer>
 int32_t RecordingTransport::Record(uint8_t slave, std::span<const uint8_t> out,
                                    std::span<uint8_t> in, bool reads, Transfer&& transfer) {
   using namespace std::chrono;
-  const auto wall = system_clock::now();
   const auto start = steady_clock::now();
   const int32_t result = transfer();
   const auto duration = steady_clock::now() - start;
 
-  CommTransfer record{};
-  record.startMicroseconds = duration_cast<microseconds>(wall.time_since_epoch()).count();
-  record.durationNanoseconds = static_cast<uint32_t>(
-      std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
-  record.result = result;
-  record.slave = slave;
-  record.reads = reads ? 1 : 0;
-  record.outLength = static_cast<uint32_t>(out.size());
-  record.inLength = static_cast<uint32_t>(in.size());
-  std::copy_n(out.begin(), std::min<size_t>(out.size(), CommTransfer::kKeptBytes), record.out);
-  // A failed transfer read nothing worth keeping: the buffer holds what was there before.
-  if (result == kOk)
-    std::copy_n(in.begin(), std::min<size_t>(in.size(), CommTransfer::kKeptBytes), record.in);
-  const std::string_view name = inner_.Info().name;
-  const size_t nameLength = std::min(name.size(), sizeof record.transport - 1);
-  std::memcpy(record.transport, name.data(), nameLength);
-  record.transport[nameLength] = '\0';
-  record.sequence = ring_.Add(record);
-
-  if (trace_) {
-    if (traceOrigin_ < 0) traceOrigin_ = record.startMicroseconds;
-    std::fprintf(stderr, "%s\n", TraceLine(record, traceOrigin_).c_str());
-  }
+  // Filled in its slot of the ring: nothing is copied but the kept bytes.
+  ring_.Record([&](CommTransfer& record) {
+    record.startMicroseconds = Microseconds(start.time_since_epoch()) + wallOffset_;
+    record.durationNanoseconds = static_cast<uint32_t>(
+        std::min<int64_t>(duration_cast<nanoseconds>(duration).count(), UINT32_MAX));
+    record.result = result;
+    record.slave = slave;
+    record.reads = reads ? 1 : 0;
+    record.reserved = 0;
+    record.outLength = static_cast<uint32_t>(out.size());
+    record.inLength = static_cast<uint32_t>(in.size());
+    const size_t outKept = std::min<size_t>(out.size(), CommTransfer::kKeptBytes);
+    std::copy_n(out.begin(), outKept, record.out);
+    std::fill(record.out + outKept, std::end(record.out), uint8_t{0});
+    // A failed transfer read nothing worth keeping: the buffer holds what was there before.
+    const size_t inKept =
+        result == kOk ? std::min<size_t>(in.size(), CommTransfer::kKeptBytes) : 0;
+    std::copy_n(in.begin(), inKept, record.in);
+    std::fill(record.in + inKept, std::end(record.in), uint8_t{0});
+    const std::string_view name = inner_.Info().name;
+    const size_t nameLength = std::min(name.size(), sizeof record.transport - 1);
+    std::memcpy(record.transport, name.data(), nameLength);
+    std::fill(record.transport + nameLength, std::end(record.transport), '\0');
+    if (trace_) {
+      if (traceOrigin_ < 0) traceOrigin_ = record.startMicroseconds;
+      std::fprintf(stderr, "%s\n", TraceLine(record, traceOrigin_).c_str());
+    }
+  });
   return result;
 }
 

@@ -11,8 +11,7 @@ namespace vorlik::commlib {
 
 class RecordingTransport final : public ByteTransport {
  public:
-  RecordingTransport(ByteTransport& inner, TrafficRing& ring, const bool& traceToStderr)
-      : inner_(inner), ring_(ring), trace_(traceToStderr) {}
+  RecordingTransport(ByteTransport& inner, TrafficRing& ring, const bool& traceToStderr);
 
   const TransportInfo& Info() const override { return inner_.Info(); }
   std::string Describe() const override { return inner_.Describe(); }
@@ -35,6 +34,9 @@ class RecordingTransport final : public ByteTransport {
   ByteTransport& inner_;
   TrafficRing& ring_;
   const bool& trace_;
+  // Wall clock minus steady clock, in microseconds, taken once: a transfer reads only the steady
+  // clock, before and after.
+  int64_t wallOffset_ = 0;
   int64_t traceOrigin_ = -1;  // wall time of the first transfer traced
 };
 

@@ -23,19 +23,13 @@ void AppendBytes(std::string& line, const char* direction, uint32_t length, cons
 
 }  // namespace
 
-uint64_t TrafficRing::Add(CommTransfer transfer) {
-  if (records_.empty()) return 0;
-  transfer.sequence = next_++;
-  records_[transfer.sequence % records_.size()] = transfer;
-  return transfer.sequence;
-}
-
 size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
-  const uint64_t oldest = next_ > records_.size() ? next_ - records_.size() : 1;
+  const std::lock_guard lock(mutex_);
+  const uint64_t oldest = next_ > capacity_ ? next_ - capacity_ : 1;
   size_t count = 0;
   for (uint64_t sequence = std::max(after + 1, oldest); sequence < next_ && count < out.size();
        ++sequence)
-    out[count++] = records_[sequence % records_.size()];
+    out[count++] = records_[sequence % capacity_];
   return count;
 }
 

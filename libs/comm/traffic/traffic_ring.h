@@ -1,8 +1,10 @@
 // The last transfers on the bus, kept for the host's debug window and the command line's trace:
-// a ring of fixed-size records, so recording never allocates.
+// a ring of fixed-size records, so recording never allocates. Thread-safe on its own.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,19 +15,34 @@ namespace vorlik::commlib {
 
 class TrafficRing {
  public:
-  // A third of a second of the fastest Read All (the simulated monitor answering at once), so
-  // the debug window, reading every 10 ms, loses nothing even when its thread is held up.
-  static constexpr size_t kDefaultCapacity = 32768;
-  explicit TrafficRing(size_t capacity = kDefaultCapacity) : records_(capacity) {}
+  // The fastest Read All (the simulated monitor answering at once) makes some 40,000 transfers
+  // between two of the debug window's 10 ms reads; this holds three times that. The records are
+  // left untouched until written, so a process that makes few transfers does not pay for them.
+  static constexpr size_t kDefaultCapacity = 131072;
+  explicit TrafficRing(size_t capacity = kDefaultCapacity)
+      : records_(capacity ? new CommTransfer[capacity] : nullptr), capacity_(capacity) {}
 
-  // Stores `transfer` under the next sequence number, which it returns; the oldest record goes
-  // when the ring is full.
-  uint64_t Add(CommTransfer transfer);
+  // Calls fill(slot) with the slot of the next sequence number, its sequence set, to be filled in
+  // place (no record is copied); returns that sequence, or 0 when the ring holds nothing. The
+  // oldest record goes when the ring is full.
+  template <typename Fill>
+  uint64_t Record(Fill&& fill) {
+    const std::lock_guard lock(mutex_);
+    if (capacity_ == 0) return 0;
+    CommTransfer& slot = records_[next_ % capacity_];
+    slot.sequence = next_++;
+    fill(slot);
+    return slot.sequence;
+  }
   // The kept records above sequence `after`, oldest first, at most out.size(); how many.
   size_t ReadAfter(uint64_t after, std::span<CommTransfer> out) const;
 
  private:
-  std::vector<CommTransfer> records_;
+  // The ring's own lock, not the library's: the debug window reads the record while a Read All
+  // holds the library busy, and would otherwise wait for the end of it while the ring overflows.
+  mutable std::mutex mutex_;
+  std::unique_ptr<CommTransfer[]> records_;  // only those below next_ are ever read
+  size_t capacity_;
   uint64_t next_ = 1;
 };
 

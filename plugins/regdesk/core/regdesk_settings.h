@@ -22,6 +22,7 @@ struct RegDeskSettings {
   std::string backupFilePath;             // strBackupFilePath
   int32_t hideReserve = 1;                // bHideReserve
   int32_t readReserve = 0;                // bReadReserve
+  int32_t blockReads = 0;                 // bBlockReads: Read All reads runs of registers at once
   int32_t regCheckType = 1;               // enumRegCheckType
   std::string dummyInfoOrDefaultRegPath;  // strDummyInfoOrDefaultRegPath
   int32_t checkFailingOnly = 0;           // bCheckFailingOnly: the check grid lists failures alone

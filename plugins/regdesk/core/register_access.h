@@ -32,6 +32,7 @@ inline constexpr int kHandshakeReadFailures = 5;
 
 struct AccessOptions {
   bool readReserve = false;  // "bReadReserve": reserved indexes are read and listed too
+  bool blockReads = false;   // "bBlockReads": Read All takes runs of plain registers in one read
 };
 
 class RegisterAccess {
@@ -56,6 +57,9 @@ class RegisterAccess {
 
   // A plain register as the batch reads take it: the domain check of ID 52 first.
   int32_t ReadPlain(uint16_t address, uint8_t& value) const;
+  // Whether reading `address` does more than show its value (a port's data or index register, the
+  // page-select register, a handshake or mailbox register), so that it is only ever read alone.
+  bool ReadActs(uint16_t address) const;
 
   // Port reads; `buffer` is resized to the port's (page's) length, unread indexes stay 0.
   int32_t ReadIndexedPort(const PortInfo& port, std::vector<uint8_t>& buffer) const;

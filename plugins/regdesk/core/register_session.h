@@ -64,6 +64,9 @@ class RegisterSession {
   bool ReadReserve() const { return settings_.readReserve != 0; }
   void SetHideReserve(bool on);
   void SetReadReserve(bool on);
+  // "Block reads": Read All takes each run of plain registers with one read.
+  bool BlockReads() const { return settings_.blockReads != 0; }
+  void SetBlockReads(bool on);
   void SetPageFlag(uint16_t page, bool on);
   void SetAllPageFlags(bool on);
   // The compare window's backup dump and its "Just show difference" box.

@@ -18,6 +18,10 @@ OptionDialog::OptionDialog(QWidget* parent, RegisterSession& session) : QDialog(
   read->setObjectName("1046");
   read->setChecked(session.ReadReserve());
   connect(read, &QCheckBox::clicked, this, [&session](bool on) { session.SetReadReserve(on); });
+  auto* block = new QCheckBox("Block reads", this);
+  block->setObjectName("BlockReads");
+  block->setChecked(session.BlockReads());
+  connect(block, &QCheckBox::clicked, this, [&session](bool on) { session.SetBlockReads(on); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
@@ -26,6 +30,7 @@ OptionDialog::OptionDialog(QWidget* parent, RegisterSession& session) : QDialog(
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(hide);
   layout->addWidget(read);
+  layout->addWidget(block);
   layout->addWidget(buttons);
 }
 

@@ -300,8 +300,9 @@ void Register16Page::Read() {
   // pages, and the range is taken again from them.
   range = session_.ReadRangeOf(SelectedRowIndex(), prompt_);
   if (!range) return;
-  const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                              *comm);
+  const RegisterAccess access(
+      session_.Description(),
+      {.readReserve = session_.ReadReserve(), .blockReads = session_.BlockReads()}, *comm);
   const std::span<uint8_t, kImageSize> image = session_.ImageForRead();
   ProgressWindow progress(this, OperationCode::kReadRange, *comm, results_, prompt_);
   progress.Run([&access, range, image](BatchProgress steps) {
@@ -317,8 +318,9 @@ void Register16Page::ReadAll() {
   CLxComm* comm = comm_();
   if (!comm || !StopScaler(*comm)) return;
   const std::array<uint8_t, kPageCount> flags = session_.StartReadAll();
-  const RegisterAccess access(session_.Description(), {.readReserve = session_.ReadReserve()},
-                              *comm);
+  const RegisterAccess access(
+      session_.Description(),
+      {.readReserve = session_.ReadReserve(), .blockReads = session_.BlockReads()}, *comm);
   // The pages are read into a buffer of their own: a failure or a cancel leaves the image of the
   // pages it did not read as it was.
   std::vector<uint8_t> read(kImageSize);

@@ -143,6 +143,8 @@ void SimDevice::WriteByte(uint16_t physical, uint8_t value) {
 int32_t SimDevice::Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
                         bool autoIncrement) {
   if (!InSpace(space, address)) return kInvalidParameter;
+  if (blockReadsRefused_ && autoIncrement && buffer.size() > 1 && space != RegisterSpace::Mcu)
+    return kReadFail;
   for (size_t i = 0; i < buffer.size(); ++i) {
     const uint32_t step = autoIncrement ? static_cast<uint32_t>(i) : 0;
     // Resolved per byte: a transfer that writes the page-select register moves on in the new page.

@@ -59,6 +59,9 @@ class SimDevice {
   void Reset() { Restore(reset_); }
   // A faulty controller: once a USB or mailbox request has set the handshake's busy bit, it stays.
   void SetBusyBitStuck(bool stuck) { busyBitStuck_ = stuck; }
+  // A controller without block reads: a stepping read of more than one 8/16-bit register fails
+  // before it reads anything. The MCU's continuous read still works.
+  void SetBlockReadsRefused(bool refused) { blockReadsRefused_ = refused; }
 
   int32_t Read(RegisterSpace space, uint32_t address, std::span<uint8_t> buffer,
                bool autoIncrement);
@@ -163,6 +166,7 @@ class SimDevice {
   int usbPort_ = kNoPort;
   int mailboxPort_ = kNoPort;
   bool busyBitStuck_ = false;
+  bool blockReadsRefused_ = false;
   std::map<uint32_t, Register32Model> registers32_;
   uint64_t changeCount_ = 0;
   std::vector<StateChange> changes_;

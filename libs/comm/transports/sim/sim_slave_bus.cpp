@@ -290,6 +290,7 @@ std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup& setup, std
     auto controller = std::make_unique<SimSlaveBus::Controller>(
         std::move(*model), setup.keepState ? StateFileLocation(chip) : std::string(), slaves);
     controller->device.SetBusyBitStuck(setup.busyBitStuck);
+    controller->device.SetBlockReadsRefused(setup.blockReadsRefused);
     if (setup.secondBehindMaster && slaves == kSecondControllerSlaves) {
       // It answers at the first chip's addresses on its own bus until told otherwise.
       controller->behindMaster = true;

@@ -34,6 +34,8 @@ struct SimMonitorSetup {
   bool keepState = true;
   // The controller's USB and mailbox handshakes never clear their busy bit.
   bool busyBitStuck = false;
+  // The controller answers "Read fail!" to a stepping read of more than one 8/16-bit register.
+  bool blockReadsRefused = false;
 };
 
 class SimSlaveBus final : public I2cSlaveBus {

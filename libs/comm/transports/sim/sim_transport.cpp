@@ -17,11 +17,12 @@ enum class BusFault {
   NoAck,      // nothing answers: every transfer ends without acknowledge
   StuckBusy,  // a slave holds the clock low: every transfer times out
   BusyBit,    // the controller's USB and mailbox handshakes never clear their busy bit
+  NoBlock,    // the controller refuses a stepping read of more than one 8/16-bit register
 };
 
-constexpr std::string_view kFaultNames[] = {"none", "nack", "busy", "busy-bit"};
+constexpr std::string_view kFaultNames[] = {"none", "nack", "busy", "busy-bit", "no-block"};
 constexpr BusFault kFaults[] = {BusFault::None, BusFault::NoAck, BusFault::StuckBusy,
-                                BusFault::BusyBit};
+                                BusFault::BusyBit, BusFault::NoBlock};
 
 // Where a second controller answers: at its own addresses, or behind the first one's I2C master.
 constexpr std::string_view kSecondChipPlaces[] = {"own", "master"};
@@ -42,7 +43,8 @@ constexpr ParameterInfo kParameters[] = {
      ParameterKind::Integer, "0", 0, 3'400},
     {"fault",
      "none; nack: nothing answers; busy: a slave holds the clock; busy-bit: the USB and mailbox "
-     "handshakes never clear their busy bit",
+     "handshakes never clear their busy bit; no-block: the controller answers \"Read fail!\" "
+     "to a stepping read of more than one 8/16-bit register",
      ParameterKind::Choice, "none", 0, 0, kFaultNames},
     {"timeout-ms", "how long a transfer waits for a slave holding the clock",
      ParameterKind::Integer, "100", 0, 60'000},
@@ -151,6 +153,7 @@ std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, s
   setup.secondChip = static_cast<int>(IntegerParameter(*values, "chip2"));
   setup.secondBehindMaster = values->at("chip2-at") == "master";
   setup.busyBitStuck = fault == BusFault::BusyBit;
+  setup.blockReadsRefused = fault == BusFault::NoBlock;
   std::unique_ptr<SimSlaveBus> bus = MakeSimMonitorBus(setup, error);
   if (!bus) return nullptr;
   BusTiming timing;

@@ -1,7 +1,7 @@
 // The simulated monitor as a transport: the default connection, which every comm type reaches
 // until a real bus is configured. Connection string
 // "sim[:<chip>][,chip2=N][,chip2-at=own|master][,delay-us=N][,bus-khz=N]
-// [,fault=none|nack|busy|busy-bit][,timeout-ms=N]",
+// [,fault=none|nack|busy|busy-bit|no-block][,timeout-ms=N]",
 // for example "sim:45" or "sim:65,bus-khz=100,fault=nack".
 #pragma once
 

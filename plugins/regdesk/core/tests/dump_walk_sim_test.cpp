@@ -219,6 +219,58 @@ TEST_P(DumpWalkTest, ChangedRegistersAreDifferencesAndARestoreBringsTheBackupBac
       << "the dump after the restore differs from the backup";
 }
 
+// What a Read All from the power-on state gives: its text and the page image it leaves.
+struct FreshDump {
+  int32_t result = -1;
+  std::string text;
+  std::vector<uint8_t> image;
+  uint64_t transfers = 0;  // on the bus
+};
+
+// The sequence number of the last transfer the library recorded.
+uint64_t LastTransfer(const CLxComm& comm) {
+  const std::vector<CommTransfer> kept = comm.ReadTraffic(0);
+  return kept.empty() ? 0 : kept.back().sequence;
+}
+
+// Block reads: each run of plain registers in one read, every register with a read side effect
+// (ports, streams, handshakes, mailbox, page select) alone; the dump and the image are those of
+// the register-by-register walk, reserved registers listed or not, on a controller that takes
+// block reads and on one that refuses them.
+TEST_P(DumpWalkTest, BlockReadsGiveTheRegisterByRegisterDump) {
+  auto dump = [&](const std::wstring& options, AccessOptions access) {
+    const std::wstring connection = L"sim:" + std::to_wstring(GetParam()) + options + L" sim-reset";
+    EXPECT_EQ(comm.SetCmdLine(connection.c_str()), 0);
+    FreshDump fresh;
+    fresh.image.assign(kImageSize, 0);
+    std::vector<uint8_t> selection(256, 1);
+    const uint64_t before = LastTransfer(comm);
+    fresh.result = ReadAll(RegisterAccess(*info, access, comm, noWait), selection,
+                           std::span<uint8_t, kImageSize>(fresh.image.data(), kImageSize),
+                           {progress, control}, fresh.text);
+    fresh.transfers = LastTransfer(comm) - before;
+    return fresh;
+  };
+  for (bool readReserve : {false, true}) {
+    SCOPED_TRACE(readReserve ? "read reserve" : "listed registers");
+    const FreshDump single = dump(L"", {.readReserve = readReserve});
+    ASSERT_EQ(single.result, 0);
+    for (const wchar_t* options : {L"", L",fault=no-block"}) {
+      SCOPED_TRACE(options);
+      const FreshDump block = dump(options, {.readReserve = readReserve, .blockReads = true});
+      EXPECT_EQ(block.result, 0);
+      EXPECT_TRUE(block.text == single.text) << "the block-read dump differs";
+      EXPECT_TRUE(block.image == single.image) << "the block-read image differs";
+      // Taken, block reads save most of the page walk's 256 reads a page (the ports' reads
+      // stay); refused, the walk costs one transfer more at most.
+      if (options[0] == L'\0')
+        EXPECT_GT(single.transfers, block.transfers + info->pages.size() * 0x100 / 2);
+      else
+        EXPECT_LE(block.transfers, single.transfers + 1);
+    }
+  }
+}
+
 std::vector<int32_t> BuiltInIds() {
   std::vector<int32_t> ids;
   for (const BuiltInScaler& scaler : BuiltInScalers()) ids.push_back(scaler.scalerId);

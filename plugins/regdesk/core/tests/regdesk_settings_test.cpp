@@ -19,6 +19,7 @@ TEST(RegDeskSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(settings.justShowDifference, 1);
   EXPECT_EQ(settings.hideReserve, 1);
   EXPECT_EQ(settings.readReserve, 0);
+  EXPECT_EQ(settings.blockReads, 0);  // register by register unless chosen
   EXPECT_EQ(settings.regCheckType, 1);
   EXPECT_EQ(settings.backupFilePath, "");
   EXPECT_EQ(settings.dummyInfoOrDefaultRegPath, "");
@@ -75,6 +76,7 @@ TEST(RegDeskSettings, ValuesRoundTripAsWritten) {
   settings.backupFilePath = "/tmp/backup.bin";
   settings.hideReserve = 0;
   settings.readReserve = 1;
+  settings.blockReads = 1;
   settings.regCheckType = 3;
   settings.dummyInfoOrDefaultRegPath = "/tmp/dummy.txt";
   settings.checkFailingOnly = 1;
@@ -82,12 +84,14 @@ TEST(RegDeskSettings, ValuesRoundTripAsWritten) {
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "bCheckFailingOnly", "", path), "1");
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "bHideReserve", "", path), "0");
   EXPECT_EQ(platform::ReadProfileString("CtrlReg", "enumRegCheckType", "", path), "3");
+  EXPECT_EQ(platform::ReadProfileString("CtrlReg", "bBlockReads", "", path), "1");
   const RegDeskSettings read = ReadRegDeskSettings(path);
   EXPECT_EQ(read.pageSelect, settings.pageSelect);
   EXPECT_EQ(read.justShowDifference, 0);
   EXPECT_EQ(read.backupFilePath, "/tmp/backup.bin");
   EXPECT_EQ(read.hideReserve, 0);
   EXPECT_EQ(read.readReserve, 1);
+  EXPECT_EQ(read.blockReads, 1);
   EXPECT_EQ(read.regCheckType, 3);
   EXPECT_EQ(read.dummyInfoOrDefaultRegPath, "/tmp/dummy.txt");
   EXPECT_EQ(read.checkFailingOnly, 1);

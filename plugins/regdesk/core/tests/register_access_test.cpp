@@ -37,6 +37,55 @@ TEST(RegisterAccess, IndexedPortSkipsReservedIndexesUnlessReadReserve) {
   }
 }
 
+// The registers a block read must leave out: those whose read steps, selects or requests.
+TEST(RegisterAccess, ReadActsOnPortsBlocksHandshakesAndThePageSelect) {
+  ScalerInfo info = SmallScaler();
+  info.pageSelect = 0x009F;
+  const ScalerInfo info65 = [&] {
+    ScalerInfo copy = info;
+    copy.scalerId = 65;
+    return copy;
+  }();
+  RegisterDevice device;
+  const RegisterAccess access(info, {}, device, device);
+  const RegisterAccess access65(info65, {}, device, device);
+  const struct {
+    uint16_t address;
+    bool acts;
+    bool acts65;
+  } cases[] = {
+      {0x0000, false, false},  // a register
+      {0x0001, false, false},  // reserved
+      {0x0100, false, false},
+      {0x0050, false, false},  // written by a port's commands, read plainly
+      {0x0002, true, true},    // an indexed port's index register
+      {0x0003, true, true},    // its data register
+      {0x0004, true, true},    // a command port's data register
+      {0x0005, true, true},    // a paged port's data register
+      {0x0010, true, true},    // its index register
+      {0x0011, true, true},    // its page register
+      {0x0006, true, true},    // OSD data and address registers
+      {0x0090, true, true},
+      {0x0091, true, true},
+      {0x0007, true, true},    // USB data and address registers
+      {0x0103, true, true},
+      {0x0092, true, true},
+      {0x0093, true, true},
+      {0x009F, true, true},    // the page-select register
+      {0x6102, true, true},    // handshake and mailbox registers, both places
+      {0xDF02, true, true},
+      {0xDF04, true, true},
+      {0xDF62, true, true},
+      {0x000A, true, true},    // the mailbox's page gate
+      {0xFDE6, false, true},   // not to be read on controller 65
+      {0xFDE7, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(access.ReadActs(c.address), c.acts) << std::hex << c.address;
+    EXPECT_EQ(access65.ReadActs(c.address), c.acts65) << std::hex << c.address << " (65)";
+  }
+}
+
 TEST(RegisterAccess, CommandPortReadsConsecutively) {
   ScalerInfo info = SmallScaler();
   RegisterDevice device;

@@ -91,6 +91,34 @@ TEST_F(RegDeskReadAllTest, TheFileIsTheCommandLinesDumpEncrypted) {
   EXPECT_EQ(CellText(kScratch), "5A");
 }
 
+// "Block reads" in the Option dialog: the file is still the command line's register-by-register
+// dump.
+TEST_F(RegDeskReadAllTest, BlockReadsFromTheOptionsGiveTheSameDump) {
+  const std::string state = folder.Path("sim.state");
+  setenv("VORLIK_SIM_STATE", state.c_str(), 1);
+  Connect(65);
+  DeviceWrite(kScratch, 0x3C);
+  const std::string cli =
+      "VORLIK_SIM_STATE='" + state + "' '" VORLIK_BIN_DIR "vorlik-cli' reg dump";
+  ASSERT_EQ(std::system((cli + " > /dev/null").c_str()), 0);
+  platform::testing::WhenModalShown([](QWidget* options) {
+    options->findChild<QCheckBox*>("BlockReads")->click();
+    options->findChild<QPushButton*>("1")->click();
+  });
+  Find<QPushButton>("1051")->click();
+  ASSERT_TRUE(dialog->Session().BlockReads());
+
+  ReadAll({}, "window");
+  ASSERT_EQ(std::system((cli + " -o '" + folder.Path("cli.bin") + "'").c_str()), 0);
+  setenv("VORLIK_SIM_STATE", "none", 1);
+
+  EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
+  const std::string plain = folder.Read("cli.bin").value_or("?");
+  EXPECT_THAT(plain, HasSubstr("\r\n0x0010=3C\r\n"));
+  EXPECT_EQ(Decrypted("window.bin"), plain);
+  EXPECT_EQ(CellText(kScratch), "3C");
+}
+
 TEST_F(RegDeskReadAllTest, TheChosenPagesAreReadAndCancelKeepsTheTicks) {
   // Cancel: the ticks stay, nothing is read.
   platform::testing::WhenModalShown([](QWidget* pages) {

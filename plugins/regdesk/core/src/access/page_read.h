@@ -14,4 +14,16 @@ namespace vorlik::regdesk {
 int32_t ReadPagePart(const RegisterAccess& access, uint32_t page, uint32_t offset, uint32_t count,
                      std::span<uint8_t, kImageSize> image, ProgressSteps* steps);
 
+// Whether the controller took the block reads of a walk so far. Once it refuses one, the rest of
+// the walk goes register by register.
+struct BlockReads {
+  bool refused = false;
+};
+
+// The whole of `page` with the values ReadPagePart gives, but every run of consecutive plain
+// addresses (the description's registers and reserved addresses, none that a read acts on) in one
+// auto-increment read. A refused block read is read again register by register.
+int32_t ReadPageInBlocks(const RegisterAccess& access, const PageInfo& page,
+                         std::span<uint8_t, kImageSize> image, BlockReads& blockReads);
+
 }  // namespace vorlik::regdesk

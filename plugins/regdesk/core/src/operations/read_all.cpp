@@ -28,14 +28,19 @@ bool Selected(std::span<const uint8_t> selection, size_t position) {
   return position < selection.size() && selection[position] != 0;
 }
 
-// Reads what one block names and appends its "KEY=VV" lines.
+// Reads what one block names and appends its "KEY=VV" lines. With `blockReads`, pages go in
+// block reads.
 int32_t WriteBlock(const RegisterAccess& access, const DumpBlock& block,
-                   std::span<uint8_t, kImageSize> image, std::string& text) {
+                   std::span<uint8_t, kImageSize> image, BlockReads* blockReads,
+                   std::string& text) {
   using Source = DumpBlock::Source;
   std::vector<uint8_t> values;
   int32_t result = 0;
   switch (block.source) {
-    case Source::kPage: return ReadPagePart(access, block.page, 0, 0x100, image, nullptr);
+    case Source::kPage:
+      return blockReads ? ReadPageInBlocks(access, access.Info().pages.at(block.page), image,
+                                           *blockReads)
+                        : ReadPagePart(access, block.page, 0, 0x100, image, nullptr);
     case Source::kImage:
       values.assign(image.begin() + block.page * 0x100, image.begin() + (block.page + 1) * 0x100);
       break;
@@ -79,10 +84,12 @@ int32_t ReadAll(const RegisterAccess& access, std::span<const uint8_t> selection
   text = ReadAllHeader(access.Info().scalerId);
   ProgressSteps steps(progress.sink, progress.control, static_cast<int>(pages.size()));
   bool usbListed = false;
+  BlockReads blockReads;
+  BlockReads* blocks = access.Options().blockReads ? &blockReads : nullptr;
   for (const PageInfo* page : pages) {
     if (!steps.Step()) return kResultUserCancel;
     for (const DumpBlock& block : DumpPageBlocks(access.Info(), *page, readReserve, usbListed)) {
-      if (int32_t result = WriteBlock(access, block, image, text)) return result;
+      if (int32_t result = WriteBlock(access, block, image, blocks, text)) return result;
       if (block.source == DumpBlock::Source::kPage && pagesRead) pagesRead->push_back(page->page);
     }
   }

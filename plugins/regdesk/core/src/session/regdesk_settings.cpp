@@ -33,6 +33,7 @@ RegDeskSettings ReadRegDeskSettings(const std::string& settingsPath) {
   settings.backupFilePath = readPath("strBackupFilePath");
   settings.hideReserve = readInt("bHideReserve", 1);
   settings.readReserve = readInt("bReadReserve", 0);
+  settings.blockReads = readInt("bBlockReads", 0);
   settings.regCheckType = readInt("enumRegCheckType", 1);
   settings.dummyInfoOrDefaultRegPath = readPath("strDummyInfoOrDefaultRegPath");
   settings.checkFailingOnly = readInt("bCheckFailingOnly", 0);
@@ -50,6 +51,7 @@ bool WriteRegDeskSettings(const RegDeskSettings& settings, const std::string& se
   written = write("strBackupFilePath", settings.backupFilePath) && written;
   written = write("bHideReserve", std::to_string(settings.hideReserve)) && written;
   written = write("bReadReserve", std::to_string(settings.readReserve)) && written;
+  written = write("bBlockReads", std::to_string(settings.blockReads)) && written;
   written = write("enumRegCheckType", std::to_string(settings.regCheckType)) && written;
   written = write("strDummyInfoOrDefaultRegPath", settings.dummyInfoOrDefaultRegPath) && written;
   return write("bCheckFailingOnly", std::to_string(settings.checkFailingOnly)) && written;

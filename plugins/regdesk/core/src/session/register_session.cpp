@@ -56,6 +56,12 @@ void RegisterSession::SetReadReserve(bool on) {
   Notify(kSessionOptions);
 }
 
+void RegisterSession::SetBlockReads(bool on) {
+  if (BlockReads() == on) return;
+  settings_.blockReads = on ? 1 : 0;
+  Notify(kSessionOptions);
+}
+
 void RegisterSession::SetRegCheck(int32_t checkType, const std::string& infoPath) {
   settings_.regCheckType = checkType;
   settings_.dummyInfoOrDefaultRegPath = infoPath;
