@@ -161,8 +161,9 @@ int Check(const GlobalOptions& options, const CheckArguments& args) {
   const CheckKind kind = kKinds.at(args.kind);
   if (!args.report.empty()) {
     // Refused before the check runs: a workbook that cannot be written, a pipe, a device.
-    std::optional<std::string> problem = OutputPathProblem(args.report);
-    if (!problem) problem = files::ReplaceRefusal(args.report);
+    // A workbook's own refusal ("Save file fail!" and why) comes first, as the window says it.
+    std::optional<std::string> problem = files::ReplaceRefusal(args.report);
+    if (!problem) problem = OutputPathProblem(args.report);
     if (problem) {
       std::cerr << "vorlik-cli: " << *problem << '\n';
       return 2;

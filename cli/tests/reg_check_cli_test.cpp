@@ -251,7 +251,7 @@ TEST_F(InterruptedCheckTest, CtrlCCancelsAReserveCheck) {
       {"--chip", "65", "--sim", "delay-us=300", "reg", "check", "reserve"},
       std::chrono::milliseconds(800));
   ASSERT_TRUE(run.endedInTime) << run.err;
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 130);  // 128 + SIGINT, as shells expect of an interrupted command
   EXPECT_THAT(run.err, HasSubstr("User cancel! ErrorCode:0x20C"));
 }
 

@@ -32,6 +32,9 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
+// Where the lock file keeps the generation count: after its header line "vorlik-sim-lock\n".
+constexpr off_t kGenerationOffset = 16;
+
 // What another process does when it stores: the lines go to the end of the file and the
 // generation count in the lock file goes up.
 void AppendAsAnotherProcess(const std::string& path, std::string_view lines) {
@@ -39,9 +42,9 @@ void AppendAsAnotherProcess(const std::string& path, std::string_view lines) {
   const int lock = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
   VORLIK_FUZZ_CHECK(lock >= 0);
   uint64_t generation = 0;
-  VORLIK_FUZZ_CHECK(pread(lock, &generation, sizeof generation, 0) == sizeof generation);
+  VORLIK_FUZZ_CHECK(pread(lock, &generation, sizeof generation, kGenerationOffset) == sizeof generation);
   ++generation;
-  VORLIK_FUZZ_CHECK(pwrite(lock, &generation, sizeof generation, 0) == sizeof generation);
+  VORLIK_FUZZ_CHECK(pwrite(lock, &generation, sizeof generation, kGenerationOffset) == sizeof generation);
   close(lock);
 }
 
