@@ -3,6 +3,8 @@
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
+
 namespace vorlik::spreadsheet::testing {
 
 namespace {
@@ -18,13 +20,19 @@ std::optional<std::string> Part(unzFile zip, const std::string& name) {
   return bytes;
 }
 
+// (row, column) of "B12"; (-1, -1) for a reference beyond any sheet, which crafted workbooks hold.
 std::pair<int, int> Position(std::string_view reference) {
-  int column = 0, row = 0;
+  int64_t column = 0, row = 0;
   size_t k = 0;
-  for (; k < reference.size() && reference[k] >= 'A' && reference[k] <= 'Z'; ++k)
+  for (; k < reference.size() && reference[k] >= 'A' && reference[k] <= 'Z'; ++k) {
     column = column * 26 + (reference[k] - 'A' + 1);
-  for (; k < reference.size(); ++k) row = row * 10 + (reference[k] - '0');
-  return {row, column};
+    if (column > 16384) return {-1, -1};
+  }
+  for (; k < reference.size(); ++k) {
+    row = row * 10 + (reference[k] - '0');
+    if (row > 1048576) return {-1, -1};
+  }
+  return {static_cast<int>(row), static_cast<int>(column)};
 }
 
 }  // namespace
