@@ -20,7 +20,7 @@ const QCommandLineOption kPress(
     "Click the button or toolbar command with control ID ID on the window, or choose the tab of "
     "the page with that ID, in the order given; GRID@ROW,COL clicks the cell of grid control GRID "
     "whose row header reads ROW and whose column header reads COL (1005@0010,A: register 0x001A "
-    "on the register page).",
+    "on the register page); ID=TEXT chooses the entry TEXT of drop-down ID (32816=SecondChip).",
     "ID");
 
 // One parser for the options, the help and the version; QCommandLineParser keeps the options it

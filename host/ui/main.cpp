@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -116,13 +117,36 @@ bool ClickGridCell(vorlik::host::CMainFrame& frame, const vorlik::host::GridCell
   return true;
 }
 
-// Clicks the buttons, toolbar commands and grid cells the presses name, as a user would, letting
-// each click's work and messages finish before the next. False, with the reason on stderr, for
-// an ID that is not on the window or cannot be clicked.
+// Chooses the entry of a shown drop-down as a user does (ID=TEXT). False, with the reason on
+// stderr, when there is no such drop-down or entry.
+bool ChooseEntry(vorlik::host::CMainFrame& frame, const std::string& id, const std::string& text) {
+  QComboBox* box = nullptr;
+  for (QComboBox* candidate : frame.findChildren<QComboBox*>(QString::fromStdString(id)))
+    if (candidate->isVisible() && candidate->isEnabled()) box = candidate;
+  const int index = box ? box->findText(QString::fromStdString(text)) : -1;
+  if (index < 0) {
+    std::cerr << "vorlik: --press " << id << '=' << text
+              << (box ? ": the drop-down has no such entry\n"
+                      : ": no drop-down of that ID is available now\n");
+    return false;
+  }
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+  return true;
+}
+
+// Clicks the buttons, toolbar commands and grid cells the presses name, and chooses drop-down
+// entries, as a user would, letting each one's work and messages finish before the next. False,
+// with the reason on stderr, for an ID that is not on the window or cannot be used.
 bool Press(vorlik::host::CMainFrame& frame, const std::vector<std::string>& ids) {
   for (const std::string& id : ids) {
     if (auto cell = vorlik::host::GridCellPressOf(id)) {
       if (!ClickGridCell(frame, *cell)) return false;
+      QCoreApplication::processEvents();
+      continue;
+    }
+    if (const size_t equals = id.find('='); equals != std::string::npos) {
+      if (!ChooseEntry(frame, id.substr(0, equals), id.substr(equals + 1))) return false;
       QCoreApplication::processEvents();
       continue;
     }

@@ -124,6 +124,28 @@ TEST(Screenshot, APageOrButtonThatIsNotThereIsABadArgument) {
   }
 }
 
+// A drop-down's entry is chosen as a user chooses it: the access method chosen is remembered.
+TEST(Screenshot, APressChoosesADropDownsEntry) {
+  ProgramFolder program;
+  const QString picture = QString::fromStdString(program.Path("main.png"));
+  ProgramRun run =
+      RunProgram(program.Program(), {"--screenshot", picture, "--press", "32805=FTDIUSB"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  const std::string settings =
+      vorlik::platform::ReadWholeFile(program.Path("VorlikSetting.ini")).value_or("");
+  EXPECT_NE(settings.find("CommID=4"), std::string::npos) << settings;
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"32805=Serial", "--press 32805=Serial: the drop-down has no such entry"},
+      {"99999=AUX", "--press 99999=AUX: no drop-down of that ID is available now"},
+  };
+  for (const auto& [press, message] : refused) {
+    run = RunProgram(program.Program(), {"--screenshot", picture, "--press", press});
+    EXPECT_EQ(run.exitCode, 2) << press;
+    EXPECT_TRUE(run.errors.contains(message)) << run.errors.toStdString();
+  }
+}
+
 TEST(Screenshot, BadOptionsEndWithUsageAndStatusTwo) {
   ProgramRun run = RunProgram({"--screenshot"});
   EXPECT_EQ(run.exitCode, 2);
