@@ -4,14 +4,12 @@
 //
 // Input: a first line "SECTION|KEY|VALUE" (the write; missing parts are empty), then the file.
 // The file lives on /dev/shm where it exists, so that the writer's flush costs nothing.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
+#include "fuzz_work_folder.h"
 #include "profile.h"
 
 namespace {
@@ -22,27 +20,8 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// A folder of this process's own, removed when the run ends.
-class WorkFolder {
- public:
-  WorkFolder() {
-    folder_ = std::filesystem::exists("/dev/shm") ? "/dev/shm"
-                                                  : std::filesystem::temp_directory_path();
-    folder_ /= "vorlik-profile-fuzz-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder_);
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
- private:
-  std::filesystem::path folder_;
-};
-
 const std::string& SettingsPath() {
-  static const WorkFolder folder;
+  static const vorlik::fuzzing::WorkFolder folder("profile-fuzz");
   static const std::string path = folder.Path("Setting.ini");
   return path;
 }

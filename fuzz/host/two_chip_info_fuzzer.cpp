@@ -1,14 +1,12 @@
 // The two-chip table reader on any TwoChipInfo.ini: it ends, lists "Normal" first when it lists
 // anything, at most 256 entries, each name once and no text longer than its 260-character buffer.
 // The file lives on /dev/shm where it exists, so that writing it costs nothing.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "atomic_file.h"
+#include "fuzz_work_folder.h"
 #include "two_chip_info.h"
 #include "user_prompt.h"
 
@@ -24,27 +22,8 @@ size_t Characters(const std::string& text) {
   return count;
 }
 
-// A folder of this process's own, removed when the run ends.
-class WorkFolder {
- public:
-  WorkFolder() {
-    folder_ = std::filesystem::exists("/dev/shm") ? "/dev/shm"
-                                                  : std::filesystem::temp_directory_path();
-    folder_ /= "vorlik-two-chip-fuzz-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder_);
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
-
- private:
-  std::filesystem::path folder_;
-};
-
 const std::string& FilePath() {
-  static const WorkFolder folder;
+  static const vorlik::fuzzing::WorkFolder folder("two-chip-fuzz");
   static const std::string path = folder.Path("TwoChipInfo.ini");
   return path;
 }
