@@ -1,7 +1,5 @@
 // reg watch: registers and bit fields read at every interval, one line per sample (or per
 // change), or CSV; it runs until its count or duration, or until Ctrl-C.
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,27 +24,6 @@
 namespace vorlik::cli {
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-// While it lives, Ctrl-C ends the watch instead of the process, so what was read is flushed.
-class InterruptEndsWatch {
- public:
-  InterruptEndsWatch() {
-    interrupted = false;
-    struct sigaction action = {};
-    action.sa_handler = [](int) { interrupted = true; };
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptEndsWatch() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptEndsWatch(const InterruptEndsWatch&) = delete;
-  InterruptEndsWatch& operator=(const InterruptEndsWatch&) = delete;
-
- private:
-  struct sigaction previous_ = {};
-};
 
 struct WatchArguments {
   std::vector<std::string> items;
@@ -167,10 +144,12 @@ int RunWatch(const GlobalOptions& options, const WatchArguments& args) {
   limits.count = args.count;
   if (args.duration)
     limits.duration = std::chrono::milliseconds(static_cast<int64_t>(*args.duration * 1000));
+  // Ctrl-C ends the watch instead of the process, so that what was read is written.
+  regdesk::OperationControl control;
   {
-    const InterruptEndsWatch interrupt;
+    const InterruptCancels interrupt(control);
     poller.Start(limits);
-    while (poller.Running() && !interrupted && !printer.outputFailed)
+    while (poller.Running() && !control.IsCancelled() && !printer.outputFailed)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     poller.Stop();
   }
@@ -185,7 +164,7 @@ int RunWatch(const GlobalOptions& options, const WatchArguments& args) {
   std::cerr << "vorlik-cli: " << taken << " samples" << rate << " (interval " << args.interval
             << " ms)\n";
   if (printer.outputFailed || !std::cout.flush()) return 1;
-  if (interrupted) return kInterruptedExitStatus;
+  if (control.IsCancelled()) return kInterruptedExitStatus;
   // Reads that failed were named as they began; the run as a whole did not succeed.
   return printer.anyFailed ? 1 : 0;
 }
