@@ -73,6 +73,9 @@ int ReplaceProblem(const std::string& target) {
   if (stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return EISDIR;
     if (!S_ISREG(status.st_mode)) return kNotAPlainFile;
+    // A file marked read-only keeps its contents, for root too, whom permissions do not stop
+    // (renaming a new file over it would quietly defeat the mark), as settings files do.
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
     if (!MayWrite(target, W_OK)) return errno;
     if (IsLocked(target)) return EWOULDBLOCK;
   } else if (errno != ENOENT) {

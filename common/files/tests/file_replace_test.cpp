@@ -120,8 +120,10 @@ Hold LockedByAnotherProcess(const std::string& path) {
   return locked ? hold : Hold();
 }
 
-Hold ReadOnlyMode(const std::string& path, mode_t mode) {
-  if (geteuid() == 0) return {};  // root writes whatever the permission bits say
+// `path` with permission bits `mode`; a folder's bits do not stop root, so `rootToo` says whether
+// the case holds for root as well (a file marked read-only is kept for root too).
+Hold ReadOnlyMode(const std::string& path, mode_t mode, bool rootToo = false) {
+  if (geteuid() == 0 && !rootToo) return {};
   struct stat old {};
   if (stat(path.c_str(), &old) != 0 || chmod(path.c_str(), mode) != 0) return {};
   return Hold([path, old] { chmod(path.c_str(), old.st_mode & 07777); });
@@ -230,7 +232,10 @@ const UnwritableCase kUnwritable[] = {
      },
      PleaseClose},
     {"read-only file", true,
-     [](TempFolder& f) { auto p = Existing(f, "a.txt"); return std::pair(p, ReadOnlyMode(p, 0444)); },
+     [](TempFolder& f) {
+       auto p = Existing(f, "a.txt");
+       return std::pair(p, ReadOnlyMode(p, 0444, true));
+     },
      NoPermission},
     {"read-only folder", true,
      [](TempFolder& f) {
