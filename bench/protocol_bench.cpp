@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "protocol/vorlik/vorlik_protocol.h"
-#include "traffic/recording_transport.h"
+#include "libs/comm/protocol/vorlik/vorlik_protocol.h"
+#include "libs/comm/traffic/recording_transport.h"
 
 namespace {
 

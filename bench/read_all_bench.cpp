@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "cmd_table.h"
-#include "loaded_comm.h"
-#include "scaler_registry.h"
-#include "transports/sim/bus_timing.h"
-#include "user_prompt.h"
+#include "bench/loaded_comm.h"
+#include "common/script/cmd_table.h"
+#include "libs/comm/transports/sim/bus_timing.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/batch_reads.h"
+#include "plugins/regdesk/core/builtin_descriptions.h"
+#include "plugins/regdesk/core/scaler_registry.h"
 
 namespace {
 

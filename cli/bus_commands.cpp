@@ -2,12 +2,12 @@
 #include <memory>
 #include <vector>
 
-#include "commands.h"
-#include "connection_string.h"
-#include "json_output.h"
-#include "number_argument.h"
-#include "transports/aux/aux_transport.h"
-#include "transports/bus_list.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/transports/aux/aux_transport.h"
+#include "libs/comm/transports/bus_list.h"
 
 namespace vorlik::cli {
 

@@ -6,7 +6,7 @@
 #include "builtin_descriptions.h"
 #include "code_page.h"
 #include "console_prompt.h"
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 #include "host_settings.h"
 #include "program_folder.h"
 #include "result_messages.h"

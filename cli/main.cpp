@@ -7,7 +7,7 @@
 
 #include "bash_completion.h"
 #include "commands.h"
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 #include "console_operation.h"
 #include "json_output.h"
 #include "number_argument.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "transports/transport_registry.h"
-#include "connection_string.h"
-#include "list_arguments.h"
-#include "number_argument.h"
+#include "cli/list_arguments.h"
+#include "cli/number_argument.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/transports/transport_registry.h"
 
 namespace {
 

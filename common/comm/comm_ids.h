@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vorlik::comm {
 
@@ -14,6 +15,21 @@ inline constexpr int kCommGfxI2c = 5;          // graphics card's I2C
 inline constexpr int kCommUsbHubI2c = 6;       // USB hub's I2C
 inline constexpr int kCommTypeCUsb = 8;        // USB Type-C
 inline constexpr int kCommNewNorvaneUsb = 14;  // new Norvane USB bridge or ISP board
+
+// Every comm type's name, in the order the library lists them (GetCommName).
+struct CommTypeName {
+  int id;
+  std::string_view name;
+};
+inline constexpr CommTypeName kCommTypeNames[] = {
+    {kCommAux, "AUX"},
+    {kCommTypeCUsb, "TypeCUSB"},
+    {kCommNorvaneUsb, "NorvaneUSB"},
+    {kCommNewNorvaneUsb, "NewNorvaneUSB"},
+    {kCommFtdiUsb, "FTDIUSB"},
+    {kCommUsbHubI2c, "UsbHubI2C"},
+    {kCommGfxI2c, "GFXI2C"},
+};
 
 inline constexpr int kDebugModeIsp = 2;
 inline constexpr int kDebugModeXdata = 3;

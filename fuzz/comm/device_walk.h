@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "transports/sim/sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 namespace vorlik::commlib::fuzz {
 

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <optional>
 
-#include "transports/sim/chip_model_codec.h"
-#include "transports/sim/sim_device.h"
-#include "transports/sim/state_codec.h"
-#include "device_walk.h"
-#include "fuzz_checks.h"
-#include "seed_files.h"
+#include "fuzz/comm/device_walk.h"
+#include "fuzz/comm/fuzz_checks.h"
+#include "fuzz/seed_files.h"
+#include "libs/comm/simulator/chip_model_codec.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/state_codec.h"
 
 namespace {
 

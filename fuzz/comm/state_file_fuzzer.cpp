@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "transports/sim/sim_device.h"
-#include "transports/sim/state_codec.h"
-#include "device_walk.h"
-#include "fuzz_checks.h"
+#include "fuzz/comm/device_walk.h"
+#include "fuzz/comm/fuzz_checks.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/state_codec.h"
 
 namespace {
 

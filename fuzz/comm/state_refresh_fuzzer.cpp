@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "transports/sim/sim_device.h"
-#include "transports/sim/state_codec.h"
-#include "transports/sim/state_file.h"
-#include "fuzz_checks.h"
+#include "fuzz/comm/fuzz_checks.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/state_codec.h"
+#include "libs/comm/simulator/state_file.h"
 
 namespace {
 

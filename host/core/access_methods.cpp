@@ -4,7 +4,7 @@
 #include <cwchar>
 
 #include "code_page.h"
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 #include "lx_comm.h"
 
 namespace vorlik::host {

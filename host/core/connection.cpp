@@ -4,7 +4,7 @@
 
 #include "code_page.h"
 #include "comm_ids.h"
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 #include "host_settings.h"
 
 namespace vorlik::host {

@@ -1,17 +1,17 @@
 // The extern "C" layer: each export hands its arguments to the library object.
-#include "exports.h"
+#include "libs/comm/exports.h"
 
-#include "code_page.h"
-#include "comm_types.h"
-#include "library_state.h"
-#include "lx_comm.h"
-#include "transports/transport_descriptions.h"
+#include "common/comm/lx_comm.h"
+#include "libs/comm/comm_type_entries.h"
+#include "libs/comm/library_state.h"
+#include "libs/comm/transports/transport_descriptions.h"
+#include "platform/core/code_page.h"
 
 // The host binds these functions by name into pointers of exactly these types.
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) \
   static_assert(std::is_same_v<decltype(&::Name), decltype(CommLibraryFunctions::Name)>);
 #define VORLIK_COMM_RESERVED(Result, Name, Params)
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "comm_extras.h"
-#include "result_codes.h"
+#include "common/comm/comm_extras.h"
+#include "libs/comm/bus/result_codes.h"
 
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) \
   extern "C" __attribute__((visibility("default"))) Result Name Params;
 #define VORLIK_COMM_RESERVED(Result, Name, Params)
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 

@@ -1,7 +1,7 @@
 // Exports without meaning for the devices this library reaches so far (modes of particular
 // adapters, DDC/CI, flash, DDR, SPI bridges, USB packets, sniffer boards): they report
 // "Function not support !", and the getters among them 0.
-#include "exports.h"
+#include "libs/comm/exports.h"
 
 namespace {
 

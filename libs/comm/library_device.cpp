@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "library_state.h"
+#include "libs/comm/library_state.h"
 
 namespace vorlik::commlib {
 

@@ -1,15 +1,15 @@
-#include "library_state.h"
+#include "libs/comm/library_state.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "comm_extras.h"
-#include "profile.h"
-#include "protocol/vorlik/vorlik_protocol.h"
-#include "transports/transport_registry.h"
+#include "common/comm/comm_extras.h"
+#include "libs/comm/protocol/vorlik/vorlik_protocol.h"
+#include "libs/comm/transports/transport_registry.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::commlib {
 
@@ -88,12 +88,12 @@ int32_t CommLibrary::SelectCommById(uint32_t id) {
 
 int32_t CommLibrary::SelectCommByIndex(uint32_t index) {
   if (index >= CommTypes().size()) return kCommTypeNotSupported;
-  return SelectCommById(CommTypes()[index].id);
+  return SelectCommById(static_cast<uint32_t>(CommTypes()[index].id));
 }
 
 int32_t CommLibrary::CommNames(wchar_t* entries) {
   if (!entries) return kInvalidParameter;
-  for (const CommType& type : CommTypes()) {
+  for (const comm::CommTypeName& type : CommTypes()) {
     CopyCommName(type.name, entries);
     entries += kCommNameEntryLength;
   }
@@ -188,10 +188,10 @@ int32_t CommLibrary::ReloadSettings() {
   std::string connection =
       platform::ReadProfileString(kSettingsSection, kConnectionKey, kDefaultConnection, file);
   std::map<uint32_t, std::string> commConnections;
-  for (const CommType& type : CommTypes()) {
+  for (const comm::CommTypeName& type : CommTypes()) {
     std::string own = platform::ReadProfileString(
-        kSettingsSection, platform::WideToUtf8(std::wstring(type.name)).c_str(), "", file);
-    if (!own.empty()) commConnections.emplace(type.id, std::move(own));
+        kSettingsSection, std::string(type.name).c_str(), "", file);
+    if (!own.empty()) commConnections.emplace(static_cast<uint32_t>(type.id), std::move(own));
   }
   // The bus opens again when the selected connection changed (CurrentProtocol compares).
   const std::lock_guard lock(mutex_);

@@ -12,15 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "comm_extras.h"
-#include "comm_ids.h"
-#include "comm_library.h"
-#include "comm_types.h"
-#include "protocol/controller_protocol.h"
-#include "result_codes.h"
-#include "traffic/recording_transport.h"
-#include "traffic/traffic_ring.h"
-#include "transports/byte_transport.h"
+#include "common/comm/comm_extras.h"
+#include "common/comm/comm_ids.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/comm_library.h"
+#include "libs/comm/comm_type_entries.h"
+#include "libs/comm/protocol/controller_protocol.h"
+#include "libs/comm/traffic/recording_transport.h"
+#include "libs/comm/traffic/traffic_ring.h"
 
 namespace vorlik::commlib {
 

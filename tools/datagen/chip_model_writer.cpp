@@ -2,8 +2,8 @@
 // its reset value and masks, the blocks' selection registers, and the deliberate faults applied.
 #include <algorithm>
 
-#include "transports/sim/chip_model_codec.h"
-#include "writers.h"
+#include "libs/comm/simulator/chip_model_codec.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

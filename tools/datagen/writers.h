@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "transports/sim/chip_model.h"
-#include "controller_source.h"
+#include "libs/comm/simulator/chip_model.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::datagen {
 

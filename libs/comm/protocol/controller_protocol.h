@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "protocol/register_space.h"
-#include "result_codes.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/protocol/register_space.h"
 
 namespace vorlik::commlib {
 

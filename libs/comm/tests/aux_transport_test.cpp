@@ -9,12 +9,12 @@
 #include <iterator>
 #include <vector>
 
-#include "temporary_folder.h"
-#include "transport_doubles/fake_sysfs.h"
-#include "transport_doubles/i2c_dev_kernel_double.h"
-#include "transport_doubles/register_slave.h"
-#include "transports/aux/aux_channels.h"
-#include "transports/aux/aux_transport.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
+#include "libs/comm/tests/transport_doubles/i2c_dev_kernel_double.h"
+#include "libs/comm/tests/transport_doubles/register_slave.h"
+#include "libs/comm/transports/aux/aux_channels.h"
+#include "libs/comm/transports/aux/aux_transport.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -1,11 +1,11 @@
 // The list of real buses vorlik-cli bus list prints, from a fake sysfs and a test USB.
 #include <gtest/gtest.h>
 
-#include "temporary_folder.h"
-#include "transport_doubles/fake_sysfs.h"
-#include "transport_doubles/mpsse_interpreter.h"
-#include "transport_doubles/register_slave.h"
-#include "transports/bus_list.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
+#include "libs/comm/tests/transport_doubles/mpsse_interpreter.h"
+#include "libs/comm/tests/transport_doubles/register_slave.h"
+#include "libs/comm/transports/bus_list.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -2,7 +2,7 @@
 // does not drag behind its clock.
 #include <gtest/gtest.h>
 
-#include "transports/sim/bus_timing.h"
+#include "libs/comm/transports/sim/bus_timing.h"
 
 namespace vorlik::commlib::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "comm_test_support.h"
+#include "libs/comm/tests/comm_test_support.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lx_comm.h"
-#include "temporary_folder.h"
+#include "common/comm/lx_comm.h"
+#include "libs/comm/tests/temporary_folder.h"
 
 namespace vorlik::commlib::test {
 

@@ -1,11 +1,11 @@
-#include "connection_string.h"
+#include "libs/comm/bus/connection_string.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "transports/transport_descriptions.h"
-#include "transports/transport_registry.h"
+#include "libs/comm/transports/transport_descriptions.h"
+#include "libs/comm/transports/transport_registry.h"
 
 namespace vorlik::commlib {
 namespace {

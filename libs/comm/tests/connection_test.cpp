@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "comm_test_support.h"
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
+#include "libs/comm/tests/comm_test_support.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "comm_test_support.h"
-#include "dynamic_library.h"
+#include "libs/comm/tests/comm_test_support.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::commlib::test {
 namespace {
@@ -17,7 +17,7 @@ TEST(CommExportsTest, ExportsEveryLibraryFunctionAndNoReservedPosition) {
   ++exported;
 #define VORLIK_COMM_RESERVED(Result, Name, Params) \
   EXPECT_EQ(library.Symbol(#Name), nullptr) << #Name;
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
   EXPECT_EQ(exported, CLxComm::kBoundFunctionCount);
@@ -32,7 +32,7 @@ TEST(CommExportsTest, HostBindsEveryFunction) {
   ASSERT_NE(comm.module, nullptr);
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) EXPECT_NE(comm.fn.Name, nullptr) << #Name;
 #define VORLIK_COMM_RESERVED(Result, Name, Params) EXPECT_EQ(comm.fn.Name, nullptr) << #Name;
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "comm_test_support.h"
+#include "libs/comm/tests/comm_test_support.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -1,7 +1,7 @@
 // A small hand-written chip model with one of everything a generated model may hold.
 #pragma once
 
-#include "transports/sim/chip_model.h"
+#include "libs/comm/simulator/chip_model.h"
 
 namespace vorlik::commlib::sim {
 

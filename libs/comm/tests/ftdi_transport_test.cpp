@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "transport_doubles/mpsse_interpreter.h"
-#include "transport_doubles/register_slave.h"
-#include "transports/ftdi/ftdi_transport.h"
-#include "transports/ftdi/mpsse_i2c.h"
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/reopening_transport.h"
+#include "libs/comm/tests/transport_doubles/mpsse_interpreter.h"
+#include "libs/comm/tests/transport_doubles/register_slave.h"
+#include "libs/comm/transports/ftdi/ftdi_transport.h"
+#include "libs/comm/transports/ftdi/mpsse_i2c.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "temporary_folder.h"
-#include "transport_doubles/fake_sysfs.h"
-#include "transports/i2c_dev/i2c_adapters.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
+#include "libs/comm/transports/i2c_dev/i2c_adapters.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "temporary_folder.h"
-#include "transport_doubles/fake_sysfs.h"
-#include "transport_doubles/i2c_dev_kernel_double.h"
-#include "transport_doubles/register_slave.h"
-#include "transports/i2c_dev/i2c_dev_transport.h"
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/reopening_transport.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
+#include "libs/comm/tests/transport_doubles/i2c_dev_kernel_double.h"
+#include "libs/comm/tests/transport_doubles/register_slave.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
 
 namespace vorlik::commlib::test {
 namespace {

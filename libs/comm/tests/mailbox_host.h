@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "transports/sim/sim_device.h"
-#include "sim_bus.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/tests/sim_bus.h"
 
 namespace vorlik::commlib::sim::testing {
 

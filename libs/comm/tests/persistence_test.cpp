@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "atomic_file.h"
-#include "comm_test_support.h"
+#include "libs/comm/tests/comm_test_support.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "ic_types.h"
-#include "protocol/vorlik/vorlik_protocol.h"
-#include "traffic/recording_transport.h"
-#include "transports/transport_registry.h"
+#include "common/comm/ic_types.h"
+#include "libs/comm/protocol/vorlik/vorlik_protocol.h"
+#include "libs/comm/traffic/recording_transport.h"
+#include "libs/comm/transports/transport_registry.h"
 
 namespace vorlik::commlib {
 namespace {

@@ -3,10 +3,10 @@
 // The mailbox and the DDR window have tests of their own.
 #include <gtest/gtest.h>
 
-#include "transports/sim/chip_model_codec.h"
-#include "transports/sim/sim_device.h"
-#include "fixture_chip_model.h"
-#include "sim_bus.h"
+#include "libs/comm/simulator/chip_model_codec.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/tests/fixture_chip_model.h"
+#include "libs/comm/tests/sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {

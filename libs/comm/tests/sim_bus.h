@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transports/sim/sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 namespace vorlik::commlib::sim::testing {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/code_page.h"
 
 namespace {
 

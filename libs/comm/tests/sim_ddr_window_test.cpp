@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "transports/sim/sim_device.h"
-#include "sim_bus.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/tests/sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {

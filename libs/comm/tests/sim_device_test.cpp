@@ -1,13 +1,13 @@
 // The simulated controller against the fixture chip model.
-#include "transports/sim/sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "fixture_chip_model.h"
-#include "sim_bus.h"
+#include "libs/comm/tests/fixture_chip_model.h"
+#include "libs/comm/tests/sim_bus.h"
 
 namespace vorlik::commlib::sim {
 namespace {

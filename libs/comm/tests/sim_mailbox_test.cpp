@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "transports/sim/sim_device.h"
-#include "mailbox_host.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/tests/mailbox_host.h"
 
 namespace vorlik::commlib::sim {
 namespace {

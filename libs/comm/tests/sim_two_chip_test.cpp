@@ -3,7 +3,7 @@
 // host then reaches it.
 #include <array>
 
-#include "comm_test_support.h"
+#include "libs/comm/tests/comm_test_support.h"
 
 namespace vorlik::commlib::test {
 namespace {

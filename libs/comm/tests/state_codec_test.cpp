@@ -1,11 +1,11 @@
-#include "transports/sim/state_codec.h"
+#include "libs/comm/simulator/state_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "fixture_chip_model.h"
+#include "libs/comm/tests/fixture_chip_model.h"
 
 namespace vorlik::commlib::sim {
 namespace {

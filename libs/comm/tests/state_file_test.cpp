@@ -1,5 +1,5 @@
 // Two simulated monitors in one process standing for two processes on one state file.
-#include "transports/sim/state_file.h"
+#include "libs/comm/simulator/state_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "atomic_file.h"
-#include "fixture_chip_model.h"
-#include "temporary_folder.h"
+#include "libs/comm/tests/fixture_chip_model.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::commlib::sim {
 namespace {

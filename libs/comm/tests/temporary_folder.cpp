@@ -1,4 +1,4 @@
-#include "temporary_folder.h"
+#include "libs/comm/tests/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

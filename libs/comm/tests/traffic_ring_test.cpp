@@ -4,9 +4,9 @@
 #include <chrono>
 #include <vector>
 
-#include "result_codes.h"
-#include "traffic/recording_transport.h"
-#include "traffic/traffic_ring.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/traffic/recording_transport.h"
+#include "libs/comm/traffic/traffic_ring.h"
 
 namespace vorlik::commlib {
 namespace {

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "lx_comm.h"
-#include "protocol/vorlik/vorlik_protocol.h"
-#include "scaler_info.h"
-#include "scaler_registry.h"
-#include "temporary_folder.h"
-#include "transport_doubles/fake_sysfs.h"
-#include "transport_doubles/i2c_dev_kernel_double.h"
-#include "transport_doubles/mpsse_interpreter.h"
-#include "transports/ftdi/ftdi_transport.h"
-#include "transports/i2c_dev/i2c_dev_transport.h"
-#include "transports/sim/sim_slave_bus.h"
-#include "transports/sim/sim_transport.h"
-#include "user_prompt.h"
+#include "common/comm/lx_comm.h"
+#include "libs/comm/protocol/vorlik/vorlik_protocol.h"
+#include "libs/comm/simulator/sim_slave_bus.h"
+#include "libs/comm/tests/temporary_folder.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
+#include "libs/comm/tests/transport_doubles/i2c_dev_kernel_double.h"
+#include "libs/comm/tests/transport_doubles/mpsse_interpreter.h"
+#include "libs/comm/transports/ftdi/ftdi_transport.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
+#include "libs/comm/transports/sim/sim_transport.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/batch_reads.h"
+#include "plugins/regdesk/core/builtin_descriptions.h"
+#include "plugins/regdesk/core/scaler_info.h"
+#include "plugins/regdesk/core/scaler_registry.h"
 
 namespace vorlik::commlib::test {
 namespace {

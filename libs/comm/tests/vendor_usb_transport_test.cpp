@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "transports/vendor_usb/vendor_usb_transport.h"
+#include "libs/comm/transports/vendor_usb/vendor_usb_transport.h"
 
 namespace vorlik::commlib::test {
 namespace {

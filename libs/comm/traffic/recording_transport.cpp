@@ -1,4 +1,4 @@
-#include "traffic/recording_transport.h"
+#include "libs/comm/traffic/recording_transport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "traffic/traffic_ring.h"
-#include "transports/byte_transport.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/traffic/traffic_ring.h"
 
 namespace vorlik::commlib {
 

@@ -1,4 +1,4 @@
-#include "traffic/traffic_ring.h"
+#include "libs/comm/traffic/traffic_ring.h"
 
 #include <algorithm>
 #include <cinttypes>

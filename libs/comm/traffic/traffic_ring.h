@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "comm_extras.h"
+#include "common/comm/comm_extras.h"
 
 namespace vorlik::commlib {
 

@@ -1,10 +1,10 @@
-#include "transports/bus_list.h"
+#include "libs/comm/transports/bus_list.h"
 
 #include <unistd.h>
 
-#include "transports/aux/aux_channels.h"
-#include "transports/i2c_dev/i2c_adapters.h"
-#include "transports/sysfs_files.h"
+#include "libs/comm/bus/sysfs_files.h"
+#include "libs/comm/transports/aux/aux_channels.h"
+#include "libs/comm/transports/i2c_dev/i2c_adapters.h"
 
 namespace vorlik::commlib {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transports/ftdi/ftdi_usb.h"
+#include "libs/comm/transports/ftdi/ftdi_usb.h"
 
 namespace vorlik::commlib {
 

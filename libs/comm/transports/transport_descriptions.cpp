@@ -1,6 +1,6 @@
-#include "transports/transport_descriptions.h"
+#include "libs/comm/transports/transport_descriptions.h"
 
-#include "transports/transport_registry.h"
+#include "libs/comm/transports/transport_registry.h"
 
 namespace vorlik::commlib {
 

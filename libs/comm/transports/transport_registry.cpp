@@ -1,11 +1,11 @@
-#include "transports/transport_registry.h"
+#include "libs/comm/transports/transport_registry.h"
 
-#include "connection_string.h"
-#include "transports/aux/aux_transport.h"
-#include "transports/ftdi/ftdi_transport.h"
-#include "transports/i2c_dev/i2c_dev_transport.h"
-#include "transports/sim/sim_transport.h"
-#include "transports/vendor_usb/vendor_usb_transport.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/transports/aux/aux_transport.h"
+#include "libs/comm/transports/ftdi/ftdi_transport.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
+#include "libs/comm/transports/sim/sim_transport.h"
+#include "libs/comm/transports/vendor_usb/vendor_usb_transport.h"
 
 namespace vorlik::commlib {
 

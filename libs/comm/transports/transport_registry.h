@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "transports/byte_transport.h"
+#include "libs/comm/bus/byte_transport.h"
 
 namespace vorlik::commlib {
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "transports/sim/sim_device.h"
-#include "controller_source.h"
-#include "mailbox_host.h"
-#include "sim_bus.h"
-#include "writers.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/tests/mailbox_host.h"
+#include "libs/comm/tests/sim_bus.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 namespace {

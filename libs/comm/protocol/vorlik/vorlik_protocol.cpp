@@ -1,4 +1,4 @@
-#include "vorlik_protocol.h"
+#include "libs/comm/protocol/vorlik/vorlik_protocol.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "protocol/controller_protocol.h"
-#include "protocol/vorlik/wire_format.h"
-#include "transports/byte_transport.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/protocol/controller_protocol.h"
+#include "libs/comm/protocol/vorlik/wire_format.h"
 
 namespace vorlik::commlib {
 

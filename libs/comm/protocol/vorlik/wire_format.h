@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 
-#include "protocol/register_space.h"
-#include "result_codes.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/protocol/register_space.h"
 
 namespace vorlik::commlib::wire {
 

@@ -1,4 +1,4 @@
-#include "transport_doubles/fake_sysfs.h"
+#include "libs/comm/tests/transport_doubles/fake_sysfs.h"
 
 #include <gtest/gtest.h>
 

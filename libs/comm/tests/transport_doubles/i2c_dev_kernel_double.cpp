@@ -1,4 +1,4 @@
-#include "transport_doubles/i2c_dev_kernel_double.h"
+#include "libs/comm/tests/transport_doubles/i2c_dev_kernel_double.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "transports/i2c_dev/i2c_dev_kernel.h"
-#include "transports/i2c_slave_bus.h"
+#include "libs/comm/bus/i2c_slave_bus.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_kernel.h"
 
 namespace vorlik::commlib::test {
 

@@ -1,8 +1,8 @@
-#include "transport_doubles/mpsse_interpreter.h"
+#include "libs/comm/tests/transport_doubles/mpsse_interpreter.h"
 
 #include <cstdio>
 
-#include "transports/ftdi/mpsse_i2c.h"
+#include "libs/comm/transports/ftdi/mpsse_i2c.h"
 
 namespace vorlik::commlib::test {
 

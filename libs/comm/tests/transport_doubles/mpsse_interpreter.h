@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "transports/ftdi/ftdi_usb.h"
-#include "transports/i2c_slave_bus.h"
+#include "libs/comm/bus/i2c_slave_bus.h"
+#include "libs/comm/transports/ftdi/ftdi_usb.h"
 
 namespace vorlik::commlib::test {
 

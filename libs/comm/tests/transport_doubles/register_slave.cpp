@@ -1,4 +1,4 @@
-#include "transport_doubles/register_slave.h"
+#include "libs/comm/tests/transport_doubles/register_slave.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "transports/i2c_slave_bus.h"
+#include "libs/comm/bus/i2c_slave_bus.h"
 
 namespace vorlik::commlib::test {
 

@@ -1,9 +1,9 @@
-#include "transports/aux/aux_transport.h"
+#include "libs/comm/transports/aux/aux_transport.h"
 
-#include "connection_string.h"
-#include "transports/aux/aux_channels.h"
-#include "transports/i2c_dev/i2c_dev_transport.h"
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/bus/reopening_transport.h"
+#include "libs/comm/transports/aux/aux_channels.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
 
 namespace vorlik::commlib::aux {
 

@@ -1,4 +1,4 @@
-#include "transports/aux/dpcd_channel.h"
+#include "libs/comm/transports/aux/dpcd_channel.h"
 
 #include <fcntl.h>
 #include <unistd.h>

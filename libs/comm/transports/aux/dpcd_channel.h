@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "transports/open_failure.h"
+#include "libs/comm/bus/open_failure.h"
 
 namespace vorlik::commlib::aux {
 

@@ -1,13 +1,13 @@
-#include "transports/ftdi/ftdi_transport.h"
+#include "libs/comm/transports/ftdi/ftdi_transport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
-#include "connection_string.h"
-#include "transports/ftdi/mpsse_i2c.h"
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/bus/reopening_transport.h"
+#include "libs/comm/transports/ftdi/mpsse_i2c.h"
 
 namespace vorlik::commlib::ftdi {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "transports/byte_transport.h"
-#include "transports/ftdi/ftdi_usb.h"
-#include "transports/open_failure.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/bus/open_failure.h"
+#include "libs/comm/transports/ftdi/ftdi_usb.h"
 
 namespace vorlik::commlib::ftdi {
 

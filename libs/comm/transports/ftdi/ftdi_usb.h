@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "transports/open_failure.h"
+#include "libs/comm/bus/open_failure.h"
 
 namespace vorlik::commlib::ftdi {
 

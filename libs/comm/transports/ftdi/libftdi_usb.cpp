@@ -1,7 +1,7 @@
 #include <ftdi.h>
 #include <libusb.h>
 
-#include "transports/ftdi/ftdi_usb.h"
+#include "libs/comm/transports/ftdi/ftdi_usb.h"
 
 namespace vorlik::commlib::ftdi {
 

@@ -1,4 +1,4 @@
-#include "transports/ftdi/mpsse_i2c.h"
+#include "libs/comm/transports/ftdi/mpsse_i2c.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "transports/i2c_dev/i2c_adapters.h"
+#include "libs/comm/transports/i2c_dev/i2c_adapters.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <regex>
 #include <span>
 
-#include "transports/sysfs_files.h"
+#include "libs/comm/bus/sysfs_files.h"
 
 namespace vorlik::commlib::i2c_dev {
 

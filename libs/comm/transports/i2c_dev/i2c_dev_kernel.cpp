@@ -1,4 +1,4 @@
-#include "transports/i2c_dev/i2c_dev_kernel.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_kernel.h"
 
 #include <fcntl.h>
 #include <linux/i2c-dev.h>

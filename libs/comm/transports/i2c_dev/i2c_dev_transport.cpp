@@ -1,13 +1,13 @@
-#include "transports/i2c_dev/i2c_dev_transport.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "connection_string.h"
-#include "transports/i2c_dev/i2c_adapters.h"
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/bus/reopening_transport.h"
+#include "libs/comm/transports/i2c_dev/i2c_adapters.h"
 
 namespace vorlik::commlib::i2c_dev {
 

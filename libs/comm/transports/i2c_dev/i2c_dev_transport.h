@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "transports/byte_transport.h"
-#include "transports/i2c_dev/i2c_dev_kernel.h"
-#include "transports/open_failure.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/bus/open_failure.h"
+#include "libs/comm/transports/i2c_dev/i2c_dev_kernel.h"
 
 namespace vorlik::commlib::i2c_dev {
 

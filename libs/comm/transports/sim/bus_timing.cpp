@@ -1,4 +1,4 @@
-#include "bus_timing.h"
+#include "libs/comm/transports/sim/bus_timing.h"
 
 #include <algorithm>
 #include <thread>

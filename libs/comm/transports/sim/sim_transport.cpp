@@ -1,12 +1,12 @@
-#include "sim_transport.h"
+#include "libs/comm/transports/sim/sim_transport.h"
 
 #include <chrono>
 #include <limits>
 #include <thread>
 
-#include "bus_timing.h"
-#include "connection_string.h"
-#include "sim_slave_bus.h"
+#include "libs/comm/bus/connection_string.h"
+#include "libs/comm/simulator/sim_slave_bus.h"
+#include "libs/comm/transports/sim/bus_timing.h"
 
 namespace vorlik::commlib::sim {
 

@@ -1,6 +1,6 @@
-#include "transports/vendor_usb/vendor_usb_transport.h"
+#include "libs/comm/transports/vendor_usb/vendor_usb_transport.h"
 
-#include "connection_string.h"
+#include "libs/comm/bus/connection_string.h"
 
 namespace vorlik::commlib::vendor_usb {
 

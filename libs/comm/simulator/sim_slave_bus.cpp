@@ -1,6 +1,6 @@
-#include "sim_slave_bus.h"
+#include "libs/comm/simulator/sim_slave_bus.h"
 
-#include "protocol/vorlik/wire_format.h"
+#include "libs/comm/protocol/vorlik/wire_format.h"
 
 namespace vorlik::commlib::sim {
 

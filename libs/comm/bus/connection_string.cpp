@@ -1,4 +1,4 @@
-#include "connection_string.h"
+#include "libs/comm/bus/connection_string.h"
 
 #include <algorithm>
 #include <charconv>

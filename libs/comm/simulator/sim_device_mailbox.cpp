@@ -2,7 +2,7 @@
 // request, stores a byte by writing the data register before it sends the offset, and reads the
 // byte at the last offset with the read command and a read request. The mailbox may share its
 // handshake register with the USB bridge: it takes only the requests its registers ask for.
-#include "sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 namespace vorlik::commlib::sim {
 

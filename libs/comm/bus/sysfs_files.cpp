@@ -1,4 +1,4 @@
-#include "transports/sysfs_files.h"
+#include "libs/comm/bus/sysfs_files.h"
 
 #include <charconv>
 #include <fstream>

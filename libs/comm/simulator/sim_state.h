@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "chip_model.h"
+#include "libs/comm/simulator/chip_model.h"
 
 namespace vorlik::commlib::sim {
 

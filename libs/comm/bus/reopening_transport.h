@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "transports/byte_transport.h"
-#include "transports/open_failure.h"
+#include "libs/comm/bus/byte_transport.h"
+#include "libs/comm/bus/open_failure.h"
 
 namespace vorlik::commlib {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <string_view>
 
-#include "chip_model.h"
-#include "sim_device.h"
-#include "sim_state.h"
+#include "libs/comm/simulator/chip_model.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/sim_state.h"
 
 namespace vorlik::commlib::sim {
 

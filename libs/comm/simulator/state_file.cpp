@@ -1,4 +1,4 @@
-#include "state_file.h"
+#include "libs/comm/simulator/state_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "atomic_file.h"
-#include "user_folders.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/user_folders.h"
 
 namespace vorlik::commlib::sim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "transports/transport_info.h"
+#include "libs/comm/bus/transport_info.h"
 
 namespace vorlik::commlib {
 

@@ -1,4 +1,4 @@
-#include "chip_model_codec.h"
+#include "libs/comm/simulator/chip_model_codec.h"
 
 #include <string_view>
 #include <vector>

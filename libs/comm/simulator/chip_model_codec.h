@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "chip_model.h"
+#include "libs/comm/simulator/chip_model.h"
 
 namespace vorlik::commlib::sim {
 

@@ -1,7 +1,7 @@
 // The blocks a controller reaches through registers: ports, OSD and USB entries, MDIO sets.
 #include <bit>
 
-#include "sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 namespace vorlik::commlib::sim {
 

@@ -1,4 +1,4 @@
-#include "transports/reopening_transport.h"
+#include "libs/comm/bus/reopening_transport.h"
 
 namespace vorlik::commlib {
 

@@ -1,4 +1,4 @@
-#include "sim_state.h"
+#include "libs/comm/simulator/sim_state.h"
 
 #include <algorithm>
 

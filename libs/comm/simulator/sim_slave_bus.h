@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "sim_device.h"
-#include "state_file.h"
-#include "transports/i2c_slave_bus.h"
+#include "libs/comm/bus/i2c_slave_bus.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/state_file.h"
 
 namespace vorlik::commlib::sim {
 

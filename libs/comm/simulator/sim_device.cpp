@@ -1,4 +1,4 @@
-#include "sim_device.h"
+#include "libs/comm/simulator/sim_device.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
-#include "chip_model.h"
+#include "libs/comm/simulator/chip_model.h"
 
 #include <span>
 
-#include "chip_model_codec.h"
-#include "embedded_resource.h"
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
+#include "libs/comm/simulator/chip_model_codec.h"
+#include "platform/core/embedded_resource.h"
 
 namespace vorlik::commlib::sim {
 

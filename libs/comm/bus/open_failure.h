@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "result_codes.h"
+#include "libs/comm/bus/result_codes.h"
 
 namespace vorlik::commlib {
 

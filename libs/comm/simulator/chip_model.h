@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "comm_ids.h"
+#include "common/comm/comm_ids.h"
 
 namespace vorlik::commlib::sim {
 

@@ -1,4 +1,4 @@
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 
 #include <gtest/gtest.h>
 

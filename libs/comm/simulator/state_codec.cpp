@@ -1,4 +1,4 @@
-#include "state_codec.h"
+#include "libs/comm/simulator/state_codec.h"
 
 #include <algorithm>
 #include <array>

@@ -1,23 +1,11 @@
-#include "comm_types.h"
+#include "host/core/comm_type_lookup.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "comm_ids.h"
-
 namespace vorlik::host {
 
 namespace {
-
-constexpr KnownCommType kKnownCommTypes[] = {
-    {comm::kCommAux, "AUX"},
-    {comm::kCommTypeCUsb, "TypeCUSB"},
-    {comm::kCommNorvaneUsb, "NorvaneUSB"},
-    {comm::kCommNewNorvaneUsb, "NewNorvaneUSB"},
-    {comm::kCommFtdiUsb, "FTDIUSB"},
-    {comm::kCommUsbHubI2c, "UsbHubI2C"},
-    {comm::kCommGfxI2c, "GFXI2C"},
-};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -28,10 +16,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const KnownCommType> KnownCommTypes() { return kKnownCommTypes; }
+std::span<const comm::CommTypeName> KnownCommTypes() { return comm::kCommTypeNames; }
 
 int CommIdOfName(std::string_view name) {
-  for (const auto& type : kKnownCommTypes)
+  for (const auto& type : comm::kCommTypeNames)
     if (SameIgnoringCase(type.name, name)) return type.id;
   return 0;
 }

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "sim_device.h"
-#include "state_codec.h"
+#include "libs/comm/simulator/sim_device.h"
+#include "libs/comm/simulator/state_codec.h"
 
 namespace vorlik::commlib::sim {
 

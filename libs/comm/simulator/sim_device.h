@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "protocol/register_space.h"
-#include "result_codes.h"
-#include "chip_model.h"
-#include "sim_state.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/protocol/register_space.h"
+#include "libs/comm/simulator/chip_model.h"
+#include "libs/comm/simulator/sim_state.h"
 
 namespace vorlik::commlib::sim {
 

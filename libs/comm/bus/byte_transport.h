@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "result_codes.h"
-#include "transports/transport_info.h"
+#include "libs/comm/bus/result_codes.h"
+#include "libs/comm/bus/transport_info.h"
 
 namespace vorlik::commlib {
 
