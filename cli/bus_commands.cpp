@@ -5,9 +5,9 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
-#include "libs/comm/bus/connection_string.h"
-#include "libs/comm/transports/aux/aux_transport.h"
-#include "libs/comm/transports/bus_list.h"
+#include "common/comm/found_buses.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::cli {
 
@@ -27,40 +27,34 @@ void AddDpcdCommand(CLI::App& bus, CommandContext& context) {
   dpcd->add_option("CHANNEL", *channel, "The AUX channel as bus list names it: aux:N")->required();
   dpcd->add_option("ADDRESS", *address, "The DPCD address, 0x00000 to 0xFFFFF")
       ->required()
-      ->check(NumberIn(0, commlib::aux::kDpcdSize - 1));
+      ->check(NumberIn(0, kDpcdAddressSpace - 1));
   dpcd->add_option("COUNT", *count, "How many bytes (default 1)")
       ->check(NumberIn(1, 4096, NumberBase::Decimal));
   dpcd->callback([channel, address, count, &context] {
-    const std::optional<commlib::ConnectionString> parts = commlib::SplitConnectionString(*channel);
-    const commlib::TransportInfo& info = commlib::aux::AuxTransportInfo();
-    std::string error = "the channel is written aux:N";
-    const std::optional<commlib::ParameterValues> values =
-        parts && parts->transport == info.name
-            ? commlib::ParseParameters(parts->parameters, info.parameters, &error)
-            : std::nullopt;
-    if (!values) {
-      std::cerr << "vorlik-cli: " << error << " (see --help)\n";
-      context.exitCode = 2;
-      return;
-    }
     std::vector<uint8_t> bytes(static_cast<size_t>(*ParseNumber(*count)));
     const uint32_t first = static_cast<uint32_t>(*ParseNumber(*address));
-    if (bytes.size() > commlib::aux::kDpcdSize - first) {
+    if (bytes.size() > kDpcdAddressSpace - first) {
       std::cerr << "vorlik-cli: the bytes asked for run past the DPCD's end 0xFFFFF (see --help)\n";
       context.exitCode = 2;
       return;
     }
-    commlib::OpenFailure failure;
-    auto dpcdChannel = commlib::aux::OpenDpcdChannel(
-        "/", commlib::IntegerParameter(*values, "channel"), commlib::aux::DpcdAccess::ReadOnly,
-        &failure);
-    if (!dpcdChannel) {
-      std::cerr << "vorlik-cli: " << failure.message << '\n';
-      DeviceSession::Check(failure.code);
+    CLxComm comm;
+    if (!LoadCommLibrary(comm)) {
+      std::cerr << "Load comm dll file fail!\n";
       context.exitCode = kFailure;
       return;
     }
-    if (!DeviceSession::Check(dpcdChannel->Read(first, bytes))) {
+    std::wstring reason;
+    const int32_t result = comm.ReadDpcd(platform::Utf8ToWide(*channel), first, bytes, &reason);
+    // A channel the library cannot read as one is a bad argument.
+    if (result == kConnectionNotMade) {
+      std::cerr << "vorlik-cli: " << platform::WideToUtf8(reason) << " (see --help)\n";
+      context.exitCode = 2;
+      return;
+    }
+    if (result != 0) {
+      if (!reason.empty()) std::cerr << "vorlik-cli: " << platform::WideToUtf8(reason) << '\n';
+      DeviceSession::Check(result);
       context.exitCode = kFailure;
       return;
     }
@@ -81,14 +75,22 @@ void AddBusCommands(CLI::App& app, CommandContext& context) {
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*list, *json);
   list->callback([json, &context] {
-    const commlib::BusList buses = commlib::FindBuses("/", commlib::ftdi::LibFtdiUsb());
+    CLxComm comm;
+    std::optional<comm::BusList> found;
+    if (LoadCommLibrary(comm)) found = comm::DecodeBusList(platform::WideToUtf8(comm.BusListText()));
+    if (!found) {
+      std::cerr << "vorlik-cli: the communication library (Comm.so) cannot list the buses\n";
+      context.exitCode = kFailure;
+      return;
+    }
+    const comm::BusList& buses = *found;
     if (*json) {
       Json document = JsonDocument();
-      for (const auto& [kind, found] : {std::pair{"i2cAdapters", &buses.i2cAdapters},
+      for (const auto& [kind, kindBuses] : {std::pair{"i2cAdapters", &buses.i2cAdapters},
                                         std::pair{"auxChannels", &buses.auxChannels},
                                         std::pair{"ftdiDevices", &buses.ftdiDevices}}) {
         Json& items = document[kind] = Json::array();
-        for (const commlib::FoundBus& bus : *found)
+        for (const comm::FoundBus& bus : *kindBuses)
           items.push_back({{"connection", bus.connection}, {"commType", bus.commType},
                            {"what", bus.what}, {"name", bus.name}, {"note", bus.note}});
       }
@@ -96,7 +98,7 @@ void AddBusCommands(CLI::App& app, CommandContext& context) {
       context.exitCode = PrintJson(document, 0);
       return;
     }
-    std::cout << commlib::FormatBusList(buses);
+    std::cout << comm::FormatBusList(buses);
     context.exitCode = 0;
   });
   AddDpcdCommand(*bus, context);

@@ -15,11 +15,11 @@
 
 namespace vorlik::cli {
 
-namespace {
-
 bool LoadCommLibrary(CLxComm& comm) {
   return comm.Load(platform::Utf8ToWide(platform::ProgramFolder() + "Comm.so").c_str()) == 1;
 }
+
+namespace {
 
 // "--chip 77: no simulated model of chip 77"; the library's reason, or what it was given.
 std::string RefusalText(const CLxComm& comm, const GlobalOptions& options) {

@@ -39,6 +39,9 @@ std::optional<std::string> SimulatorRefusal(const GlobalOptions& options);
 // Why --twochip cannot be used: the entry it names is not in TwoChipInfo.ini (a bad argument).
 std::optional<std::string> TwoChipRefusal(const GlobalOptions& options);
 
+// Loads the program folder's Comm.so into `comm`; false when it cannot be loaded.
+bool LoadCommLibrary(CLxComm& comm);
+
 class DeviceSession : public host::HostNotices {
  public:
   DeviceSession() : twoChip_(comm, prompt_) { comm.mainWindow = this; }

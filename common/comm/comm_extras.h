@@ -30,6 +30,19 @@ using IsSimulatedConnectionFunction = int32_t (*)();
 inline constexpr const char* kGetTransportDescriptionsName = "GetTransportDescriptions";
 using GetTransportDescriptionsFunction = uint32_t (*)(wchar_t* text, uint32_t size);
 
+// Every real bus of this machine, as text (common/comm/found_buses.h gives its form); copied and
+// sized like GetTransportDescriptions.
+inline constexpr const char* kGetBusListName = "GetBusList";
+using GetBusListFunction = uint32_t (*)(wchar_t* text, uint32_t size);
+
+// Native DPCD bytes of the DP AUX channel that `channel` names ("aux:N", as GetBusList names it),
+// read with the channel opened read-only. 0, or the failure's result code with the reason copied
+// like GetCmdLineError into `error`: kConnectionNotMade when `channel` names no AUX channel.
+inline constexpr uint32_t kDpcdAddressSpace = 0x100000;  // 20-bit DPCD addresses
+inline constexpr const char* kReadDpcdName = "ReadDpcd";
+using ReadDpcdFunction = int32_t (*)(const wchar_t* channel, uint32_t address, uint8_t* bytes,
+                                     uint32_t count, wchar_t* error, uint32_t size);
+
 // One transfer on the bus, as the library's traffic record keeps it.
 struct CommTransfer {
   static constexpr uint32_t kKeptBytes = 32;  // of each direction; the lengths are whole

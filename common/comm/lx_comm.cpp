@@ -210,15 +210,43 @@ bool CLxComm::IsSimulatedConnection() const {
   return function && function() == 1;
 }
 
-std::wstring CLxComm::TransportDescriptions() const {
-  auto function = reinterpret_cast<GetTransportDescriptionsFunction>(
-      vorlik::platform::FindSymbol(module, kGetTransportDescriptionsName));
+namespace {
+
+// The text of a library function that reports the characters it needs and copies only when they
+// fit (GetTransportDescriptions, GetBusList); empty without the function.
+std::wstring SizedText(void* module, const char* name) {
+  auto function = reinterpret_cast<uint32_t (*)(wchar_t*, uint32_t)>(
+      vorlik::platform::FindSymbol(module, name));
   if (!function) return {};
   std::wstring text(function(nullptr, 0), L'\0');
   if (text.empty() || function(text.data(), static_cast<uint32_t>(text.size())) > text.size())
     return {};
   text.pop_back();  // the terminator
   return text;
+}
+
+}  // namespace
+
+std::wstring CLxComm::TransportDescriptions() const {
+  static_assert(std::is_same_v<GetTransportDescriptionsFunction, uint32_t (*)(wchar_t*, uint32_t)>);
+  return SizedText(module, kGetTransportDescriptionsName);
+}
+
+std::wstring CLxComm::BusListText() const {
+  static_assert(std::is_same_v<GetBusListFunction, uint32_t (*)(wchar_t*, uint32_t)>);
+  return SizedText(module, kGetBusListName);
+}
+
+int32_t CLxComm::ReadDpcd(const std::wstring& channel, uint32_t address, std::span<uint8_t> bytes,
+                          std::wstring* error) const {
+  auto function = reinterpret_cast<ReadDpcdFunction>(
+      vorlik::platform::FindSymbol(module, kReadDpcdName));
+  if (!function) return kMissing;
+  wchar_t text[520] = {};
+  const int32_t result = function(channel.c_str(), address, bytes.data(),
+                                  static_cast<uint32_t>(bytes.size()), text, std::size(text));
+  if (error) *error = text;
+  return result;
 }
 
 std::vector<CommTransfer> CLxComm::ReadTraffic(uint64_t after) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,12 @@ class CLxComm {
   bool IsSimulatedConnection() const;
   std::wstring TransportDescriptions() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
+  // Every real bus of this machine (found_buses.h decodes it); empty without GetBusList.
+  std::wstring BusListText() const;
+  // Native DPCD bytes (ReadDpcd); the reason of a failure in *error. kMissing without the
+  // function.
+  int32_t ReadDpcd(const std::wstring& channel, uint32_t address, std::span<uint8_t> bytes,
+                   std::wstring* error) const;
 
   // Not used by this system; kept because separately built deliverables see them.
   uint32_t reserved[12];

@@ -4,6 +4,8 @@
 #include "common/comm/lx_comm.h"
 #include "libs/comm/comm_type_entries.h"
 #include "libs/comm/library_state.h"
+#include "libs/comm/transports/bus_list.h"
+#include "libs/comm/transports/ftdi/ftdi_usb.h"
 #include "libs/comm/transports/transport_descriptions.h"
 #include "platform/core/code_page.h"
 
@@ -22,7 +24,25 @@ using vorlik::commlib::RegisterSpace;
 using vorlik::commlib::SlaveRole;
 namespace commlib = vorlik::commlib;
 
+namespace comm = vorlik::comm;
+
 namespace {
+
+// Copies `text`, zero-terminated, when `size` characters hold it; returns the characters it
+// needs, terminator included.
+uint32_t CopySizedText(const std::string& text, wchar_t* out, uint32_t size) {
+  const std::wstring wide = vorlik::platform::Utf8ToWide(text);
+  if (out && size > wide.size()) wide.copy(out, wide.size()), out[wide.size()] = L'\0';
+  return static_cast<uint32_t>(wide.size() + 1);
+}
+
+// Copies `text`, cut to fit and zero-terminated.
+void CopyCutText(const std::string& text, wchar_t* out, uint32_t size) {
+  if (!out || size == 0) return;
+  const std::wstring wide = vorlik::platform::Utf8ToWide(text).substr(0, size - 1);
+  wide.copy(out, wide.size());
+  out[wide.size()] = L'\0';
+}
 
 // Sub-address lengths of the plain, "Word" and current-address I2C functions.
 constexpr uint32_t kByteSubAddress = 1;
@@ -129,14 +149,29 @@ int32_t IsSimulatedConnection() {
 }
 static_assert(std::is_same_v<decltype(&::IsSimulatedConnection), IsSimulatedConnectionFunction>);
 uint32_t GetTransportDescriptions(wchar_t* text, uint32_t size) {
-  return Guarded([&]() -> uint32_t {
-    const std::wstring wide = vorlik::platform::Utf8ToWide(commlib::DescribeTransports());
-    if (text && size > wide.size()) wide.copy(text, wide.size()), text[wide.size()] = L'\0';
-    return static_cast<uint32_t>(wide.size() + 1);
-  });
+  return Guarded([&] { return CopySizedText(commlib::DescribeTransports(), text, size); });
 }
 static_assert(
     std::is_same_v<decltype(&::GetTransportDescriptions), GetTransportDescriptionsFunction>);
+uint32_t GetBusList(wchar_t* text, uint32_t size) {
+  return Guarded([&] {
+    return CopySizedText(
+        comm::EncodeBusList(commlib::FindBuses("/", commlib::ftdi::LibFtdiUsb())), text, size);
+  });
+}
+static_assert(std::is_same_v<decltype(&::GetBusList), GetBusListFunction>);
+int32_t ReadDpcd(const wchar_t* channel, uint32_t address, uint8_t* bytes, uint32_t count,
+                 wchar_t* error, uint32_t size) {
+  return Guarded([&] {
+    if (!channel || (count != 0 && !bytes)) return commlib::kInvalidParameter;
+    std::string reason;
+    const int32_t result = Library().ReadDpcd(vorlik::platform::WideToUtf8(channel), address,
+                                              {bytes, count}, &reason);
+    CopyCutText(reason, error, size);
+    return result;
+  });
+}
+static_assert(std::is_same_v<decltype(&::ReadDpcd), ReadDpcdFunction>);
 uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after) {
   return Guarded([&] { return Library().ReadTraffic(transfers, capacity, after); });
 }

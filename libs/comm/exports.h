@@ -22,6 +22,10 @@ __attribute__((visibility("default"))) int32_t GetConnectionText(wchar_t* text, 
 __attribute__((visibility("default"))) int32_t IsSimulatedConnection();
 __attribute__((visibility("default"))) uint32_t GetTransportDescriptions(wchar_t* text,
                                                                          uint32_t size);
+__attribute__((visibility("default"))) uint32_t GetBusList(wchar_t* text, uint32_t size);
+__attribute__((visibility("default"))) int32_t ReadDpcd(const wchar_t* channel, uint32_t address,
+                                                        uint8_t* bytes, uint32_t count,
+                                                        wchar_t* error, uint32_t size);
 __attribute__((visibility("default"))) uint32_t ReadTraffic(CommTransfer* transfers,
                                                             uint32_t capacity, uint64_t after);
 }

@@ -1,6 +1,8 @@
 #include <vector>
 
+#include "libs/comm/bus/connection_string.h"
 #include "libs/comm/library_state.h"
+#include "libs/comm/transports/aux/aux_transport.h"
 
 namespace vorlik::commlib {
 
@@ -25,6 +27,34 @@ std::vector<uint8_t> SubAddressBytes(uint32_t subAddress, uint32_t subLength) {
 
 int32_t CommLibrary::ScalerStop() {
   return OnDevice([](ControllerProtocol& protocol) { return protocol.ScalerStop(); });
+}
+
+int32_t CommLibrary::ReadDpcd(std::string_view channel, uint32_t address,
+                              std::span<uint8_t> bytes, std::string* error) {
+  const std::optional<ConnectionString> parts = SplitConnectionString(channel);
+  const TransportInfo& info = aux::AuxTransportInfo();
+  std::string parameterError = "the channel is written aux:N";
+  const std::optional<ParameterValues> values =
+      parts && parts->transport == info.name
+          ? ParseParameters(parts->parameters, info.parameters, &parameterError)
+          : std::nullopt;
+  if (!values) {
+    *error = parameterError;
+    return kConnectionNotMade;
+  }
+  if (address >= aux::kDpcdSize || bytes.size() > aux::kDpcdSize - address) {
+    *error = "the bytes asked for run past the DPCD's end 0xFFFFF";
+    return kInvalidParameter;
+  }
+  const std::lock_guard lock(mutex_);
+  OpenFailure failure;
+  auto dpcd = aux::OpenDpcdChannel("/", IntegerParameter(*values, "channel"),
+                                   aux::DpcdAccess::ReadOnly, &failure);
+  if (!dpcd) {
+    *error = failure.message;
+    return failure.code;
+  }
+  return dpcd->Read(address, bytes);
 }
 
 int32_t CommLibrary::ScalerRun() {

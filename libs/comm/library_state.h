@@ -10,7 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/comm/comm_extras.h"
 #include "common/comm/comm_ids.h"
@@ -71,6 +73,11 @@ class CommLibrary {
   bool IsSimulatedConnection();
   uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after);
   int32_t DeviceCount();
+  // Native DPCD bytes of the DP AUX channel that `channel` ("aux:N") names, opened read-only for
+  // the read, under the library's lock; kConnectionNotMade when it names no AUX channel. The
+  // reason of a failure in *error.
+  int32_t ReadDpcd(std::string_view channel, uint32_t address, std::span<uint8_t> bytes,
+                   std::string* error);
 
   // Device operations (library_device.cpp). Values are bytes widened to 32-bit words: only their
   // low byte counts. Addresses outside their space and unusable buffers give 0x0B02.

@@ -186,12 +186,13 @@ TEST_F(FtdiTransportTest, ASlaveThatIsNotThereIsNotAcknowledgedAndNotTriedAgain)
   EXPECT_EQ(transport->NoAckRetries(), 1u);
 }
 
+// Nothing more is clocked into a slave that refused a byte: it may take the bytes after it.
 TEST_F(FtdiTransportTest, ARefusedDataByteEndsTheTransferWithAStop) {
   options.retries = 0;
   auto transport = Open();
   ASSERT_TRUE(transport);
   slave.acceptedBytes = 1;
-  const uint8_t data[] = {0x10, 0x01};
+  const uint8_t data[] = {0x10, 0x01, 0x02, 0x03};
   EXPECT_EQ(transport->Write(kSlave, data), kI2cNoAck);
   EXPECT_EQ(slave.log, "S6E+ W10+ W01- P");
 }

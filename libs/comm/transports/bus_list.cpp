@@ -64,16 +64,6 @@ FoundBus FtdiLine(size_t index, const ftdi::FtdiDevice& device) {
   return bus;
 }
 
-void FormatKind(std::string& text, const std::string& heading, const std::vector<FoundBus>& buses) {
-  text += heading + ":\n";
-  if (buses.empty()) text += "  none found\n";
-  for (const FoundBus& bus : buses) {
-    text += "  " + bus.connection + "  " + bus.commType + "  " + bus.what + ": " + bus.name;
-    if (!bus.note.empty()) text += " (" + bus.note + ")";
-    text += '\n';
-  }
-}
-
 }  // namespace
 
 BusList FindBuses(const fs::path& root, ftdi::FtdiUsb& usb) {
@@ -86,16 +76,6 @@ BusList FindBuses(const fs::path& root, ftdi::FtdiUsb& usb) {
   for (size_t index = 0; index < devices.size(); ++index)
     list.ftdiDevices.push_back(FtdiLine(index, devices[index]));
   return list;
-}
-
-std::string FormatBusList(const BusList& list) {
-  std::string text;
-  FormatKind(text, "I2C adapters (i2c-dev)", list.i2cAdapters);
-  FormatKind(text, "DP AUX channels (aux)", list.auxChannels);
-  FormatKind(text, "FTDI devices (ftdi)", list.ftdiDevices);
-  if (!list.ftdiSearchError.empty())
-    text += "  (USB could not be searched: " + list.ftdiSearchError + ")\n";
-  return text;
 }
 
 }  // namespace vorlik::commlib

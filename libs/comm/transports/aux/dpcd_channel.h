@@ -8,12 +8,12 @@
 #include <memory>
 #include <span>
 
+#include "common/comm/comm_extras.h"
 #include "libs/comm/bus/open_failure.h"
 
 namespace vorlik::commlib::aux {
 
-// The DPCD address space: 20 bits.
-inline constexpr uint32_t kDpcdSize = 0x100000;
+inline constexpr uint32_t kDpcdSize = kDpcdAddressSpace;
 // One native AUX transaction carries at most 16 bytes; the kernel cuts longer reads and writes
 // into such transactions and reports how far it got when one fails.
 inline constexpr size_t kAuxTransactionBytes = 16;

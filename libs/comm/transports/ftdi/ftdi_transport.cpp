@@ -87,8 +87,9 @@ class FtdiTransport final : public ByteTransport {
  private:
   // One I2C transfer: start, address, `out`; when `in` is wanted a repeated start (or the only
   // start, without `out`), the address for reading and `in`; stop. Nothing is clocked after a
-  // refused address, and no repeated start follows a refused byte (the controller would carry
-  // out the frame at it): each address byte ends its packet, and so does `out` before a read.
+  // refused address or byte, and no repeated start follows a refusal (the controller would carry
+  // out the frame at it): each address byte and each byte of `out` ends its packet (the last
+  // one without a read shares its packet with the stop).
   int32_t Transfer(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in) {
     if (!port_) return kFtdiNoDevice;
     const unsigned hold = HoldRepeats(options_.clockKhz);
@@ -104,11 +105,11 @@ class FtdiTransport final : public ByteTransport {
       commands.Start();
       commands.WriteByte(slave & 0xFE);
       result = send();
+      // One byte a packet: the MPSSE cannot stop on a refusal, and the bytes after a refused one
+      // must not reach a slave that may take them. Reads, acknowledged by the master, batch.
       for (size_t i = 0; result == kOk && i < out.size(); ++i) {
         commands.WriteByte(out[i]);
-        const bool last = i + 1 == out.size();
-        if (commands.ReplyBytes() >= kMaxRepliesPerPacket || (last && !in.empty()))
-          result = send();
+        if (i + 1 < out.size() || !in.empty()) result = send();
       }
     }
     if (result == kOk && !in.empty()) {
