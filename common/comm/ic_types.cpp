@@ -30,8 +30,6 @@ constexpr IcTypeInfo kIcTypes[] = {
 
 }  // namespace
 
-std::span<const IcTypeInfo> IcTypeTable() { return kIcTypes; }
-
 const IcTypeInfo* FindIcType(int icType) {
   for (const auto& info : kIcTypes)
     if (info.icType == icType) return &info;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace vorlik::comm {
@@ -22,7 +21,6 @@ struct IcTypeInfo {
 // IC type before the first identification.
 inline constexpr int kInitialIcType = 42;
 
-std::span<const IcTypeInfo> IcTypeTable();
 const IcTypeInfo* FindIcType(int icType);
 // 0 when the two bytes name no known family.
 int IdentifyIcType(uint8_t id0, uint8_t id1);

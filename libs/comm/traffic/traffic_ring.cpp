@@ -1,27 +1,12 @@
 #include "libs/comm/traffic/traffic_ring.h"
 
+#include "common/comm/transfer_text.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 namespace vorlik::commlib {
-
-namespace {
-
-void AppendBytes(std::string& line, const char* direction, uint32_t length, const uint8_t* kept) {
-  char text[32];
-  std::snprintf(text, sizeof text, " %s=%" PRIu32 " [", direction, length);
-  line += text;
-  const uint32_t shown = std::min(length, CommTransfer::kKeptBytes);
-  for (uint32_t i = 0; i < shown; ++i) {
-    std::snprintf(text, sizeof text, i == 0 ? "%02x" : "-%02x", kept[i]);
-    line += text;
-  }
-  if (shown < length) line += "-...";
-  line += ']';
-}
-
-}  // namespace
 
 size_t TrafficRing::ReadAfter(uint64_t after, std::span<CommTransfer> out) const {
   const std::lock_guard lock(mutex_);
@@ -40,8 +25,9 @@ std::string TraceLine(const CommTransfer& transfer, int64_t originMicroseconds) 
                 since % 1'000'000, transfer.transport, transfer.slave);
   std::string line = text;
   if (transfer.outLength != 0 || !transfer.reads)
-    AppendBytes(line, "w", transfer.outLength, transfer.out);
-  if (transfer.reads && transfer.result == 0) AppendBytes(line, "r", transfer.inLength, transfer.in);
+    comm::AppendTransferBytes(line, "w", transfer.outLength, transfer.out, comm::HexCase::Lower);
+  if (transfer.reads && transfer.result == 0)
+    comm::AppendTransferBytes(line, "r", transfer.inLength, transfer.in, comm::HexCase::Lower);
   // A failed read has no bytes to show, only how many were asked for.
   if (transfer.reads && transfer.result != 0) line += " r=" + std::to_string(transfer.inLength);
   if (transfer.result == 0)

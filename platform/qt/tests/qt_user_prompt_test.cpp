@@ -132,7 +132,7 @@ TEST_F(QtPrompt, OpenDialogPreselectsTheFilterAndReportsTheChoice) {
     preselected = dialog->selectedNameFilter();
     offered = dialog->nameFilters();
     dialog->selectNameFilter("Txt file (*.txt)");
-    dialog->selectFile(QString::fromStdString(folder.Path("dump.bin")));
+    ASSERT_TRUE(testing::TypeFileName(*dialog, folder.Path("dump.bin")));
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides the override it checks with
   });
   std::optional<FileChoice> choice =

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QTimer>
 
@@ -30,15 +32,25 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
 }
 
 void WhenModalShown(std::function<void(QWidget* modal)> act) {
+  // A dialog that is already up when this is asked (the window whose button opens the next one)
+  // is not the next dialog: on a busy machine the poll can run before the new one is shown.
+  QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* poll = new QTimer(QCoreApplication::instance());
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, before, act = std::move(act)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
+    if (!modal || !modal->isVisible() || modal == before) return;
     poll->stop();
     poll->deleteLater();
     act(modal);
   });
   poll->start(5);
+}
+
+bool TypeFileName(QFileDialog& dialog, const std::string& path) {
+  auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
+  if (!box) return false;
+  box->setText(QString::fromStdString(path));
+  return true;
 }
 
 }  // namespace vorlik::platform::testing

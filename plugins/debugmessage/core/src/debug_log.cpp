@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/comm/transfer_text.h"
 #include "result_messages.h"
 
 namespace vorlik::debugmessage {
@@ -13,19 +14,6 @@ namespace {
 
 bool Failed(const LogEntry& entry) {
   return entry.kind == EntryKind::kTransfer && entry.transfer.result != 0;
-}
-
-void AppendBytes(std::string& line, const char* direction, uint32_t length, const uint8_t* kept) {
-  char text[32];
-  std::snprintf(text, sizeof text, " %s=%" PRIu32 " [", direction, length);
-  line += text;
-  const uint32_t shown = std::min(length, CommTransfer::kKeptBytes);
-  for (uint32_t i = 0; i < shown; ++i) {
-    std::snprintf(text, sizeof text, i == 0 ? "%02X" : "-%02X", kept[i]);
-    line += text;
-  }
-  if (shown < length) line += "-...";
-  line += ']';
 }
 
 std::string TimeOfDay(int64_t wallMicroseconds) {
@@ -106,8 +94,10 @@ std::string FormatEntry(const LogEntry& entry) {
   char text[64];
   std::snprintf(text, sizeof text, " %s a=0x%02X", t.transport, t.slave);
   line += text;
-  if (t.outLength != 0 || !t.reads) AppendBytes(line, "w", t.outLength, t.out);
-  if (t.reads && t.result == 0) AppendBytes(line, "r", t.inLength, t.in);
+  if (t.outLength != 0 || !t.reads)
+    comm::AppendTransferBytes(line, "w", t.outLength, t.out, comm::HexCase::Upper);
+  if (t.reads && t.result == 0)
+    comm::AppendTransferBytes(line, "r", t.inLength, t.in, comm::HexCase::Upper);
   if (t.reads && t.result != 0) line += " r=" + std::to_string(t.inLength);
   line += ' ';
   line += results::ResultStatusText(t.result);

@@ -133,7 +133,7 @@ TEST_F(RegDeskHostTest, TheCompareWindowShowsTheCommandLinesDifferencesAndWrites
     platform::testing::WhenModalShown([path](QWidget* modal) {
       auto* files = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(files, nullptr);
-      files->selectFile(QString::fromStdString(path));
+      ASSERT_TRUE(platform::testing::TypeFileName(*files, path));
       QMetaObject::invokeMethod(files, &QDialog::accept);  // as its Open button does
     });
     window->findChild<QPushButton*>(button)->click();
@@ -169,7 +169,7 @@ void AnswerNextFileDialog(const std::string& path) {
   platform::testing::WhenModalShown([path](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return AnswerNextFileDialog(path);
-    dialog->selectFile(QString::fromStdString(path));
+    if (!platform::testing::TypeFileName(*dialog, path)) ADD_FAILURE() << "no file name box";
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides the override it checks with
   });
 }
