@@ -6,11 +6,25 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <optional>
+#include <string>
 
 #include "vorlik_comm.h"
 
 namespace vorlik::cli {
+
+// The user's answer to the question, from the first line of `in`: only "y", "Y" or "yes" is a
+// yes. At most kLongestAnswer characters and the one after are read, so that a large file or a
+// stream that never ends its line (</dev/zero) given as stdin is a no, not read for ever.
+inline constexpr size_t kLongestAnswer = 16;
+inline bool AnswersYes(std::istream& in) {
+  std::string answer;
+  for (int c; answer.size() <= kLongestAnswer && (c = in.get()) != std::istream::traits_type::eof() &&
+              c != '\n';)
+    answer += static_cast<char>(c);
+  return answer == "y" || answer == "Y" || answer == "yes";
+}
 
 // Every operation of the table that writes to the device: name, parameters, arguments.
 // clang-format off

@@ -39,9 +39,7 @@ constexpr const char* kTraceWord = "trace";
 // Asks on stderr and reads the answer from stdin; only "y" or "yes" writes.
 bool ConfirmWrites(const std::string& connection) {
   std::cerr << "vorlik-cli: write to " << connection << "? [y/N] " << std::flush;
-  std::string answer;
-  std::getline(std::cin, answer);
-  if (answer == "y" || answer == "Y" || answer == "yes") return true;
+  if (AnswersYes(std::cin)) return true;
   std::cerr << "vorlik-cli: nothing written (--yes writes without asking)\n";
   return false;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+
 namespace vorlik::cli {
 namespace {
 
@@ -78,6 +81,44 @@ TEST_F(ConfirmingCommTest, ResetIspEntryFlashDdrAndDdcCiAskFirst) {
   EXPECT_EQ(comm.DDCCIWrite(0x6E, 1, &byte, 0), ConfirmingComm::kRefused);
   EXPECT_EQ(Bus::writes, 0);
   EXPECT_EQ(asked, 1);
+}
+
+// Hands out `count` copies of one character (a stream that never ends its line, cut short so that
+// a reader that reads it whole ends too) and counts what was taken.
+class EndlessLine : public std::streambuf {
+ public:
+  EndlessLine(char c, size_t count) : c_(c), left_(count) {}
+  size_t taken = 0;
+
+ protected:
+  int_type underflow() override { return left_ ? traits_type::to_int_type(c_) : traits_type::eof(); }
+  int_type uflow() override {
+    if (!left_) return traits_type::eof();
+    --left_;
+    ++taken;
+    return traits_type::to_int_type(c_);
+  }
+
+ private:
+  char c_;
+  size_t left_;
+};
+
+TEST(AnswersYes, OnlyAYesOnItsOwnLineAndReadingStopsSoon) {
+  const struct {
+    const char* input;
+    bool yes;
+  } cases[] = {{"y\n", true},  {"Y\n", true},       {"yes\n", true},  {"yes", true},
+               {"\n", false},  {"", false},          {"no\n", false},  {"yes please\n", false},
+               {"n\ny\n", false}, {"yyyyyyyyyyyyyyyyyyyyyyyy\n", false}};
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    EXPECT_EQ(AnswersYes(in), c.yes) << c.input;
+  }
+  EndlessLine endless('y', size_t{64} << 20);
+  std::istream in(&endless);
+  EXPECT_FALSE(AnswersYes(in));
+  EXPECT_LE(endless.taken, kLongestAnswer + 1);
 }
 
 }  // namespace

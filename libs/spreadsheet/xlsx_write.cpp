@@ -10,6 +10,7 @@
 
 #include "atomic_file.h"
 #include "package_edit.h"
+#include "work_folder.h"
 #include "zip_package.h"
 
 namespace vorlik::spreadsheet {
@@ -63,25 +64,12 @@ lxw_format* FormatOf(lxw_workbook* book, const CellStyle& style,
   return format;
 }
 
-// A folder only this process can enter, removed with what libxlsxwriter left in it.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorlik-xlsx-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// libxlsxwriter's files go into a work folder of the process's own, swept after a kill by the
+// next report.
+std::filesystem::path TemporaryRoot() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
 
 }  // namespace
 
@@ -96,12 +84,12 @@ bool ValidSheetName(const std::string& name) {
 
 std::optional<std::string> NewSheetsPackage(const std::vector<const Sheet*>& sheets,
                                             std::string& why) {
-  PrivateFolder folder;
+  const platform::WorkFolder folder(TemporaryRoot(), "vorlik-xlsx-");
   if (folder.Path().empty()) {
     why = std::string("no temporary folder: ") + std::strerror(errno);
     return std::nullopt;
   }
-  const std::string file = folder.Path() + "/book.xlsx";
+  const std::string file = folder.Path() / "book.xlsx";
   // Row by row, which writes texts into the sheets themselves: a sheet taken into another
   // workbook then needs no shared strings of its own.
   lxw_workbook_options options = {};

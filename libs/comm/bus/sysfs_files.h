@@ -9,7 +9,8 @@
 
 namespace vorlik::commlib {
 
-// The first line of a small attribute file, without its line end; nothing when it can't be read.
+// The first line of a small attribute file, without its line end; nothing when it can't be read,
+// is not a regular file or is longer than the page the kernel gives an attribute at most.
 std::optional<std::string> ReadAttribute(const std::filesystem::path& file);
 
 // N of a name "<prefix>N" ("i2c-3" with prefix "i2c-"); nothing for any other name.

@@ -23,6 +23,10 @@ namespace {
 
 // The journal is written anew when it has doubled, but not while it is this small.
 constexpr off_t kSmallestCompaction = 64 * 1024;
+// No state comes near this (a chip whose every register, port byte, 32-bit word and EEPROM byte
+// differs from reset is a few MiB, and the journal is compacted when it has doubled): a larger
+// file is refused unread, as whatever has grown it is no state of ours.
+constexpr off_t kLargestStateFile = static_cast<off_t>(platform::kMaxWholeFileBytes);
 // The lock file: this line, then the generation word. A file without it is not ours, and
 // nothing is ever written into it.
 constexpr std::string_view kLockHeader = "vorlik-sim-lock\n";
@@ -33,6 +37,11 @@ constexpr off_t kEarlierLockFileSize = sizeof(uint64_t);
 
 std::string ErrorText() {
   return std::strerror(errno);
+}
+
+std::string TooLargeText(const std::string& path) {
+  return path + " is larger than " + std::to_string(kLargestStateFile >> 20) +
+         " MiB, more than any state; it is left alone";
 }
 
 bool ReadAt(int fd, off_t offset, size_t length, std::string& bytes) {
@@ -256,8 +265,10 @@ int32_t StateFile::Load(SimDevice& device) {
   if (!missing) {
     struct stat status {};
     std::string text;
-    if (fstat(stateFd_, &status) != 0 ||
-        !ReadAt(stateFd_, 0, static_cast<size_t>(status.st_size), text))
+    if (fstat(stateFd_, &status) != 0)
+      return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+    if (status.st_size > kLargestStateFile) return Refuse(kStateUnreadable, TooLargeText(path_));
+    if (!ReadAt(stateFd_, 0, static_cast<size_t>(status.st_size), text))
       return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
     const StateReadStatus read =
         ReadStateLines(text, position_, device.Model(), device.ResetValues(), state);
@@ -288,6 +299,7 @@ int32_t StateFile::Refresh(SimDevice& device) {
   if (!exists || stateFd_ < 0 || status.st_dev != device_ || status.st_ino != inode_ ||
       status.st_size < readTo_)
     return Load(device);  // replaced, removed or created by another process
+  if (status.st_size > kLargestStateFile) return Refuse(kStateUnreadable, TooLargeText(path_));
   std::string tail;
   if (!ReadAt(stateFd_, readTo_, static_cast<size_t>(status.st_size - readTo_), tail))
     return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());

@@ -1,7 +1,11 @@
 // Finding the kernel's I2C adapters in a fake sysfs, and telling what each of them is.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
+
+#include "libs/comm/bus/sysfs_files.h"
 #include "libs/comm/tests/temporary_folder.h"
 #include "libs/comm/tests/transport_doubles/fake_sysfs.h"
 #include "libs/comm/transports/i2c_dev/i2c_adapters.h"
@@ -42,6 +46,24 @@ TEST(I2cAdapters, FindsEveryAdapterWithWhatItIsAndWhetherItsNodeIsThere) {
   EXPECT_EQ(adapters[3].number, 7u);
   EXPECT_EQ(adapters[3].kind, AdapterKind::UsbBridge);
   EXPECT_EQ(adapters[3].connector, "");
+}
+
+// What stands where an attribute should be is read only when it is a file of at most a page: a
+// pipe would block the search for ever, a huge file would be read whole.
+TEST(I2cAdapters, AnAttributeIsAtMostAPageOfARegularFile) {
+  TemporaryFolder folder;
+  const std::filesystem::path root = folder / "root";
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "name") << "i915 gmbus dpb \r\nsecond line";
+  std::ofstream(root / "page") << std::string(4095, 'x') << '\n';
+  std::ofstream(root / "long") << std::string(4097, 'x');
+  std::ofstream(root / "huge") << std::string(16 << 20, 'x') << '\n';
+  ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_directories(root / "folder");
+  EXPECT_EQ(ReadAttribute(root / "name"), "i915 gmbus dpb");
+  EXPECT_EQ(ReadAttribute(root / "page"), std::string(4095, 'x'));
+  for (const char* name : {"long", "huge", "pipe", "folder", "missing"})
+    EXPECT_FALSE(ReadAttribute(root / name).has_value()) << name;
 }
 
 TEST(I2cAdapters, AMachineWithoutAdaptersHasNone) {

@@ -287,6 +287,33 @@ TEST_F(SimStateFileTest, HalfALineLeftByADeadProcessIsDropped) {
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x00);
 }
 
+// A file grown far beyond any state (here sparse, so that it costs no disk) is refused unread,
+// whether a process opens it afresh or another one has appended to it since it was read.
+TEST_F(SimStateFileTest, AFileLargerThanAnyStateIsRefusedUnread) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x11);
+  std::error_code error;
+  std::filesystem::resize_file(path, std::uintmax_t{2} << 40, error);
+  if (error) GTEST_SKIP() << "no sparse file of 2 TiB here: " << error.message();
+  // fileA appends behind the hole, and tells the others.
+  ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x22), kOk);
+  const auto refused = [&](StateFile& file, SimDevice& device) {
+    ::testing::internal::CaptureStderr();
+    uint8_t value = 0xEE;
+    const int32_t result = file.Transact(device, [&](SimDevice& d) {
+      return d.Read(RegisterSpace::Wide, 0x3000, {&value, 1}, true);
+    });
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, kStateUnreadable);
+    EXPECT_NE(told.find(path + " is larger than 64 MiB"), std::string::npos) << told;
+  };
+  refused(fileB, deviceB);
+  StateFile fresh(path);
+  SimDevice device(FixtureModel());
+  refused(fresh, device);
+  EXPECT_EQ(std::filesystem::file_size(path) >> 40, 2u);
+}
+
 TEST(SimStateFileLocationTest, FollowsTheEnvironment) {
   struct Case {
     const char* state;  // null: unset

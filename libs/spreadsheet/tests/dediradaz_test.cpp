@@ -3,7 +3,11 @@
 // their sheets, and saves that fail without touching what was there.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -152,6 +156,27 @@ TEST_F(DediradazTest, FailedOpensAndSavesLeaveFilesAsTheyWere) {
   EXPECT_EQ(entries, 2u);
   std::ifstream in(Narrow("text.xlsx"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "plain text");
+}
+
+// libxlsxwriter works in a folder of the save's own; one a killed save left (old, and held by no
+// process) goes with the next save, which leaves none of its own.
+TEST_F(DediradazTest, ASaveSweepsTheWorkFoldersOfKilledSaves) {
+  const std::string temporary = Narrow("tmp");
+  std::filesystem::create_directories(temporary + "/vorlik-xlsx-Ab3dE9/inner");
+  std::ofstream(temporary + "/vorlik-xlsx-Ab3dE9/inner/book.xlsx") << "left by a kill";
+  const timespec when{time(nullptr) - 3600, 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, (temporary + "/vorlik-xlsx-Ab3dE9").c_str(), times, 0), 0);
+  const char* saved = std::getenv("TMPDIR");
+  const std::string savedValue = saved ? saved : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const int result = lib.Call("SaveAsWorkbook", Path("book.xlsx").c_str());
+  if (saved)
+    setenv("TMPDIR", savedValue.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 // The library's words for its last failure.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "dump_compare.h"
 #include "lx_aes_encrypt_comm.h"
 #include "profile.h"
+#include "work_folder.h"
 
 namespace vorlik::regdesk {
 
@@ -27,7 +29,6 @@ inline constexpr std::string_view kLoadFileFail = "Load file fail!";
 class CompareSession {
  public:
   CompareSession(const ScalerInfo& info, bool map32) : info_(info), map32_(map32) {}
-  ~CompareSession();
   CompareSession(const CompareSession&) = delete;
   CompareSession& operator=(const CompareSession&) = delete;
 
@@ -71,8 +72,8 @@ class CompareSession {
   const ScalerInfo& info_;
   const bool map32_;
   std::string currentPath_, backupPath_;
-  std::filesystem::path folder_, workingCopy_;
-  int folderLock_ = -1;  // a lock on folder_ for the session's life
+  std::optional<platform::WorkFolder> folder_;
+  std::filesystem::path workingCopy_;
   CompareResult result_;
 };
 

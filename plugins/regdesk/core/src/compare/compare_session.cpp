@@ -1,12 +1,7 @@
 #include "compare_session.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string_view>
 #include <system_error>
 
@@ -29,31 +24,6 @@ std::filesystem::path TemporaryRoot() {
 }
 
 constexpr std::string_view kFolderPrefix = "vorlik-compare-";
-constexpr size_t kFolderNameLength = kFolderPrefix.size() + 6;  // mkdtemp's XXXXXX
-// A folder younger than this may be one whose session has not locked it yet.
-constexpr auto kYoungestLeftover = std::chrono::minutes(1);
-
-// The working folders of sessions that ended without their destructor (a killed process): a
-// session holds a lock on its folder for its whole life, so a folder of this user's that can be
-// locked has no session left. Only names of our form are looked at, and only the user's own.
-void RemoveLeftoverFolders(const std::filesystem::path& root) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != kFolderNameLength || !name.starts_with(kFolderPrefix)) continue;
-    struct stat status {};
-    if (lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != geteuid() ||
-        std::chrono::system_clock::now() -
-                std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec) <
-            kYoungestLeftover)
-      continue;
-    const int fd = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(entry.path(), error);
-    close(fd);
-  }
-}
 
 bool IsFile(const std::string& path) {
   std::error_code error;
@@ -62,28 +32,18 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-CompareSession::~CompareSession() {
-  std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  if (folderLock_ >= 0) close(folderLock_);
-}
-
 bool CompareSession::MakeWorkingCopy(std::string_view bytes, platform::UserPrompt& prompt) {
-  if (folder_.empty()) {
-    RemoveLeftoverFolders(TemporaryRoot());
-    // mkdtemp makes the folder readable by its owner only.
-    std::string pattern = (TemporaryRoot() / (std::string(kFolderPrefix) + "XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
+  if (!folder_) {
+    // Made readable by its owner only, and removed with the session.
+    folder_.emplace(TemporaryRoot(), kFolderPrefix);
+    if (folder_->Path().empty()) {
+      folder_.reset();
       prompt.Message(std::string(kLoadFileFail) + "\nNo working folder can be made in " +
                          TemporaryRoot().string(),
                      platform::PromptButtons::Ok, platform::PromptIcon::Error);
       return false;
     }
-    folder_ = pattern;
-    workingCopy_ = folder_ / "Tmp" / "Current.tmp";
-    // Held until the session ends, with the process if it is killed: the folder is in use.
-    folderLock_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderLock_ >= 0) flock(folderLock_, LOCK_EX | LOCK_NB);
+    workingCopy_ = folder_->Path() / "Tmp" / "Current.tmp";
   }
   std::error_code error;
   std::filesystem::create_directories(workingCopy_.parent_path(), error);
