@@ -208,6 +208,8 @@ class CLxComm {
   bool IsSimulatedConnection() const;
   std::wstring TransportDescriptions() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
+  // Asks the library to keep its record of transfers or not (nothing without the function).
+  void KeepTraffic(bool keep) const;
 
   // Not used by this system; kept because separately built deliverables see them.
   uint32_t reserved[12];

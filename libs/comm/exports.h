@@ -24,6 +24,7 @@ __attribute__((visibility("default"))) uint32_t GetTransportDescriptions(wchar_t
                                                                          uint32_t size);
 __attribute__((visibility("default"))) uint32_t ReadTraffic(CommTransfer* transfers,
                                                             uint32_t capacity, uint64_t after);
+__attribute__((visibility("default"))) void KeepTraffic(int32_t keep);
 }
 
 namespace vorlik::commlib {

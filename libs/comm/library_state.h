@@ -70,6 +70,7 @@ class CommLibrary {
   int32_t ConnectionText(wchar_t* text, uint32_t size);
   bool IsSimulatedConnection();
   uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after);
+  void KeepTraffic(bool keep) { traffic_.Keep(keep); }
   int32_t DeviceCount();
 
   // Device operations (library_device.cpp). Values are bytes widened to 32-bit words: only their
