@@ -1,6 +1,7 @@
 // The library's own cost per transfer: a register read through the controller protocol and the
 // traffic record over a bus that takes no time and answers at once ("ok" and zeros), so nothing
-// but the library itself is measured. The goal is under 1 us a transfer.
+// but the library itself is measured. The goal is under 1 us a transfer. The argument: the record
+// kept (1, as in the window) or not (0, as vorlik-cli runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ class InstantBus final : public commlib::ByteTransport {
 void ProtocolReadPerTransfer(benchmark::State& state) {
   InstantBus bus;
   commlib::TrafficRing ring;
+  ring.Keep(state.range(0) != 0);
   const bool trace = false;
   commlib::RecordingTransport recording(bus, ring, trace);
   commlib::VorlikProtocol protocol(recording);
@@ -43,11 +45,12 @@ void ProtocolReadPerTransfer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ProtocolReadPerTransfer);
+BENCHMARK(ProtocolReadPerTransfer)->Arg(1)->Arg(0)->ArgName("kept");
 
 void ProtocolWritePerTransfer(benchmark::State& state) {
   InstantBus bus;
   commlib::TrafficRing ring;
+  ring.Keep(state.range(0) != 0);
   const bool trace = false;
   commlib::RecordingTransport recording(bus, ring, trace);
   commlib::VorlikProtocol protocol(recording);
@@ -60,6 +63,6 @@ void ProtocolWritePerTransfer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ProtocolWritePerTransfer);
+BENCHMARK(ProtocolWritePerTransfer)->Arg(1)->Arg(0)->ArgName("kept");
 
 }  // namespace

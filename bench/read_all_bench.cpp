@@ -4,7 +4,9 @@
 // address, byte with its acknowledge and stop, as the library's traffic record lists them), and
 // how many operations each listed register costs. The pauses the dump itself takes (the
 // handshakes' waits) are the device's time, not the bus's: they are counted as asked for. On the
-// bus without time, what is left after the pauses is the software's own cost per register.
+// bus without time, what is left after the pauses is the software's own cost per register; the
+// last argument 0 measures it as vorlik-cli runs, the library's record of transfers not kept and
+// so not counted.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -32,7 +34,9 @@ namespace regdesk = vorlik::regdesk;
 // of the transfers each made from the library's traffic record.
 class CountingComm : public CLxComm {
  public:
-  explicit CountingComm(CLxComm& inner) : inner_(inner) {
+  CountingComm(CLxComm& inner, bool countTransfers)
+      : inner_(inner), countTransfers_(countTransfers) {
+    inner_.KeepTraffic(countTransfers);
     const std::vector<CommTransfer> earlier = inner_.ReadTraffic(0);
     if (!earlier.empty()) seen_ = earlier.back().sequence;
   }
@@ -71,6 +75,7 @@ class CountingComm : public CLxComm {
  private:
   int32_t Count(int32_t result) {
     ++operations;
+    if (!countTransfers_) return result;
     for (const CommTransfer& transfer : inner_.ReadTraffic(seen_)) {
       clocks += vorlik::commlib::sim::TransferClocks(transfer.reads != 0, transfer.outLength,
                                                      transfer.inLength);
@@ -81,6 +86,7 @@ class CountingComm : public CLxComm {
   }
 
   CLxComm& inner_;
+  bool countTransfers_;
   uint64_t seen_ = 0;
 };
 
@@ -128,14 +134,14 @@ struct DumpRun {
 
 // One Read All of every page on "sim:65" with the bus at `kilohertz`.
 std::optional<DumpRun> DumpOnce(CLxComm& library, const regdesk::ScalerInfo& info,
-                                uint32_t kilohertz, bool blockReads) {
+                                uint32_t kilohertz, bool blockReads, bool countTransfers) {
   const std::wstring connection =
       L"sim:65,bus-khz=" + std::to_wstring(kilohertz) + L" sim-reset";
   if (library.SetCmdLine(connection.c_str()) != 0 || library.SetDebugMode(3) != 0)
     return std::nullopt;
   const std::vector<uint8_t> everyPage(regdesk::kPageCount, 1);
   std::vector<uint8_t> image(regdesk::kImageSize);
-  CountingComm comm(library);
+  CountingComm comm(library, countTransfers);
   NoProgress sink;
   regdesk::OperationControl control;
   CountingWaiter waiter;
@@ -163,6 +169,7 @@ void ReadAll65(benchmark::State& state) {
   if (!library) return;
   const auto kilohertz = static_cast<uint32_t>(state.range(0));
   const bool blockReads = state.range(1) != 0;
+  const bool countTransfers = state.range(2) != 0;
   setenv("VORLIK_SIM_STATE", "none", 1);
   vorlik::platform::ScriptedPrompt prompt;
   const regdesk::ScalerRegistry builtIns(regdesk::BuiltInResources());
@@ -172,12 +179,12 @@ void ReadAll65(benchmark::State& state) {
     return;
   }
   std::optional<DumpRun> run;
-  for (auto _ : state) run = DumpOnce(*library, *info, kilohertz, blockReads);
+  for (auto _ : state) run = DumpOnce(*library, *info, kilohertz, blockReads, countTransfers);
   if (!run) {
     state.SkipWithError("Read All failed");
     return;
   }
-  state.counters["clocks"] = static_cast<double>(run->clocks);
+  if (countTransfers) state.counters["clocks"] = static_cast<double>(run->clocks);
   state.counters["pauses_s"] = run->pauseSeconds;
   if (kilohertz != 0) {
     const double wireSeconds = static_cast<double>(run->clocks) / (kilohertz * 1000.0);
@@ -191,15 +198,17 @@ void ReadAll65(benchmark::State& state) {
         run->cpuSeconds * 1e6 / static_cast<double>(run->registers);
   }
   state.counters["ops"] = static_cast<double>(run->operations);
-  state.counters["transfers"] = static_cast<double>(run->transfers);
+  if (countTransfers) state.counters["transfers"] = static_cast<double>(run->transfers);
   state.counters["registers"] = static_cast<double>(run->registers);
   state.counters["ops_per_register"] =
       static_cast<double>(run->operations) / static_cast<double>(run->registers);
 }
-// Arguments: the bus clock in kHz (0: no bus time), block reads off (0) or on (1).
+// Arguments: the bus clock in kHz (0: no bus time), block reads off (0) or on (1), transfers
+// counted from the library's record (1) or the record not kept (0, no bus time only).
 BENCHMARK(ReadAll65)
-    ->ArgsProduct({{0, 100, 400}, {0, 1}})
-    ->ArgNames({"khz", "block"})
+    ->ArgsProduct({{0, 100, 400}, {0, 1}, {1}})
+    ->ArgsProduct({{0}, {0, 1}, {0}})
+    ->ArgNames({"khz", "block", "counted"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

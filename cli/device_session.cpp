@@ -85,6 +85,8 @@ bool DeviceSession::Open(const GlobalOptions& options) {
     return false;
   }
   comm.Initiallize();
+  // No command reads the library's record of transfers: --trace is written without it.
+  comm.KeepTraffic(false);
   if (options.trace && comm.SetCmdLine(platform::Utf8ToWide(kTraceWord).c_str()) != 0)
     std::cerr << "vorlik-cli: this communication library cannot trace its transfers\n";
   if (const std::string connection = SimulatorConnection(options); !connection.empty()) {

@@ -66,3 +66,9 @@ struct CommTransfer {
 inline constexpr const char* kReadTrafficName = "ReadTraffic";
 using ReadTrafficFunction = uint32_t (*)(CommTransfer* transfers, uint32_t capacity,
                                          uint64_t after);
+
+// Whether the record of transfers is kept (1, from the start) or not (0): a process in which
+// nothing reads it spares every transfer the recording. A trace asked for is written either way;
+// transfers made while the record is not kept never appear in it.
+inline constexpr const char* kKeepTrafficName = "KeepTraffic";
+using KeepTrafficFunction = void (*)(int32_t keep);

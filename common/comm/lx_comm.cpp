@@ -265,6 +265,12 @@ std::vector<CommTransfer> CLxComm::ReadTraffic(uint64_t after) const {
   }
 }
 
+void CLxComm::KeepTraffic(bool keep) const {
+  if (auto function = reinterpret_cast<KeepTrafficFunction>(
+          vorlik::platform::FindSymbol(module, kKeepTrafficName)))
+    function(keep ? 1 : 0);
+}
+
 void CLxComm::Unload() {
   if (!module) return;
   vorlik::platform::CloseLibrary(module);

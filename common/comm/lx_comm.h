@@ -209,6 +209,8 @@ class CLxComm {
   bool IsSimulatedConnection() const;
   std::wstring TransportDescriptions() const;
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
+  // Asks the library to keep its record of transfers or not (nothing without the function).
+  void KeepTraffic(bool keep) const;
   // Every real bus of this machine (found_buses.h decodes it); empty without GetBusList.
   std::wstring BusListText() const;
   // Native DPCD bytes (ReadDpcd); the reason of a failure in *error. kMissing without the

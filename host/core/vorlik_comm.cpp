@@ -17,12 +17,6 @@ using comm::kCommNorvaneUsb;
 constexpr int kTwoChipThroughMaster = 2;
 constexpr int kTwoChipSpecialComm = 3;
 
-void BusyWait(std::chrono::milliseconds duration) {
-  auto end = std::chrono::steady_clock::now() + duration;
-  while (std::chrono::steady_clock::now() < end) {
-  }
-}
-
 // The controller has left ISP since the last stop: it must be brought back and waited for.
 bool LeftIspSinceLastStop(int32_t lastMode, int32_t currentMode) {
   if (lastMode == 2) return currentMode == 1 || currentMode == 3 || currentMode == 4;
@@ -102,7 +96,8 @@ int32_t CVorlikComm::ScalerStop() {
 
   if (!fn.ScalerStop) return kMissing;
   if (int32_t result = fn.ScalerStop(); result != 0) return result;
-  BusyWait(kSettleTime);
+  // At least the settle time; a sleep, not a spin, so the wait costs no processor time.
+  std::this_thread::sleep_for(kSettleTime);
   return IdentifyChip(true);
 }
 

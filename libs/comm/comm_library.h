@@ -16,7 +16,8 @@
 //
 // The slave addresses (SetDebugSlave, SetIspSlave, SetIspContinuousSlave) and the debug mode
 // choose where each transfer goes; SetI2CSpeed sets the bus clock of the open bus and of every
-// bus opened later. Every transfer goes into a ring of the last ones (ReadTraffic).
+// bus opened later. Every transfer goes into a ring of the last ones (ReadTraffic), unless the
+// host said that nothing reads it (KeepTraffic).
 //
 // SetCmdLine takes blank-separated words, applied in order; it stops at the first that fails
 // and returns its code (0x0013 for a connection that cannot be opened):

@@ -176,6 +176,13 @@ uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after)
   return Guarded([&] { return Library().ReadTraffic(transfers, capacity, after); });
 }
 static_assert(std::is_same_v<decltype(&::ReadTraffic), ReadTrafficFunction>);
+void KeepTraffic(int32_t keep) {
+  Guarded([&] {
+    Library().KeepTraffic(keep != 0);
+    return commlib::kOk;
+  });
+}
+static_assert(std::is_same_v<decltype(&::KeepTraffic), KeepTrafficFunction>);
 int32_t GetDeviceCount() {
   return Guarded([] { return Library().DeviceCount(); });
 }

@@ -28,6 +28,7 @@ __attribute__((visibility("default"))) int32_t ReadDpcd(const wchar_t* channel, 
                                                         wchar_t* error, uint32_t size);
 __attribute__((visibility("default"))) uint32_t ReadTraffic(CommTransfer* transfers,
                                                             uint32_t capacity, uint64_t after);
+__attribute__((visibility("default"))) void KeepTraffic(int32_t keep);
 }
 
 namespace vorlik::commlib {

@@ -72,6 +72,7 @@ class CommLibrary {
   int32_t ConnectionText(wchar_t* text, uint32_t size);
   bool IsSimulatedConnection();
   uint32_t ReadTraffic(CommTransfer* transfers, uint32_t capacity, uint64_t after);
+  void KeepTraffic(bool keep) { traffic_.Keep(keep); }
   int32_t DeviceCount();
   // Native DPCD bytes of the DP AUX channel that `channel` ("aux:N") names, opened read-only for
   // the read, under the library's lock; kConnectionNotMade when it names no AUX channel. The

@@ -283,7 +283,11 @@ int32_t StateFile::Load(SimDevice& device) {
                                           " is damaged; the file is left alone");
     readTo_ = static_cast<off_t>(WholeLines(text));
     halfLine_ = readTo_ != static_cast<off_t>(text.size());
-    compactSize_ = static_cast<off_t>(text.size());
+    // What this chip's part would take written anew, not the journal's size: a process that
+    // appends less than the journal holds would otherwise never compact it, and each one would
+    // load a longer file than the last. Other chips' lines count when it is written anew.
+    compactSize_ = static_cast<off_t>(StateHeader().size() + ChipLine(device.Model().icType).size() +
+                                      StateLines(device.Model(), device.ResetValues(), state).size());
   }
   device.Restore(std::move(state));
   loaded_ = true;

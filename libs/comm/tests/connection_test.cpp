@@ -106,6 +106,27 @@ TEST_F(CommLibraryTest, EveryTransferIsRecordedInOrder) {
   EXPECT_EQ(transfers[1].result, 0);
 }
 
+// A host in which nothing reads the record turns it off: its transfers are not kept, the
+// operations work as before, and transfers are kept again, in sequence, once it is back on.
+TEST_F(CommLibraryTest, TransfersAreNotRecordedWhileTheRecordIsNotKept) {
+  const std::vector<CommTransfer> before = comm.ReadTraffic(0);
+  const uint64_t after = before.empty() ? 0 : before.back().sequence;
+  comm.KeepTraffic(false);
+  uint8_t id0 = 0;
+  ASSERT_EQ(comm.ReadRegEx(0x0000, &id0), 0);
+  ASSERT_EQ(comm.WriteRegEx(0x0010, 0x5A), 0);
+  uint8_t scratch = 0;
+  ASSERT_EQ(comm.ReadRegEx(0x0010, &scratch), 0);
+  EXPECT_EQ(scratch, 0x5A);
+  EXPECT_TRUE(comm.ReadTraffic(after).empty());
+  comm.KeepTraffic(true);
+  ASSERT_EQ(comm.ReadRegEx(0x0000, &id0), 0);
+  const std::vector<CommTransfer> kept = comm.ReadTraffic(after);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].sequence, after + 1);
+  EXPECT_EQ(kept[0].reads, 1);
+}
+
 TEST_F(CommLibraryTest, TheConnectionSaysWhatItIs) {
   ASSERT_EQ(comm.SetCmdLine(L"sim:45"), 0);
   EXPECT_EQ(comm.ConnectionText(), L"Simulated monitor (sim:45)");

@@ -275,6 +275,26 @@ TEST_F(SimStateFileTest, ChangesAreAppendedAndTheFileIsCompactedWhenItHasDoubled
   EXPECT_EQ(Read(fileA, deviceA, 0x3002), 0x77);
 }
 
+// Short-lived processes (the command line) each load the journal and append less than it holds:
+// the journal is still compacted when it has doubled what it holds, instead of growing with
+// every process that ever ran.
+TEST_F(SimStateFileTest, AJournalAppendedToByManyProcessesIsCompactedToo) {
+  uintmax_t largest = 0;
+  for (int process = 0; process < 40; ++process) {
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(Write(file, device, 0x3000 + (i % 2), static_cast<uint8_t>(process + i)), kOk);
+    largest = std::max(largest, std::filesystem::file_size(path));
+  }
+  // 1,000 lines of 10 bytes a process; two registers' lines when compacted.
+  EXPECT_LT(largest, 150'000u);
+  StateFile file(path);
+  SimDevice device(FixtureModel());
+  EXPECT_EQ(Read(file, device, 0x3000), static_cast<uint8_t>(39 + 998));
+  EXPECT_EQ(Read(file, device, 0x3001), static_cast<uint8_t>(39 + 999));
+}
+
 TEST_F(SimStateFileTest, HalfALineLeftByADeadProcessIsDropped) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
   std::ofstream(path, std::ios::app) << "r 3001 2";

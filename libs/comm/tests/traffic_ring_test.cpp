@@ -1,6 +1,7 @@
 // The traffic record: the last transfers kept in order, and their lines in a bus trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -84,6 +85,37 @@ TEST(TrafficRingTest, ARecordInAReusedSlotKeepsNothingOfTheOldOne) {
   using std::chrono::duration_cast, std::chrono::microseconds;
   EXPECT_GE(kept.startMicroseconds, duration_cast<microseconds>(before).count() - 1000);
   EXPECT_LE(kept.startMicroseconds, duration_cast<microseconds>(after).count() + 1000);
+}
+
+// A ring that does not keep transfers is left as it was; a trace asked for is still written,
+// one line per transfer, and the transfers' results are the bus's.
+TEST(TrafficRingTest, ARingThatKeepsNothingIsLeftAloneButTheTraceIsWritten) {
+  TrafficRing ring(4);
+  ring.Keep(false);
+  ScriptedBus bus;
+  bus.answer = 0x42;
+  bool trace = false;
+  RecordingTransport recording(bus, ring, trace);
+  const uint8_t frame[] = {0x11, 0x00};
+  uint8_t answer[2] = {};
+  ASSERT_EQ(recording.WriteRead(0x6A, frame, answer), kOk);
+  EXPECT_EQ(answer[1], 0x42);
+  trace = true;
+  testing::internal::CaptureStderr();
+  bus.result = kReadFail;
+  EXPECT_EQ(recording.Write(0x94, frame), kReadFail);
+  const std::string traced = testing::internal::GetCapturedStderr();
+  EXPECT_NE(traced.find("] scripted a=0x94 w=2 [11-00] ret="), std::string::npos) << traced;
+  EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+  CommTransfer kept{};
+  EXPECT_EQ(ring.ReadAfter(0, {&kept, 1}), 0u);
+
+  ring.Keep(true);
+  trace = false;
+  ASSERT_EQ(recording.WriteRead(0x6A, frame, answer), kReadFail);
+  ASSERT_EQ(ring.ReadAfter(0, {&kept, 1}), 1u);
+  EXPECT_EQ(kept.sequence, 1u);
+  EXPECT_EQ(kept.slave, 0x6A);
 }
 
 TEST(TrafficRingTest, TraceLinesShowAddressBytesResultAndTime) {

@@ -1,5 +1,6 @@
-// A transport that passes every transfer on to another and writes it into the traffic ring, and,
-// when a trace is asked for, as a line on stderr.
+// A transport that passes every transfer on to another and writes it into the traffic ring (when
+// the ring keeps transfers), and, when a trace is asked for, as a line on stderr. With neither it
+// only passes the transfer on: no clock is read.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ class RecordingTransport final : public ByteTransport {
   template <typename Transfer>
   int32_t Record(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in, bool reads,
                  Transfer&& transfer);
+  void Fill(CommTransfer& record, int64_t startMicroseconds, int64_t durationNanoseconds,
+            int32_t result, uint8_t slave, std::span<const uint8_t> out, std::span<const uint8_t> in,
+            bool reads) const;
+  void Trace(const CommTransfer& record);
 
   ByteTransport& inner_;
   TrafficRing& ring_;

@@ -2,6 +2,7 @@
 // a ring of fixed-size records, so recording never allocates. Thread-safe on its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,10 @@ class TrafficRing {
     fill(slot);
     return slot.sequence;
   }
+  // Whether transfers are recorded (the default). A process in which nothing reads the ring (the
+  // command line) turns it off and spares every transfer the recorder's work.
+  void Keep(bool keep) { keeping_.store(keep, std::memory_order_relaxed); }
+  bool Keeping() const { return keeping_.load(std::memory_order_relaxed); }
   // The kept records above sequence `after`, oldest first, at most out.size(); how many.
   size_t ReadAfter(uint64_t after, std::span<CommTransfer> out) const;
 
@@ -44,6 +49,7 @@ class TrafficRing {
   std::unique_ptr<CommTransfer[]> records_;  // only those below next_ are ever read
   size_t capacity_;
   uint64_t next_ = 1;
+  std::atomic<bool> keeping_ = true;
 };
 
 // One transfer as a line of a bus trace, `origin` being the wall time (microseconds) the trace
