@@ -92,16 +92,27 @@ class NotingPrompt : public platform::UserPrompt {
   platform::UserPrompt& prompt_;
 };
 
-// A step is a catalogue line when it starts with a letter; otherwise GT text. The table is
-// built in `buffer`, which is kept from step to step so that a step does not clear 64 KiB.
+// A step is a catalogue line when it starts with a letter; otherwise GT text. An empty step and
+// `_END` are ignored.
+enum class StepKind { Ignored, Catalogue, Gt };
+
+StepKind KindOf(std::string_view trimmed) {
+  if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return StepKind::Ignored;
+  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) return StepKind::Catalogue;
+  return StepKind::Gt;
+}
+
+// The table is built in `buffer`, which is kept from step to step so that a step does not clear
+// 64 KiB.
 int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& buffer,
                   std::span<const uint8_t>& table, platform::UserPrompt& prompt,
                   size_t& translations) {
   std::string_view trimmed = Trim(step);
   table = {};
-  if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return kIgnoreCmd;
+  StepKind kind = KindOf(trimmed);
+  if (kind == StepKind::Ignored) return kIgnoreCmd;
   if (buffer.size() < kTableCapacity) buffer.resize(kTableCapacity);
-  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) {
+  if (kind == StepKind::Catalogue) {
     std::vector<uint8_t> encoded;
     if (!EncodeCatalogueLine(trimmed, encoded)) return script::kGtCmdIllegal;
     if (buffer.size() < encoded.size()) buffer.resize(encoded.size());
@@ -115,13 +126,6 @@ int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t
       step, delayRatio, std::span<uint8_t>(buffer).first(kTableCapacity), length, prompt);
   if (code == 0) table = std::span<const uint8_t>(buffer.data(), length);
   return code;
-}
-
-// A step's text is translated as GT text (not as a catalogue line, nor ignored).
-bool IsGtStep(std::string_view step) {
-  std::string_view trimmed = Trim(step);
-  return !trimmed.empty() && !EqualsNoCase(trimmed, "_END") &&
-         !std::isalpha(static_cast<unsigned char>(trimmed[0]));
 }
 
 // UniformGtText, keeping the translation of every entry that is a line of its own by the line it
@@ -144,7 +148,7 @@ int32_t UniformEntries(std::string_view text, int32_t delayRatio, std::string& u
     if (!Complete(code)) return code;
     std::string line = WithoutLineEnds(entry);
     if (kept) {
-      entries.push_back(oneLine && IsGtStep(line) ? std::optional(std::move(translation))
+      entries.push_back(oneLine && KindOf(Trim(line)) == StepKind::Gt ? std::optional(std::move(translation))
                                                   : std::nullopt);
     }
     result += line + "\r\n";
