@@ -159,7 +159,7 @@ inline constexpr auto kOpcodeTable = [] {
   using namespace opcode_fields;
   using enum Opcode;
   constexpr bool kEditor = true;
-  return std::array<OpcodeInfo, 38>{{
+  return std::to_array<OpcodeInfo>({
       {Sleep, "Sleep", {kSleep}, 0, SpecialEntry::Sleep, kEditor},
       {ScalerRun, "ScalerRun", {}, 0, SpecialEntry::None, kEditor},
       {ScalerStop, "ScalerStop", {}, 0, SpecialEntry::None, kEditor},
@@ -230,7 +230,7 @@ inline constexpr auto kOpcodeTable = [] {
        SpecialEntry::None},
       {I2CSlaveWriteBit, "I2CSlaveWriteBit", {kSlave, kSub, Count(1, "Length"), kAnd, kOr}, 0,
        SpecialEntry::None, false, 1},
-  }};
+  });
 }();
 
 inline constexpr uint8_t kLastOpcode = kOpcodeTable.size() - 1;
