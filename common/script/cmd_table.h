@@ -4,57 +4,34 @@
 // two-chip script) produces it and RunCmdTable runs it against the device.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "lx_comm.h"
+#include "opcode_table.h"
 
 namespace vorlik::script {
 
-// The opcodes; 0x00 to 0x1D are also the positions of the command editor's catalogue.
-enum class Opcode : uint8_t {
-  Sleep = 0x00,
-  ScalerRun = 0x01,
-  ScalerStop = 0x02,
-  WriteReg = 0x03,
-  WriteRegBit = 0x04,
-  ReadReg = 0x05,
-  WriteMcuReg = 0x06,
-  ReadMcuReg = 0x07,
-  I2CWriteByte = 0x08,
-  I2CReadByte = 0x09,
-  I2C2SubWrite = 0x0A,
-  I2C2SubRead = 0x0B,
-  I2CCurrentReadByte = 0x0C,
-  Polling_McuReg = 0x0D,
-  WritePortRegBit = 0x0E,
-  WriteMcuRegBit = 0x0F,
-  WriteRegEx = 0x10,
-  WriteRegBitEx = 0x11,
-  ReadRegEx = 0x12,
-  WritePortRegBitEx = 0x13,
-  WriteRegsEx = 0x14,
-  ReadRegsEx = 0x15,
-  WriteRegs = 0x16,
-  ReadRegs = 0x17,
-  WriteMcuRegs = 0x18,
-  ReadMcuRegs = 0x19,
-  Write32BitRegEx = 0x1A,
-  I2CWrite = 0x1B,
-  I2CRead = 0x1C,
-  I2CCurrentRead = 0x1D,
-  DelayUs = 0x1E,
-  Write32BitRegsEx = 0x1F,
-  Write32BitRegBitEx = 0x20,
-  Read32BitRegsEx = 0x21,
-  PollingReg = 0x22,
-  PollingReg32 = 0x23,
-  I2CSlaveWrite = 0x24,
-  I2CSlaveWriteBit = 0x25,
+// One command of a table, its operands read by its row of kOpcodeTable.
+struct Command {
+  const OpcodeInfo* info = nullptr;
+  // One number per field, in the row's order; a data field holds its item count.
+  std::array<uint32_t, kMaxOperandFields> values{};
+  std::span<const uint8_t> data;  // the data items
+  size_t length = 0;              // bytes of the command in the table
+  size_t outputLength = 0;        // bytes it appends to the output
+
+  Opcode Code() const { return info->opcode; }
+  // The i-th data item, most significant byte first.
+  uint32_t Item(size_t i) const;
 };
-inline constexpr uint8_t kLastOpcode = 0x25;
+
+// The command at the start of `commands`; no value when its opcode is unknown, its operands are
+// not wholly inside `commands`, or its count is not the one its row requires.
+std::optional<Command> ParseCommand(std::span<const uint8_t> commands);
 
 // Results of the executor besides the operations' own; their messages are in the host's table.
 inline constexpr int32_t kInvalidCmdTable = 1;  // "Invalid command table!"

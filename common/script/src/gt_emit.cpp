@@ -1,7 +1,6 @@
 #include "gt_emit.h"
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 
 #include "cmd_table.h"
@@ -15,24 +14,6 @@ namespace {
 constexpr uint8_t Op(Opcode opcode) {
   return static_cast<uint8_t>(opcode);
 }
-
-// Special entries (length 0), by their second value: the stream bytes they take and the command
-// they become, whose operands are the entry's bytes after its first two.
-struct SpecialEntry {
-  size_t size;
-  uint8_t opcode;
-};
-constexpr std::array<SpecialEntry, 9> kSpecialEntries{{
-    {0, 0},
-    {4, Op(Opcode::Sleep)},
-    {3, Op(Opcode::ReadReg)},
-    {5, Op(Opcode::WriteRegBit)},
-    {4, Op(Opcode::DelayUs)},
-    {6, Op(Opcode::ReadRegs)},
-    {9, Op(Opcode::Read32BitRegsEx)},
-    {5, Op(Opcode::PollingReg)},
-    {14, Op(Opcode::PollingReg32)},
-}};
 
 constexpr uint8_t kNonAutoInc32 = 2, kAutoInc32 = 3, kNonAutoIncBit = 4, kNonAutoIncBit32 = 5;
 
@@ -71,13 +52,14 @@ EntryResult EmitEntry(std::span<const uint8_t> rest, TableWriter& table) {
   uint8_t length = rest[0];
 
   if (length == 0) {
-    uint8_t kind = rest.size() > 1 ? rest[1] : 0;
-    if (kind == 0 || kind >= kSpecialEntries.size()) return {0, kGtCmdIllegal};
-    const SpecialEntry& entry = kSpecialEntries[kind];
-    if (!fits(entry.size)) return {0, kGtValuesNotEnough};
-    table.Put(entry.opcode);
-    table.Put(rest.subspan(2, entry.size - 2));
-    return {entry.size, 0};
+    auto opcode = OpcodeOfSpecialEntry(rest.size() > 1 ? rest[1] : 0);
+    if (!opcode) return {0, kGtCmdIllegal};
+    // The length and the kind, then the command's operands.
+    size_t size = 1 + InfoOf(*opcode).FixedLength();
+    if (!fits(size)) return {0, kGtValuesNotEnough};
+    table.Put(Op(*opcode));
+    table.Put(rest.subspan(2, size - 2));
+    return {size, 0};
   }
   if (length == kWideValueMarker) {  // two wide values alone: a 32-bit write
     if (!fits(9)) return {0, kGtValuesNotEnough};

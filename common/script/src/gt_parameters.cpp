@@ -56,7 +56,8 @@ uint8_t BitRangeMask(uint32_t range) {
   return mask;
 }
 
-SpecialEntryText::SpecialEntryText(int kind) : text_("0," + std::to_string(kind) + ",") {}
+SpecialEntryText::SpecialEntryText(SpecialEntry kind)
+    : text_("0," + std::to_string(static_cast<int>(kind)) + ",") {}
 
 SpecialEntryText& SpecialEntryText::Byte(uint32_t value) {
   char number[16];

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "opcode_table.h"
+
 namespace vorlik::script {
 
 // A parameter number: leading blanks and tabs are skipped and the number ends at the first
@@ -21,7 +23,7 @@ uint8_t BitRangeMask(uint32_t range);
 // The text of a special entry: "0,<kind>," followed by byte values in "0x%X," form.
 class SpecialEntryText {
  public:
-  explicit SpecialEntryText(int kind);
+  explicit SpecialEntryText(SpecialEntry kind);
   SpecialEntryText& Byte(uint32_t value);
   // Most significant byte first.
   SpecialEntryText& Word16(uint32_t value);

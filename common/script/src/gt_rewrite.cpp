@@ -13,9 +13,6 @@ constexpr std::string_view kDelayInvalid = "Delay's parameter is invalid!";
 constexpr std::string_view kReadInvalid = "Read's parameter is invalid!";
 constexpr std::string_view kPollingInvalid = "Polling's parameter is invalid!";
 
-constexpr int kSleepEntry = 1;
-constexpr int kDelayUsEntry = 4;
-
 bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
@@ -74,7 +71,7 @@ std::string RewriteDelays(std::string_view text, const DelayKeyword& delay, int3
     int64_t value = static_cast<int64_t>(*n) / divisor;
     if (value == 0) value = 1;
     writer.Replace(DelayStatementStart(text, at, writer.Copied()), close + 1,
-                   SpecialEntryText(busyWait ? kDelayUsEntry : kSleepEntry)
+                   SpecialEntryText(busyWait ? SpecialEntry::DelayUs : SpecialEntry::Sleep)
                        .Word16(static_cast<uint32_t>(value) & 0xFFFF)
                        .Text());
     pos = close + 1;
@@ -107,7 +104,7 @@ using StatementRewrite = std::optional<std::string> (*)(const Parameters&);
 std::optional<std::string> RewriteRead(const Parameters& p) {
   auto address = ParseHexParameter(p.text.substr(p.open + 1));
   if (!address) return std::nullopt;
-  return SpecialEntryText(2).Byte(*address & 0xFF).Text();
+  return SpecialEntryText(SpecialEntry::ReadReg).Byte(*address & 0xFF).Text();
 }
 
 // //AIREAD(n, a) and relatives: n registers from a.
@@ -118,7 +115,7 @@ std::optional<std::string> RewriteCountedRead(const Parameters& p) {
   auto count = ParseDecimalParameter(p.Between(p.open, comma));
   auto address = ParseHexParameter(p.Between(comma, p.close));
   if (!count || !address) return std::nullopt;
-  SpecialEntryText entry(kWide ? 6 : 5);
+  SpecialEntryText entry(kWide ? SpecialEntry::Read32BitRegsEx : SpecialEntry::ReadRegs);
   if (kWide)
     entry.Word32(*address);
   else
@@ -135,7 +132,7 @@ std::optional<std::string> RewriteListedRead(const Parameters& p) {
   if (!address) return std::nullopt;
   uint32_t count = 0;
   for (size_t at = comma; at < p.close; ++at) count += p.text[at] == ',';
-  SpecialEntryText entry(kWide ? 6 : 5);
+  SpecialEntryText entry(kWide ? SpecialEntry::Read32BitRegsEx : SpecialEntry::ReadRegs);
   if (kWide)
     entry.Word32(*address);
   else
@@ -153,12 +150,16 @@ std::optional<std::string> RewritePolling(const Parameters& p) {
   auto value = ParseHexParameter(p.text.substr(second + 1));
   if (!address || !mask || !value) return std::nullopt;
   if (*address <= 0xFFFF)
-    return SpecialEntryText(7)
+    return SpecialEntryText(SpecialEntry::PollingReg)
         .Byte(*address & 0xFF)
         .Byte(BitRangeMask(*mask))
         .Byte(*value & 0xFF)
         .Text();
-  return SpecialEntryText(8).Word32(*address).Word32(*mask).Word32(*value).Text();
+  return SpecialEntryText(SpecialEntry::PollingReg32)
+      .Word32(*address)
+      .Word32(*mask)
+      .Word32(*value)
+      .Text();
 }
 
 struct StatementKeyword {

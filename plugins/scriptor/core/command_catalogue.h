@@ -1,5 +1,5 @@
-// The command editor's catalogue: 30 commands whose positions are the command-table opcodes 0x00
-// to 0x1D, each with its parameters, and the conversions between a catalogue line such as
+// The command editor's catalogue: the opcode table's editor commands (opcodes 0x00 to 0x1D, at
+// their positions) with their parameters, and the conversions between a catalogue line such as
 // `WriteRegs, 0x10, 3, 1, (0x01,0x02,0x03)` and the command's table bytes.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "opcode_table.h"
+
 namespace vorlik::scriptor {
 
 struct ParameterDescriptor {
@@ -19,6 +21,7 @@ struct ParameterDescriptor {
   bool hex;
   std::string_view prompt;
   std::string_view unit;
+  bool count = false;  // the length of the data list that follows, or of a read
 };
 
 struct CatalogueEntry {
@@ -26,12 +29,12 @@ struct CatalogueEntry {
   std::vector<ParameterDescriptor> parameters;  // at most kMaxParameters
 };
 
-inline constexpr size_t kCatalogueSize = 30;
-inline constexpr size_t kMaxParameters = 5;
+inline constexpr size_t kCatalogueSize = script::EditorCommandCount();
+inline constexpr size_t kMaxParameters = script::kMaxOperandFields;
 // A data list is always a command's fourth parameter: the editor's one multi-line field.
 inline constexpr size_t kDataListField = 3;
 
-// Indexed by opcode.
+// Indexed by opcode; made from the opcode table.
 const std::array<CatalogueEntry, kCatalogueSize>& CommandCatalogue();
 
 // The opcode of a catalogue name, compared without regard to case.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ inline constexpr char kLoopRunningMessage[] = "A loop run is going on: press Sto
 // other than "values not enough" is returned with the text unchanged.
 int32_t UniformGtText(std::string_view text, int32_t delayRatio, std::string& uniform);
 
+// A translation made before its step runs, kept for it: the table, and the messages to show
+// when the step runs.
+struct KeptTranslation {
+  int32_t code = 0;
+  std::vector<uint8_t> table;
+  std::vector<std::string> messages;
+};
+
 // True when every `/*` has a later `*/` and no `*/` stands outside a block.
 bool BlockCommentsBalanced(std::string_view text);
 
@@ -61,6 +70,8 @@ class RunEngine {
   // Clears `loop`: a loop run ends after its current pass.
   void Stop() { loop = false; }
   bool LoopRunning() const { return loopRunning_; }
+  // The GT translations made so far: each step's text is translated once.
+  size_t Translations() const { return translations_; }
   // Waits for a loop run to end (the command line's way to finish).
   void WaitForLoop();
   // Prepares the device for a run: reads the comm type and debug mode, once sets the bus
@@ -82,7 +93,14 @@ class RunEngine {
   };
   bool FindStep(Step& step);
   void Advance(const Step& step);
-  bool JoinEntry(Step& step, std::string& entry);
+  // Joins the lines from the step's first line on until they make one complete entry, whose
+  // translation goes to `joined`.
+  bool JoinEntry(Step& step, KeptTranslation& joined);
+  // The translation of the step: the one Run All kept for its line, or a new one.
+  int32_t TranslateStep(const Step& step, std::span<const uint8_t>& table,
+                        platform::UserPrompt& prompt);
+  int32_t UseKept(const KeptTranslation& kept, std::span<const uint8_t>& table,
+                  platform::UserPrompt& prompt);
   // `statementLeftOut`: the translation refused a pseudo-statement of the step.
   bool RunTable(const Step& step, std::span<const uint8_t> table, bool plainResult,
                 bool statementLeftOut);
@@ -97,6 +115,9 @@ class RunEngine {
   RunSink& sink_;
   script::Waiter& waiter_;
   std::vector<uint8_t> tableBuffer_;  // where each step's table is built
+  // Run All's translations of the lines of the uniform text, by line, while the run goes on.
+  std::vector<std::optional<KeptTranslation>> kept_;
+  size_t translations_ = 0;
   bool inBlockComment_ = false;
   bool busPrepared_ = false;
   std::atomic<bool> loopRunning_ = false;

@@ -42,11 +42,28 @@ enum DocumentPart : unsigned {
   kPartNextStep = 1u << 7,
 };
 
+// A step of a loop run as the page shows it: the worker owns the document meanwhile, so the
+// step's data travel with the notice.
+struct LoopStep {
+  size_t index = 0;
+  std::string resultRow;  // the step's result row as the step left it
+  EditMode mode = EditMode::Text;
+};
+
+// The page's one channel from its session: what changed in the document, and the run's reports.
 class SessionObserver {
  public:
   virtual ~SessionObserver() = default;
-  // After a change, on the thread that made it (a loop run's worker reports through RunSink).
+  // After a change, on the thread that made it.
   virtual void DocumentChanged(unsigned parts) = 0;
+  // The host's part of a run: result codes (message 1127) and the bus settings (1134, 1135).
+  virtual void ShowResult(int32_t code) = 0;
+  virtual void SaveBusSettings() = 0;
+  virtual void RestoreBusSettings() = 0;
+  // On a loop run's worker: a step has run, and the run goes on with the next one.
+  virtual void LoopStepDone(const LoopStep& step) = 0;
+  // On a loop run's worker: the run has ended; the document is the caller's again.
+  virtual void LoopEnded() = 0;
 };
 
 enum class Leaving { SwitchPage, Close };
@@ -61,16 +78,15 @@ enum class DefaultChoice {
 
 class ScriptSession : private RunSink {
  public:
-  // `comm` gives the host's communication object, null until the host has set it. `sink`
-  // hears every result code and bus notice; `aes` is null when the encryption library is not
-  // bound. The settings of section GT are read from `settingsPath` now and written by Close().
-  ScriptSession(platform::UserPrompt& prompt, RunSink& sink, std::function<CLxComm*()> comm,
-                DefaultFolders folders, std::string settingsPath, crypto::CLxAESEncryptComm* aes);
+  // `comm` gives the host's communication object, null until the host has set it. `observer`
+  // hears every change, result code and bus notice; `aes` is null when the encryption library is
+  // not bound. The settings of section GT are read from `settingsPath` now and written by Close().
+  ScriptSession(platform::UserPrompt& prompt, SessionObserver& observer,
+                std::function<CLxComm*()> comm, DefaultFolders folders, std::string settingsPath,
+                crypto::CLxAESEncryptComm* aes);
   ~ScriptSession() override;
   ScriptSession(const ScriptSession&) = delete;
   ScriptSession& operator=(const ScriptSession&) = delete;
-
-  void SetObserver(SessionObserver* observer) { observer_ = observer; }
 
   const ScriptDocument& Document() const { return document_; }
   // The check boxes and fields of the page write straight into these.
@@ -137,16 +153,14 @@ class ScriptSession : private RunSink {
   bool RefuseWhileLooping();
 
  private:
-  // RunSink, between the engine and files and the page's sink.
-  void ShowResult(int32_t code) override { sink_.ShowResult(code); }
-  void SaveBusSettings() override { sink_.SaveBusSettings(); }
-  void RestoreBusSettings() override { sink_.RestoreBusSettings(); }
+  // RunSink: the engine's and the files' reports, passed on to the observer.
+  void ShowResult(int32_t code) override { observer_.ShowResult(code); }
+  void SaveBusSettings() override { observer_.SaveBusSettings(); }
+  void RestoreBusSettings() override { observer_.RestoreBusSettings(); }
   void StepDone(const std::string& step, size_t index, const std::string& resultText,
-                int32_t code) override {
-    sink_.StepDone(step, index, resultText, code);
-  }
+                int32_t code) override;
   void LoopStarting() override;
-  void LoopEnded() override { sink_.LoopEnded(); }
+  void LoopEnded() override { observer_.LoopEnded(); }
 
   void Notify(unsigned parts);
   void SetModified(bool modified);
@@ -156,7 +170,7 @@ class ScriptSession : private RunSink {
   bool LoadFile(const std::string& path);
 
   platform::UserPrompt& prompt_;
-  RunSink& sink_;
+  SessionObserver& observer_;
   std::function<CLxComm*()> comm_;
   DefaultFolders folders_;
   std::string settingsPath_;
@@ -168,7 +182,6 @@ class ScriptSession : private RunSink {
   bool modeLocked_ = false;
   // Set when a loop run has reported its start; its worker may have ended already.
   bool loopStarted_ = false;
-  SessionObserver* observer_ = nullptr;
 };
 
 }  // namespace vorlik::scriptor

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "cmd_dialog.h"
@@ -76,7 +75,6 @@ ScriptorPage::ScriptorPage(QWidget* host, std::function<CLxComm*()> comm,
   FillDefaultNames();
   delay_->setText(QString::number(session_->Options().delayTime));
   ratio_->setText(QString::number(session_->Options().delayRatio));
-  session_->SetObserver(this);
   DocumentChanged(kPartMode | kPartModified);
   bool aesBound = aes_.Bind();
   encrypt_->setEnabled(aesBound);
@@ -340,15 +338,11 @@ void ScriptorPage::RestoreBusSettings() {
   platform::SendMessage(host_, platform::kMsgRestoreBusSettings, 0, 0);
 }
 
-void ScriptorPage::StepDone(const std::string&, size_t index, const std::string&, int32_t) {
-  if (QThread::currentThread() == thread()) return;  // the session reports after the run
-  // From the loop worker, which owns the document: the step's row and the selection travel to
-  // the UI thread, which alone touches widgets.
-  const ScriptDocument& document = session_->Document();
-  QString row = index < document.results.size()
-                    ? QString::fromStdString(document.results[index])
-                    : QString();
-  bool command = document.mode == EditMode::Command;
+void ScriptorPage::LoopStepDone(const LoopStep& step) {
+  // From the loop worker: the step's row travels to the UI thread, which alone touches widgets.
+  size_t index = step.index;
+  QString row = QString::fromStdString(step.resultRow);
+  bool command = step.mode == EditMode::Command;
   // The step reports before it moves on: the one after it is marked as the next (the loop's
   // end shows where it really stopped).
   int next = static_cast<int>(index) + 1;

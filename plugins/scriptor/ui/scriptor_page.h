@@ -26,7 +26,7 @@ namespace vorlik::scriptor {
 class CmdDialog;
 class RowScrollLink;
 
-class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
+class ScriptorPage : public QWidget, public SessionObserver {
  public:
   // `comm` gives the host's communication object (null until the host set it); `folders` are
   // the two places of the default command files.
@@ -34,13 +34,12 @@ class ScriptorPage : public QWidget, public RunSink, public SessionObserver {
                DefaultFolders folders, const std::string& settingsPath);
   ~ScriptorPage() override;
 
+  void DocumentChanged(unsigned parts) override;
   void ShowResult(int32_t code) override;
   void SaveBusSettings() override;
   void RestoreBusSettings() override;
-  void StepDone(const std::string& step, size_t index, const std::string& resultText,
-                int32_t code) override;
+  void LoopStepDone(const LoopStep& step) override;
   void LoopEnded() override;
-  void DocumentChanged(unsigned parts) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -10,25 +10,29 @@ namespace vorlik::scriptor {
 
 namespace {
 
-constexpr ParameterDescriptor Hex1(std::string_view prompt) { return {1, true, prompt, ""}; }
-constexpr ParameterDescriptor Hex2(std::string_view prompt) { return {2, true, prompt, ""}; }
-constexpr ParameterDescriptor Hex4(std::string_view prompt) { return {4, true, prompt, ""}; }
-constexpr ParameterDescriptor Dec1(std::string_view prompt) { return {1, false, prompt, ""}; }
-constexpr ParameterDescriptor Dec2(std::string_view prompt, std::string_view unit = "") {
-  return {2, false, prompt, unit};
-}
-constexpr ParameterDescriptor kData{0, true, "Data(Seperate by ',')", "PS:Bytes"};
-constexpr ParameterDescriptor kSleep = Dec2("Sleep(<65536)", "mS");
-constexpr ParameterDescriptor kAutoInc = Dec1("AutoInc(0,No; 1,Yes)");
+using script::FieldKind;
 
-// The length field of a command with a data list: its only two-byte decimal parameter.
+// The editor's data lists are lists of bytes.
+static_assert([] {
+  for (size_t i = 0; i < kCatalogueSize; ++i)
+    for (const script::OperandField& field : script::kOpcodeTable[i].fields)
+      if (field.kind == FieldKind::Data && field.width != 1) return false;
+  return true;
+}());
+
+ParameterDescriptor DescriptorOf(const script::OperandField& field) {
+  bool data = field.kind == FieldKind::Data;
+  return {data ? uint8_t{0} : field.width, data || field.kind == FieldKind::Hex, field.prompt,
+          field.unit, field.kind == FieldKind::Count};
+}
+
+// The length field of a command with a data list.
 bool IsWriteLength(const ParameterDescriptor& parameter) {
-  return !parameter.hex && parameter.width == 2;
+  return parameter.count;
 }
 
 bool IsI2CLength(uint8_t opcode, const ParameterDescriptor& parameter) {
-  return (opcode == 0x1B || opcode == 0x1C || opcode == 0x1D) && !parameter.hex &&
-         parameter.width == 2;
+  return script::kOpcodeTable[opcode].i2cPageBound && parameter.count;
 }
 
 std::string Message(const char* format, std::string_view prompt) {
@@ -110,49 +114,16 @@ std::optional<std::string> FieldText(uint8_t opcode, const ParameterDescriptor& 
 }  // namespace
 
 const std::array<CatalogueEntry, kCatalogueSize>& CommandCatalogue() {
-  static const std::array<CatalogueEntry, kCatalogueSize> catalogue = {{
-      {"Sleep", {kSleep}},
-      {"ScalerRun", {}},
-      {"ScalerStop", {}},
-      {"WriteReg", {Hex1("Addr(0xXX)"), Hex1("Value(0xXX)")}},
-      {"WriteRegBit", {Hex1("Addr(0xXX)"), Hex1("Or(0xXX)"), Hex1("And(0xXX)")}},
-      {"ReadReg", {Hex1("Addr(0xXX)")}},
-      {"WriteMcuReg", {Hex1("Addr(0xXX)"), Hex1("Value(0xXX)")}},
-      {"ReadMcuReg", {Hex1("Addr(0xXX)")}},
-      {"I2CWriteByte",
-       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Hex1("Write Value(0xXX)")}},
-      {"I2CReadByte", {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)")}},
-      {"I2C2SubWrite",
-       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr0(0xXX)"), Hex1("Sub Addr1(0xXX)"),
-        Hex1("Write Value(0xXX)")}},
-      {"I2C2SubRead",
-       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr0(0xXX)"), Hex1("Sub Addr1(0xXX)")}},
-      {"I2CCurrentReadByte", {Hex1("Slave Addr(0xXX)")}},
-      {"Polling_McuReg",
-       {Hex1("Read Addr(0xXX)"), Hex1("And(0xXX)"), Hex1("Target Value(0xXX)"),
-        Dec2("Read Times(<65536)"), kSleep}},
-      {"WritePortRegBit",
-       {Hex1("Port Addr(0xXX)"), Hex1("Port Data Addr(0xXX)"), Hex1("And(0xXX)"),
-        Hex1("Or(0xXX)")}},
-      {"WriteMcuRegBit", {Hex1("Addr(0xXX)"), Hex1("And(0xXX)"), Hex1("Or(0xXX)")}},
-      {"WriteRegEx", {Hex2("Addr(0xXXXX)"), Hex1("Value(0xXX)")}},
-      {"WriteRegBitEx", {Hex2("Addr(0xXXXX)"), Hex1("And(0xXX)"), Hex1("Or(0xXX)")}},
-      {"ReadRegEx", {Hex2("Addr(0xXXXX)")}},
-      {"WritePortRegBitEx",
-       {Hex2("Port Addr(0xXXXX)"), Hex2("Data Addr(0xXXXX)"), Hex1("And(0xXX)"),
-        Hex1("Or(0xXX)")}},
-      {"WriteRegsEx", {Hex2("Addr(0xXXXX)"), Dec2("Write Length"), kAutoInc, kData}},
-      {"ReadRegsEx", {Hex2("Addr(0xXXXX)"), Dec2("Read Length"), kAutoInc}},
-      {"WriteRegs", {Hex1("Addr(0xXX)"), Dec2("Write Length"), kAutoInc, kData}},
-      {"ReadRegs", {Hex1("Addr(0xXX)"), Dec2("Read Length"), kAutoInc}},
-      {"WriteMcuRegs", {Hex2("Addr(0xXXXX)"), Dec2("Write Length"), kAutoInc, kData}},
-      {"ReadMcuRegs", {Hex2("Addr(0xXXXX)"), Dec2("Read Length"), kAutoInc}},
-      {"Write32BitRegEx", {Hex4("Addr(0xXXXXXXXX)"), Hex4("Value(0xXXXXXXXX)")}},
-      {"I2CWrite",
-       {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Dec2("Write Length"), kData}},
-      {"I2CRead", {Hex1("Slave Addr(0xXX)"), Hex1("Sub Addr(0xXX)"), Dec2("Read Length")}},
-      {"I2CCurrentRead", {Hex1("Slave Addr(0xXX)"), Dec2("Read Length")}},
-  }};
+  static const std::array<CatalogueEntry, kCatalogueSize> catalogue = [] {
+    std::array<CatalogueEntry, kCatalogueSize> entries;
+    for (size_t opcode = 0; opcode < kCatalogueSize; ++opcode) {
+      const script::OpcodeInfo& info = script::kOpcodeTable[opcode];
+      entries[opcode].name = info.name;
+      for (const script::OperandField& field : info.fields)
+        entries[opcode].parameters.push_back(DescriptorOf(field));
+    }
+    return entries;
+  }();
   return catalogue;
 }
 
@@ -233,7 +204,7 @@ bool DecodeCommand(std::span<const uint8_t> bytes, std::vector<std::string>& tex
     } else {
       std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
       // The data list that follows is as long as this field says.
-      if (parameter.width == 2) writeLength = value;
+      if (parameter.count) writeLength = value;
     }
     texts.push_back(text);
   }

@@ -62,62 +62,51 @@ class ReadBackWriter {
   std::string lines_;
 };
 
-uint32_t Word32(std::span<const uint8_t> bytes) {
-  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
 std::string ByteNote(uint32_t value) { return Format("0x%02X", value); }
 std::string WordNote(uint32_t value) { return Format("0x%08X", value); }
 std::string BitsNote(const char* format, uint32_t keep, uint32_t set) {
   return Format(format, keep, set);
 }
 
-void AddReadBacks(std::span<const uint8_t> c, ReadBackWriter& out) {
-  switch (static_cast<Opcode>(c[0])) {
+void AddReadBacks(const script::Command& c, ReadBackWriter& out) {
+  const auto& v = c.values;  // in the order of the command's fields
+  switch (c.Code()) {
     case Opcode::WriteReg:
-      out.Byte(c[1], Expected::Value(c[2]), ByteNote(c[2]));
+      out.Byte(v[0], Expected::Value(v[1]), ByteNote(v[1]));
       break;
     case Opcode::WriteRegs: {
-      // address, length (2), increment flag, data
-      std::span<const uint8_t> data = c.subspan(5);
+      // address, length, increment flag, data
+      std::span<const uint8_t> data = c.data;
       if (data.empty()) break;
-      if (c[4] == 0) {
-        out.Byte(c[1], Expected::Value(data.back()), ByteNote(data.back()));
+      if (v[2] == 0) {
+        out.Byte(v[0], Expected::Value(data.back()), ByteNote(data.back()));
         break;
       }
       for (size_t i = 0; i < data.size(); ++i)
-        out.Byte(c[1] + static_cast<uint32_t>(i), Expected::Value(data[i]), ByteNote(data[i]));
+        out.Byte(v[0] + static_cast<uint32_t>(i), Expected::Value(data[i]), ByteNote(data[i]));
       break;
     }
     case Opcode::WriteRegBit:
-      out.Byte(c[1], Expected::Bits(c[2], c[3]), BitsNote("(reg&0x%02X)|0x%02X", c[2], c[3]));
+      out.Byte(v[0], Expected::Bits(v[1], v[2]), BitsNote("(reg&0x%02X)|0x%02X", v[1], v[2]));
       break;
-    case Opcode::Write32BitRegEx: {
-      uint32_t value = Word32(c.subspan(5));
-      out.Word(Word32(c.subspan(1)), Expected::Value(value), WordNote(value));
+    case Opcode::Write32BitRegEx:
+      out.Word(v[0], Expected::Value(v[1]), WordNote(v[1]));
       break;
-    }
     case Opcode::Write32BitRegsEx: {
-      // address (4), count (2), increment flag, values of 4 bytes; registers sit 4 apart
-      uint32_t address = Word32(c.subspan(1));
-      size_t count = (c.size() - 8) / 4;
+      // address, count, increment flag, values; registers sit 4 apart
+      uint32_t address = v[0], count = v[1];
       if (count == 0) break;
-      auto value = [&](size_t i) { return Word32(c.subspan(8 + 4 * i)); };
-      if (c[7] == 0) {
-        out.Word(address, Expected::Value(value(count - 1)), WordNote(value(count - 1)));
+      if (v[2] == 0) {
+        out.Word(address, Expected::Value(c.Item(count - 1)), WordNote(c.Item(count - 1)));
         break;
       }
-      for (size_t i = 0; i < count; ++i)
-        out.Word(address + 4 * static_cast<uint32_t>(i), Expected::Value(value(i)),
-                 WordNote(value(i)));
+      for (uint32_t i = 0; i < count; ++i)
+        out.Word(address + 4 * i, Expected::Value(c.Item(i)), WordNote(c.Item(i)));
       break;
     }
-    case Opcode::Write32BitRegBitEx: {
-      uint32_t keep = Word32(c.subspan(5)), set = Word32(c.subspan(9));
-      out.Word(Word32(c.subspan(1)), Expected::Bits(keep, set),
-               BitsNote("(reg&0x%08X)|0x%08X", keep, set));
+    case Opcode::Write32BitRegBitEx:
+      out.Word(v[0], Expected::Bits(v[1], v[2]), BitsNote("(reg&0x%08X)|0x%08X", v[1], v[2]));
       break;
-    }
     default:
       break;
   }
@@ -128,10 +117,10 @@ void AddReadBacks(std::span<const uint8_t> c, ReadBackWriter& out) {
 std::string ReadBackLines(std::span<const uint8_t> table, int32_t delayTime) {
   ReadBackWriter out(delayTime);
   for (size_t at = 0; at < table.size();) {
-    auto length = script::CommandLength(table.subspan(at));
-    if (!length) break;
-    AddReadBacks(table.subspan(at, *length), out);
-    at += *length;
+    auto command = script::ParseCommand(table.subspan(at));
+    if (!command) break;
+    AddReadBacks(*command, out);
+    at += command->length;
   }
   return std::move(out).Lines();
 }

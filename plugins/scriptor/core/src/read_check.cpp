@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "cmd_table.h"
+#include "opcode_table.h"
 #include "text_util.h"
 
 namespace vorlik::scriptor {
@@ -80,32 +80,17 @@ std::string PerByteText(std::span<const uint8_t> bytes) {
 }
 
 bool IsReadingOpcode(uint8_t opcode) {
-  using script::Opcode;
-  switch (static_cast<Opcode>(opcode)) {
-    case Opcode::ReadReg:
-    case Opcode::ReadMcuReg:
-    case Opcode::I2CReadByte:
-    case Opcode::I2C2SubRead:
-    case Opcode::I2CCurrentReadByte:
-    case Opcode::ReadRegEx:
-    case Opcode::ReadRegsEx:
-    case Opcode::ReadRegs:
-    case Opcode::ReadMcuRegs:
-    case Opcode::I2CRead:
-    case Opcode::I2CCurrentRead:
-    case Opcode::Read32BitRegsEx:
-      return true;
-    default:
-      return false;
-  }
+  const script::OpcodeInfo* info = script::FindOpcode(opcode);
+  return info && info->Reads();
 }
 
 ReadOutcome EvaluateReadResult(std::string_view step, uint8_t firstOpcode,
                                std::span<const uint8_t> bytes, bool checking) {
   if (bytes.size() == 1)
     return Check(PatternDigits(step, "8'b", 8), 8, bytes[0], HexByte(bytes[0]), checking);
-  bool words = firstOpcode == static_cast<uint8_t>(script::Opcode::Read32BitRegsEx) &&
-               !bytes.empty() && bytes.size() % 4 == 0;
+  // A command that reads 32-bit registers puts out four bytes per value.
+  const script::OpcodeInfo* first = script::FindOpcode(firstOpcode);
+  bool words = first && first->readBytes == 4 && !bytes.empty() && bytes.size() % 4 == 0;
   if (!words) return {PerByteText(bytes)};
   if (bytes.size() == 4) {
     uint32_t value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |

@@ -33,12 +33,19 @@ std::span<uint8_t> ScratchTable() {
   return scratch;
 }
 
-// Test translations only decide where an entry ends: their messages would repeat the ones the
-// real translation shows.
-int32_t TestTranslate(std::string_view text, int32_t delayRatio) {
+// Test translations decide where an entry ends; their messages are kept, not shown, and shown
+// only when a step runs the translation.
+int32_t TestTranslate(std::string_view text, int32_t delayRatio, size_t& translations,
+                      KeptTranslation* kept = nullptr) {
   platform::ScriptedPrompt silent;
   size_t length = 0;
-  return script::ConvertGtToCmdTable(text, delayRatio, ScratchTable(), length, silent);
+  ++translations;
+  int32_t code = script::ConvertGtToCmdTable(text, delayRatio, ScratchTable(), length, silent);
+  if (kept) {
+    std::span<const uint8_t> table = ScratchTable().first(code == 0 ? length : 0);
+    *kept = {code, {table.begin(), table.end()}, silent.MessageTexts()};
+  }
+  return code;
 }
 
 // The lines of `text`, each with its '\n'; a last empty piece is not a line.
@@ -85,15 +92,27 @@ class NotingPrompt : public platform::UserPrompt {
   platform::UserPrompt& prompt_;
 };
 
-// A step is a catalogue line when it starts with a letter; otherwise GT text. The table is
-// built in `buffer`, which is kept from step to step so that a step does not clear 64 KiB.
+// A step is a catalogue line when it starts with a letter; otherwise GT text. An empty step and
+// `_END` are ignored.
+enum class StepKind { Ignored, Catalogue, Gt };
+
+StepKind KindOf(std::string_view trimmed) {
+  if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return StepKind::Ignored;
+  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) return StepKind::Catalogue;
+  return StepKind::Gt;
+}
+
+// The table is built in `buffer`, which is kept from step to step so that a step does not clear
+// 64 KiB.
 int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t>& buffer,
-                  std::span<const uint8_t>& table, platform::UserPrompt& prompt) {
+                  std::span<const uint8_t>& table, platform::UserPrompt& prompt,
+                  size_t& translations) {
   std::string_view trimmed = Trim(step);
   table = {};
-  if (trimmed.empty() || EqualsNoCase(trimmed, "_END")) return kIgnoreCmd;
+  StepKind kind = KindOf(trimmed);
+  if (kind == StepKind::Ignored) return kIgnoreCmd;
   if (buffer.size() < kTableCapacity) buffer.resize(kTableCapacity);
-  if (std::isalpha(static_cast<unsigned char>(trimmed[0]))) {
+  if (kind == StepKind::Catalogue) {
     std::vector<uint8_t> encoded;
     if (!EncodeCatalogueLine(trimmed, encoded)) return script::kGtCmdIllegal;
     if (buffer.size() < encoded.size()) buffer.resize(encoded.size());
@@ -102,29 +121,48 @@ int32_t Translate(std::string_view step, int32_t delayRatio, std::vector<uint8_t
     return 0;
   }
   size_t length = 0;
+  ++translations;
   int32_t code = script::ConvertGtToCmdTable(
       step, delayRatio, std::span<uint8_t>(buffer).first(kTableCapacity), length, prompt);
   if (code == 0) table = std::span<const uint8_t>(buffer.data(), length);
   return code;
 }
 
+// UniformGtText, keeping the translation of every entry that is a line of its own by the line it
+// becomes: that line is translated as the entry was, so its step need not translate it again.
+int32_t UniformEntries(std::string_view text, int32_t delayRatio, std::string& uniform,
+                       size_t& translations, std::vector<std::optional<KeptTranslation>>* kept) {
+  std::vector<std::string_view> lines = LinesWithEnds(text);
+  std::string result;
+  std::vector<std::optional<KeptTranslation>> entries;
+  for (size_t i = 0; i < lines.size();) {
+    std::string entry(lines[i++]);
+    KeptTranslation translation;
+    int32_t code = TestTranslate(entry, delayRatio, translations, kept ? &translation : nullptr);
+    bool oneLine = true;
+    while (code == script::kGtValuesNotEnough && i < lines.size()) {
+      entry += lines[i++];
+      code = TestTranslate(entry, delayRatio, translations);
+      oneLine = false;
+    }
+    if (!Complete(code)) return code;
+    std::string line = WithoutLineEnds(entry);
+    if (kept) {
+      entries.push_back(oneLine && KindOf(Trim(line)) == StepKind::Gt ? std::optional(std::move(translation))
+                                                  : std::nullopt);
+    }
+    result += line + "\r\n";
+  }
+  uniform = result;
+  if (kept) *kept = std::move(entries);
+  return 0;
+}
+
 }  // namespace
 
 int32_t UniformGtText(std::string_view text, int32_t delayRatio, std::string& uniform) {
-  std::vector<std::string_view> lines = LinesWithEnds(text);
-  std::string result;
-  for (size_t i = 0; i < lines.size();) {
-    std::string entry(lines[i++]);
-    int32_t code = TestTranslate(entry, delayRatio);
-    while (code == script::kGtValuesNotEnough && i < lines.size()) {
-      entry += lines[i++];
-      code = TestTranslate(entry, delayRatio);
-    }
-    if (!Complete(code)) return code;
-    result += WithoutLineEnds(entry) + "\r\n";
-  }
-  uniform = result;
-  return 0;
+  size_t translations = 0;
+  return UniformEntries(text, delayRatio, uniform, translations, nullptr);
 }
 
 bool BlockCommentsBalanced(std::string_view text) {
@@ -208,28 +246,45 @@ void RunEngine::Advance(const Step& step) {
   }
 }
 
-// Joins the lines from the step's first line on until they make one complete entry.
-bool RunEngine::JoinEntry(Step& step, std::string& entry) {
+bool RunEngine::JoinEntry(Step& step, KeptTranslation& joined) {
   const std::string& text = document_.text;
   size_t pos = step.begin;
-  std::string joined;
+  std::string entry;
   int32_t code = script::kGtValuesNotEnough;
-  while (pos < text.size() && code == script::kGtValuesNotEnough) {
+  // The step's line alone was found short: the entry has at least one more line.
+  for (size_t lines = 0; pos < text.size() && code == script::kGtValuesNotEnough; ++lines) {
     size_t end = text.find('\n', pos);
     end = end == std::string::npos ? text.size() : end + 1;
-    joined += WithoutLineEnds(std::string_view(text).substr(pos, end - pos));
+    entry += WithoutLineEnds(std::string_view(text).substr(pos, end - pos));
     pos = end;
-    code = TestTranslate(joined, options_.delayRatio);
+    if (lines > 0) code = TestTranslate(entry, options_.delayRatio, translations_, &joined);
   }
   if (!Complete(code)) {
     sink_.ShowResult(code);
-    sink_.StepDone(joined, step.index, "", code);
+    sink_.StepDone(entry, step.index, "", code);
     return false;
   }
-  entry = joined;
-  step.text = joined;
+  step.text = entry;
   step.end = pos;
   return true;
+}
+
+int32_t RunEngine::UseKept(const KeptTranslation& kept, std::span<const uint8_t>& table,
+                           platform::UserPrompt& prompt) {
+  for (const std::string& message : kept.messages) prompt.Message(message);
+  if (tableBuffer_.size() < kept.table.size()) tableBuffer_.resize(kept.table.size());
+  std::copy(kept.table.begin(), kept.table.end(), tableBuffer_.begin());
+  table = std::span<const uint8_t>(tableBuffer_.data(), kept.table.size());
+  return kept.code;
+}
+
+int32_t RunEngine::TranslateStep(const Step& step, std::span<const uint8_t>& table,
+                                 platform::UserPrompt& prompt) {
+  if (step.index < kept_.size() && kept_[step.index]) {
+    // Run All's translation of this line, for every pass of a loop.
+    return UseKept(*kept_[step.index], table, prompt);
+  }
+  return Translate(step.text, options_.delayRatio, tableBuffer_, table, prompt, translations_);
 }
 
 void RunEngine::SetResultRow(size_t index, const std::string& text) {
@@ -285,13 +340,13 @@ bool RunEngine::RunStep() {
   }
   std::span<const uint8_t> table;
   NotingPrompt translation(prompt_);
-  int32_t code = Translate(step.text, options_.delayRatio, tableBuffer_, table, translation);
+  int32_t code = TranslateStep(step, table, translation);
   bool joined = false;
   if (code == script::kGtValuesNotEnough && document_.mode == EditMode::Text &&
       options_.uniform) {
-    std::string entry;
+    KeptTranslation entry;
     if (!JoinEntry(step, entry)) return false;
-    code = Translate(entry, options_.delayRatio, tableBuffer_, table, translation);
+    code = UseKept(entry, table, translation);
     joined = true;
   }
   if (code == script::kGtNoCmd || code == kIgnoreCmd) {
@@ -320,6 +375,7 @@ bool RunEngine::RunAll() {
   }
   WaitForLoop();
   document_.results.clear();
+  std::vector<std::optional<KeptTranslation>> kept;
   size_t stepCount = 0;
   if (document_.mode == EditMode::Command) {
     stepCount = document_.instructions.size();
@@ -327,7 +383,8 @@ bool RunEngine::RunAll() {
   } else {
     if (options_.uniform) {
       std::string uniform;
-      if (int32_t code = UniformGtText(document_.text, options_.delayRatio, uniform);
+      if (int32_t code = UniformEntries(document_.text, options_.delayRatio, uniform,
+                                        translations_, &kept);
           code != 0) {
         sink_.ShowResult(code);
         return false;
@@ -352,13 +409,16 @@ bool RunEngine::RunAll() {
       return false;
     }
   }
+  kept_ = std::move(kept);
   if (loop) {
     sink_.LoopStarting();
     loopRunning_ = true;
     worker_ = std::jthread([this, stepCount] { LoopRun(stepCount); });
     return true;
   }
-  return RunSteps(stepCount);
+  bool completed = RunSteps(stepCount);
+  kept_.clear();
+  return completed;
 }
 
 void RunEngine::LoopRun(size_t stepCount) {
@@ -376,6 +436,7 @@ void RunEngine::LoopRun(size_t stepCount) {
     }
     if (!RunSteps(stepCount) || !loop) break;
   }
+  kept_.clear();
   loopRunning_ = false;
   sink_.LoopEnded();
 }

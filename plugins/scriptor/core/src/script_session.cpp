@@ -19,11 +19,11 @@ constexpr unsigned kRunParts = kPartSelection | kPartCaret | kPartResults | kPar
 
 }  // namespace
 
-ScriptSession::ScriptSession(platform::UserPrompt& prompt, RunSink& sink,
+ScriptSession::ScriptSession(platform::UserPrompt& prompt, SessionObserver& observer,
                              std::function<CLxComm*()> comm, DefaultFolders folders,
                              std::string settingsPath, crypto::CLxAESEncryptComm* aes)
     : prompt_(prompt),
-      sink_(sink),
+      observer_(observer),
       comm_(std::move(comm)),
       folders_(std::move(folders)),
       settingsPath_(std::move(settingsPath)),
@@ -38,7 +38,7 @@ ScriptSession::ScriptSession(platform::UserPrompt& prompt, RunSink& sink,
 ScriptSession::~ScriptSession() = default;
 
 void ScriptSession::Notify(unsigned parts) {
-  if (observer_ && parts != 0) observer_->DocumentChanged(parts);
+  if (parts != 0) observer_.DocumentChanged(parts);
 }
 
 void ScriptSession::SetModified(bool modified) {
@@ -278,7 +278,15 @@ unsigned ScriptSession::RunAllParts() const {
 void ScriptSession::LoopStarting() {
   loopStarted_ = true;
   Notify(RunAllParts());
-  sink_.LoopStarting();
+}
+
+void ScriptSession::StepDone(const std::string&, size_t index, const std::string&, int32_t) {
+  // Steps outside a loop run are shown by the notice that follows the run.
+  if (!engine_ || !engine_->LoopRunning()) return;
+  // On the worker, which owns the document now: the observer gets the step, not the document.
+  observer_.LoopStepDone(
+      {index, index < document_.results.size() ? document_.results[index] : std::string(),
+       document_.mode});
 }
 
 void ScriptSession::Stop() {

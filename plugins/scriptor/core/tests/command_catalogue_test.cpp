@@ -201,3 +201,40 @@ TEST(CommandCatalogue, EditorLinesFollowTheFieldRules) {
 
 }  // namespace
 }  // namespace vorlik::scriptor
+
+namespace vorlik::scriptor {
+namespace {
+
+// The catalogue is the opcode table's editor commands: the same names, widths and prompts, the
+// I2C page bound on exactly the rows that carry it, and nothing of the rows the editor does not
+// offer.
+TEST(CommandCatalogue, ComesFromTheOpcodeTable) {
+  for (size_t opcode = 0; opcode < script::kOpcodeTable.size(); ++opcode) {
+    const script::OpcodeInfo& info = script::kOpcodeTable[opcode];
+    SCOPED_TRACE(std::string(info.name));
+    if (opcode >= kCatalogueSize) {
+      EXPECT_FALSE(info.inEditor);
+      EXPECT_EQ(FindCatalogueOpcode(info.name), std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(FindCatalogueOpcode(info.name), opcode);
+    const auto& parameters = CommandCatalogue()[opcode].parameters;
+    ASSERT_EQ(parameters.size(), info.fields.size());
+    std::vector<std::string> fields;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      const script::OperandField& field = info.fields[i];
+      bool data = field.kind == script::FieldKind::Data;
+      EXPECT_EQ(parameters[i].width, data ? 0 : field.width);
+      EXPECT_EQ(parameters[i].prompt, field.prompt);
+      EXPECT_EQ(parameters[i].unit, field.unit);
+      fields.push_back(data ? "1,2" : field.kind == script::FieldKind::Count ? "2" : "1");
+    }
+    // A length of 2 against an I2C page of 1 byte.
+    std::string line;
+    auto message = BuildCatalogueLine(static_cast<uint8_t>(opcode), fields, 1, line);
+    EXPECT_EQ(message.has_value(), info.i2cPageBound) << message.value_or("");
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::scriptor

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "cmd_table.h"
 #include "read_check.h"
 
 namespace vorlik::scriptor {
@@ -58,6 +61,33 @@ TEST(ReadCheck, OtherReadsShowEveryByte) {
   EXPECT_EQ(EvaluateReadResult("4, _AUTOINC, 0x9F, 0x00,", 0x03, {}, true).text, "");
   EXPECT_TRUE(IsReadingOpcode(0x21));
   EXPECT_FALSE(IsReadingOpcode(0x03));
+}
+
+}  // namespace
+}  // namespace vorlik::scriptor
+
+namespace vorlik::scriptor {
+namespace {
+
+// The opcodes whose result a step shows are those whose commands put bytes out.
+TEST(ReadCheck, ReadingOpcodesAreThoseThatPutBytesOut) {
+  for (unsigned opcode = 0; opcode <= 0xFF; ++opcode) {
+    const script::OpcodeInfo* info = script::FindOpcode(static_cast<uint8_t>(opcode));
+    if (!info) {
+      EXPECT_FALSE(IsReadingOpcode(static_cast<uint8_t>(opcode))) << opcode;
+      continue;
+    }
+    // One command with every field filled and a count of one.
+    std::vector<uint8_t> command{static_cast<uint8_t>(opcode)};
+    for (const script::OperandField& field : info->fields) {
+      command.insert(command.end(), field.width - 1u, 0);
+      command.push_back(1);
+    }
+    ASSERT_EQ(script::CommandLength(command), command.size()) << info->name;
+    EXPECT_EQ(IsReadingOpcode(static_cast<uint8_t>(opcode)),
+              script::TableOutputLength(command) != 0)
+        << info->name;
+  }
 }
 
 }  // namespace

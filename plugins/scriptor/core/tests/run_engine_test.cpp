@@ -158,6 +158,41 @@ TEST_F(RunEngineTest, AnEntryOverTwoLinesRunsOnlyWhenUniformIsAsked) {
                                       "WriteRegs(0x10, 0x3, [01 02 03], 0x1)"));
 }
 
+// Run All with "uniform" runs the translations it made to find the entries: a line that is an
+// entry of its own is translated once, and its messages are shown once, when its step runs.
+TEST_F(RunEngineTest, UniformRunAllTranslatesEachLineOnce) {
+  options.uniform = true;
+  SetText(
+      "4, _AUTOINC, 0x10, 0x01,\r\n"
+      "//READ(zz)\r\n"
+      "4, _AUTOINC, 0x11, 0x02,\r\n"
+      "//READ(0xAC)\r\n");
+  comm.otherwise.values = {0x5A};
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_EQ(engine.Translations(), 4u);
+  EXPECT_THAT(comm.calls,
+              ElementsAre("WriteReg(0x10, 0x1)", "WriteReg(0x11, 0x2)", "ReadReg(0xAC)"));
+  EXPECT_THAT(prompt.MessageTexts(), ElementsAre("Read's parameter is invalid!"));
+  // The step whose statement was left out says so, as a translated step would.
+  ASSERT_EQ(sink.steps.size(), 4u);
+  EXPECT_EQ(sink.steps[1].code, 0x1600);
+  EXPECT_EQ(document.results[3], "0x5A,");
+
+  // A loop's passes run the same translations; the next run translates afresh.
+  EXPECT_TRUE(engine.RunAll());
+  EXPECT_EQ(engine.Translations(), 8u);
+}
+
+// Run Step joins an entry's lines: the step's line alone, then each longer join, and the join that
+// completes the entry is the one that runs.
+TEST_F(RunEngineTest, AJoinedStepRunsTheTranslationThatCompletedIt) {
+  options.uniform = true;
+  SetText("6, _AUTOINC, 0x10,\r\n1, 2,\r\n3,\r\n");
+  EXPECT_TRUE(engine.RunStep());
+  EXPECT_EQ(engine.Translations(), 3u);
+  EXPECT_THAT(comm.calls, ElementsAre("WriteRegs(0x10, 0x3, [01 02 03], 0x1)"));
+}
+
 TEST_F(RunEngineTest, UniformGtTextPutsOneEntryOnEachLine) {
   std::string uniform;
   EXPECT_EQ(UniformGtText("5, _AUTOINC,\r\n 0x10, 1,\r\n2,\r\n// c\r\n4, _AUTOINC, 1, 2,",

@@ -9,7 +9,6 @@
 
 #include "page_settings.h"
 #include "recording_comm.h"
-#include "recording_sink.h"
 #include "script_session.h"
 #include "temp_folder.h"
 
@@ -26,8 +25,22 @@ class RecordingObserver : public SessionObserver {
     changes.push_back(parts);
     threads.push_back(std::this_thread::get_id());
   }
+  void ShowResult(int32_t code) override { codes.push_back(code); }
+  void SaveBusSettings() override { busNotices.push_back(1134); }
+  void RestoreBusSettings() override { busNotices.push_back(1135); }
+  void LoopStepDone(const LoopStep& step) override {
+    loopSteps.push_back(step);
+    loopStepThreads.push_back(std::this_thread::get_id());
+  }
+  void LoopEnded() override { ++loopsEnded; }
+
   std::vector<unsigned> changes;
   std::vector<std::thread::id> threads;
+  std::vector<int32_t> codes;
+  std::vector<int> busNotices;
+  std::vector<LoopStep> loopSteps;
+  std::vector<std::thread::id> loopStepThreads;
+  int loopsEnded = 0;
 };
 
 class ScriptSessionTest : public ::testing::Test {
@@ -35,7 +48,6 @@ class ScriptSessionTest : public ::testing::Test {
   ScriptSessionTest() {
     std::filesystem::create_directories(folder.Path("program/DefaultGT"));
     std::filesystem::create_directories(folder.Path("settings"));
-    session.SetObserver(&observer);
     session.Options().stopBeforeRun = false;
   }
 
@@ -49,11 +61,10 @@ class ScriptSessionTest : public ::testing::Test {
 
   platform::testing::TempFolder folder;
   platform::ScriptedPrompt prompt;
-  testing::RecordingSink sink;
   script::testing::RecordingComm comm;
   RecordingObserver observer;
   ScriptSession session{prompt,
-                        sink,
+                        observer,
                         [this] { return &comm; },
                         {folder.Path("program/"), folder.Path("settings/")},
                         folder.Path("settings/Setting.ini"),
@@ -102,7 +113,7 @@ TEST_F(ScriptSessionTest, LeavingWithUnsavedWorkAsksAndCancelRefuses) {
     SCOPED_TRACE(c.name);
     platform::ScriptedPrompt answers;
     ScriptSession leaving(
-        answers, sink, [this] { return &comm; },
+        answers, observer, [this] { return &comm; },
         {folder.Path("program/"), folder.Path("settings/")}, SettingsPath(), nullptr);
     leaving.SetText("//READ(0x10)\r\n");
     if (c.rows) {
@@ -168,7 +179,7 @@ TEST_F(ScriptSessionTest, TheCommandModeSwitchTurnsTheTextIntoRows) {
   session.SetText("6, _AUTOINC, 0x10,\r\n");
   session.SwitchMode(EditMode::Command);
   EXPECT_THAT(session.Document().instructions, IsEmpty());
-  EXPECT_THAT(sink.codes, ElementsAre(0x1602));
+  EXPECT_THAT(observer.codes, ElementsAre(0x1602));
 }
 
 TEST_F(ScriptSessionTest, TheLoopCountIsKeptToItsRange) {
@@ -228,12 +239,42 @@ TEST_F(ScriptSessionTest, RunsReportWhatTheyChangedAndALoopReportsBeforeItsWorke
   session.RunAll();
   // Waiting lets a quick loop end before RunAll's report would have been looked at.
   session.FinishLoop();
-  // Reported once, on this thread, before the worker owned the document; the end comes through
-  // the sink from the worker.
+  // Reported once, on this thread, before the worker owned the document; the end comes from the
+  // worker.
   ASSERT_EQ(observer.changes.size(), before + 1);
   EXPECT_EQ(observer.threads.back(), std::this_thread::get_id());
   EXPECT_EQ(observer.changes.back(),
             unsigned{kPartSelection | kPartCaret | kPartResults | kPartNextStep});
+}
+
+}  // namespace
+}  // namespace vorlik::scriptor
+
+namespace vorlik::scriptor {
+namespace {
+
+// A loop run's steps reach the observer from the worker with their result rows, so the page never
+// reads the document the worker owns; steps outside a loop run are shown by the run's notice.
+TEST_F(ScriptSessionTest, LoopStepsTravelWithTheirRows) {
+  session.SetText("//READ(0xAC)\r\n4, _AUTOINC, 0x10, 0x01,\r\n//READ(0xAD)");
+  session.SetCaret(TextCaret{});
+  comm.otherwise.values = {0x5A};
+  session.RunStep();
+  EXPECT_THAT(observer.loopSteps, IsEmpty());
+
+  session.loop = true;
+  session.Options().loopCount = 1;  // FinishLoop stops a longer run after its current pass
+  session.RunAll();
+  session.FinishLoop();
+  ASSERT_EQ(observer.loopSteps.size(), 3u);
+  for (size_t i = 0; i < observer.loopSteps.size(); ++i) {
+    const LoopStep& step = observer.loopSteps[i];
+    EXPECT_EQ(step.index, i % 3);
+    EXPECT_EQ(step.resultRow, step.index == 1 ? "" : "0x5A,") << i;
+    EXPECT_EQ(step.mode, EditMode::Text);
+    EXPECT_NE(observer.loopStepThreads[i], std::this_thread::get_id());
+  }
+  EXPECT_EQ(observer.loopsEnded, 1);
 }
 
 }  // namespace

@@ -108,10 +108,6 @@ constexpr PreCheckRow kRows[] = {
     {51, 0xBD, kPageBD},
 };
 
-uint16_t Word16(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
 }  // namespace
 
 std::span<const PreCheckRow> PreCheckRows() { return kRows; }
@@ -157,34 +153,34 @@ std::vector<uint16_t> PreCheckScripts::WrittenRegisters(std::span<const uint8_t>
     written.push_back(static_cast<uint16_t>((page << 8) | (offset & 0xFF)));
   };
   for (size_t at = 0; at < table.size();) {
-    const std::optional<size_t> length = script::CommandLength(table.subspan(at));
-    if (!length) break;
-    const std::span<const uint8_t> c = table.subspan(at, *length);
-    switch (static_cast<Opcode>(c[0])) {
+    const std::optional<script::Command> c = script::ParseCommand(table.subspan(at));
+    if (!c) break;
+    const auto& v = c->values;  // in the order of the command's fields
+    switch (c->Code()) {
       case Opcode::WriteReg:
-        if (c[1] == 0x9F) page = c[2];
-        add(c[1]);
+        if (v[0] == 0x9F) page = static_cast<uint8_t>(v[1]);
+        add(v[0]);
         break;
-      case Opcode::WriteRegBit: add(c[1]); break;
+      case Opcode::WriteRegBit: add(v[0]); break;
       case Opcode::WriteRegs: {
-        const uint16_t count = Word16(c, 2);
-        const bool increment = c[4] != 0;
+        const uint32_t count = v[1];
+        const bool increment = v[2] != 0;
         for (uint32_t k = 0; k < count; ++k) {
-          const uint32_t offset = c[1] + (increment ? k : 0);
-          if ((offset & 0xFF) == 0x9F) page = c[5 + k];
+          const uint32_t offset = v[0] + (increment ? k : 0);
+          if ((offset & 0xFF) == 0x9F) page = c->data[k];
           add(offset);
         }
         break;
       }
       case Opcode::WriteRegEx:
       case Opcode::WriteRegBitEx: {
-        const uint16_t address = Word16(c, 1);
+        const auto address = static_cast<uint16_t>(v[0]);
         if ((address & 0xFF) != 0x9F) written.push_back(address);
         break;
       }
       default: break;
     }
-    at += *length;
+    at += c->length;
   }
   return written;
 }
