@@ -37,11 +37,7 @@ std::string CellText32(uint32_t value);
 
 // The range "Read" reads from grid row `row`: from the row's first register to the last register
 // of the row 15 below it, or of the last row. No value for a row the grid does not have.
-struct AddressRange32 {
-  uint32_t first = 0;
-  uint32_t last = 0;
-};
-std::optional<AddressRange32> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row);
+std::optional<AddressRange> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row);
 // The registers a range read fills, in the order of its words: from `first` to the end of its
 // page, then, when `last` lies in another page, that page from offset 0 up to `last`.
 std::vector<uint32_t> Range32Addresses(uint32_t first, uint32_t last);

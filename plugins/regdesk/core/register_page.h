@@ -51,10 +51,10 @@ CellShade ShadeAfterRead(CellShade own, uint8_t before, uint8_t after);
 
 // The range "Read" reads from grid row `row` (an index into `rows`): from the row's first address
 // to the last address of the row 15 below it, or of the last row. No value for a row the grid
-// does not have.
+// does not have. The 32-bit page reads its ranges with the same type.
 struct AddressRange {
-  uint16_t first = 0;
-  uint16_t last = 0;
+  uint32_t first = 0;
+  uint32_t last = 0;
 };
 std::optional<AddressRange> ReadRangeFromRow(std::span<const uint16_t> rows, size_t row);
 

@@ -33,11 +33,11 @@ std::string CellText32(uint32_t value) {
   return text;
 }
 
-std::optional<AddressRange32> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row) {
+std::optional<AddressRange> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row) {
   if (row >= rows.size()) return std::nullopt;
   const size_t lastRow = std::min(row + kRowsPerPage - 1, rows.size() - 1);
   // The last register of a row is its fourth word, not its sixteenth byte.
-  return AddressRange32{rows[row], rows[lastRow] + 0xC};
+  return AddressRange{rows[row], rows[lastRow] + 0xC};
 }
 
 std::vector<uint32_t> Range32Addresses(uint32_t first, uint32_t last) {
