@@ -86,7 +86,7 @@ class RegisterSession : public RegisterPageSession {
   bool Has32BitMap() const { return description_.page32Count != 0; }
 
   // The grid: 16 rows of 16 registers per listed page.
-  const std::vector<uint16_t>& Rows() const { return rows_; }
+  const std::vector<uint32_t>& Rows() const { return rows_; }
   int Columns() const override { return kGridColumns - 1; }
   size_t RowCount() const override { return rows_.size(); }
   std::string RowHeaderAt(size_t row) const override;
@@ -175,7 +175,7 @@ class RegisterSession : public RegisterPageSession {
   std::string scalerName_;
   ScalerInfo description_;
   int32_t lastScalerId_ = kInitialScalerId;
-  std::vector<uint16_t> rows_;
+  std::vector<uint32_t> rows_;
   // The grid row (from 0) of the first row of each page; -1 for pages not listed.
   std::array<int, kPageCount> pageRows_{};
   std::array<uint8_t, kImageSize> image_{};

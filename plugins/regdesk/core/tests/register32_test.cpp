@@ -65,13 +65,13 @@ TEST(Register32Rules, ReadRangesFromRows) {
   // The last register of a row is its fourth word.
   for (const Case& c : {Case{0, 0x1200, 0x12FC}, Case{5, 0x1250, 0x10054C},
                         Case{40, 0x110080, 0x1100FC}, Case{47, 0x1100F0, 0x1100FC}}) {
-    const auto range = ReadRange32FromRow(rows, c.row);
+    const auto range = ReadRangeFromRow(rows, c.row, kRow32LastOffset);
     ASSERT_TRUE(range) << c.row;
     EXPECT_EQ(range->first, c.first) << c.row;
     EXPECT_EQ(range->last, c.last) << c.row;
   }
-  EXPECT_FALSE(ReadRange32FromRow(rows, 48));
-  EXPECT_FALSE(ReadRange32FromRow({}, 0));
+  EXPECT_FALSE(ReadRangeFromRow(rows, 48, kRow32LastOffset));
+  EXPECT_FALSE(ReadRangeFromRow({}, 0, kRow32LastOffset));
 }
 
 TEST(Register32Rules, RangeAddressesFollowTheRangeReadsWords) {
@@ -146,9 +146,9 @@ TEST(Register32Rules, PageBoxFindsPagesByTheirId) {
   EXPECT_EQ(EntryOfPage32(shown, 0x1005), 1);
   EXPECT_EQ(EntryOfPage32(shown, 0x1100), -1);
   const std::vector<uint32_t> rows = Grid32Rows(info);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1005), 16u);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1100), 32u);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1006), std::nullopt);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1005), 16u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1100), 32u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1006), std::nullopt);
 }
 
 TEST(Register32Rules, BitsSliderAndTypedValues) {

@@ -61,7 +61,7 @@ std::optional<uint32_t> Register32Session::AddressAt(GridCell cell) const {
 }
 
 std::optional<GridCell> Register32Session::CellOf(uint32_t address) const {
-  const std::optional<size_t> first = FirstRowOfPage32(rows_, address >> 8);
+  const std::optional<size_t> first = FirstRowOfPage(rows_, address >> 8);
   if (!first) return std::nullopt;
   return GridCell{static_cast<int>(*first) + 1 + static_cast<int>((address >> 4) & 0xF),
                   static_cast<int>((address & 0xF) >> 2) + 1};
@@ -74,7 +74,7 @@ int Register32Session::EntryOfRow(std::span<const std::string> entries, size_t r
 
 std::optional<size_t> Register32Session::FirstRowOfEntry(std::string_view entry) const {
   const std::optional<uint32_t> page = Page32OfEntry(entry);
-  return page ? FirstRowOfPage32(rows_, *page) : std::nullopt;
+  return page ? FirstRowOfPage(rows_, *page) : std::nullopt;
 }
 
 std::vector<std::string> Register32Session::PageBoxEntries() const {
@@ -83,7 +83,7 @@ std::vector<std::string> Register32Session::PageBoxEntries() const {
 
 std::optional<AddressRange> Register32Session::ReadRangeOf(size_t row,
                                                            platform::UserPrompt& prompt) const {
-  std::optional<AddressRange> range = ReadRange32FromRow(rows_, row);
+  std::optional<AddressRange> range = ReadRangeFromRow(rows_, row, kRow32LastOffset);
   if (!range) prompt.Message(kWrongAddrMessage);
   return range;
 }

@@ -159,7 +159,7 @@ std::optional<uint32_t> RegisterSession::AddressAt(GridCell cell) const {
   if (cell.row <= 0 || cell.col <= 0 || cell.col >= kGridColumns ||
       static_cast<size_t>(cell.row) > rows_.size())
     return std::nullopt;
-  return CellAddress(rows_[static_cast<size_t>(cell.row) - 1], cell.col);
+  return CellAddress(static_cast<uint16_t>(rows_[static_cast<size_t>(cell.row) - 1]), cell.col);
 }
 
 std::optional<GridCell> RegisterSession::CellOf(uint32_t address) const {
@@ -202,7 +202,7 @@ std::vector<std::string> RegisterSession::PageBoxEntries() const {
 
 std::optional<AddressRange> RegisterSession::ReadRangeOf(size_t row,
                                                          platform::UserPrompt& prompt) const {
-  std::optional<AddressRange> range = ReadRangeFromRow(rows_, row);
+  std::optional<AddressRange> range = ReadRangeFromRow(rows_, row, kRowLastOffset);
   if (!range) prompt.Message(kWrongAddrMessage);
   return range;
 }
