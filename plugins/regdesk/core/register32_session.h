@@ -2,8 +2,9 @@
 // per page of the map) with the values of the previous read, the Read All page flags of the
 // 32-bit map (all set at each controller selection), and every rule of the page that needs no
 // widget: the 32-bit page's RegisterPageSession. It follows the tool's RegisterSession (the
-// controller, "Hide reserve") and tells its own listeners, with the same parts, what changed. It belongs to the user-interface thread; a
-// batch read hands its words over only after the modal progress window closed.
+// controller, "Hide reserve") and tells its own listeners, with the same parts, what changed. It
+// belongs to the user-interface thread; a batch read hands its words over only after the modal
+// progress window closed.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the selected controller (its description, name and database folder), the 16-bit image with the
 // values of the previous read, and the options and page flags of section "CtrlReg". Windows
 // observe it through RegisterSessionListener and turn clicks into its calls; it is the 8/16-bit
-// page's RegisterPageSession, and every rule of that page that needs no widget runs here. It belongs to the user-interface thread; only a
-// batch read writes ImageForRead() on the worker, while the modal progress window keeps every
-// other caller away.
+// page's RegisterPageSession, and every rule of that page that needs no widget runs here. It
+// belongs to the user-interface thread; only a batch read writes ImageForRead() on the worker,
+// while the modal progress window keeps every other caller away.
 #pragma once
 
 #include <array>

@@ -98,15 +98,15 @@ void RegisterPageBase::FollowFieldEdit(bool map32) {
     fieldEdit_.show();
     if (auto address = SelectedAddress()) ShowInFieldEdit(*address);
   });
-  fieldEdit_.Follow(map32,
-                    {.selectRegister = [this](uint32_t address) { SelectRegister(address); },
-                     .registerWritten =
-                         [this](uint32_t address) {
-                           if (auto cell = session_.CellOf(address))
-                             ShowCell(*cell, session_.Value(address));
-                           if (address == SelectedAddress()) values_.Show(session_.Value(address));
-                         },
-                     .closed = [this] { fieldEditWin_->setChecked(false); }});
+  fieldEdit_.Follow(map32, {.selectRegister = [this](uint32_t address) { SelectRegister(address); },
+                            .registerWritten =
+                                [this](uint32_t address) {
+                                  if (auto cell = session_.CellOf(address))
+                                    ShowCell(*cell, session_.Value(address));
+                                  if (address == SelectedAddress())
+                                    values_.Show(session_.Value(address));
+                                },
+                            .closed = [this] { fieldEditWin_->setChecked(false); }});
 }
 
 void RegisterPageBase::ShowInFieldEdit(uint32_t address) {

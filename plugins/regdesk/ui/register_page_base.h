@@ -63,8 +63,7 @@ class RegisterPageBase : public QWidget, public RegisterSessionListener {
   // shows. The page calls Start() once its controls exist.
   RegisterPageBase(QWidget* parent, QWidget* host, RegisterPageSession& session,
                    std::function<CLxComm*()> comm, platform::UserPrompt& prompt,
-                   const RegisterPageIds& ids, const ValueScale& scale,
-                   FieldEditWindow& fieldEdit);
+                   const RegisterPageIds& ids, const ValueScale& scale, FieldEditWindow& fieldEdit);
 
   bool event(QEvent* event) override;
   // A message to the page other than the grid's notices.

@@ -203,7 +203,8 @@ TEST(Register32Rules, PageSelectScreensOf128) {
   screen = PreviousPageScreen(screen, 574, kPageSelect32);
   EXPECT_EQ(screen.first, 384u);
   EXPECT_EQ(screen.end, 512u);
-  const PageScreen first = PreviousPageScreen(FirstPageScreen(574, kPageSelect32), 574, kPageSelect32);
+  const PageScreen first =
+      PreviousPageScreen(FirstPageScreen(574, kPageSelect32), 574, kPageSelect32);
   EXPECT_EQ(first.first, 0u);
   EXPECT_EQ(FirstPageScreen(3, kPageSelect32).end, 3u);
   EXPECT_EQ(FirstPageScreen(3, kPageSelect32).Rows(), 1u);
@@ -292,7 +293,8 @@ TEST_F(Register32SessionTest, FollowsTheControllerAndSelectsEveryPage) {
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(1, 1));
   EXPECT_THAT(session32_.PageBoxEntries(), ElementsAre("Page000012: VPU0", "Page001005: AXI"));
   session32_.SetPageFlag(1, false);
-  session32_.ToggleRow(FirstPageScreen(2, kPageSelect32), 0);  // the row's first page is on: all off
+  // The row's first page is on: all off.
+  session32_.ToggleRow(FirstPageScreen(2, kPageSelect32), 0);
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(0, 0));
   session32_.ToggleAll();
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(1, 1));
@@ -351,7 +353,8 @@ TEST_F(Register32SessionTest, ReadAllReplacesOnlyTheSelectedPages) {
   EXPECT_THAT(selection, ElementsAre(0, 1));
   std::vector<uint8_t> image32(2 * kPage32Bytes, 0);
   image32[kPage32Bytes + 0xC4] = 0x42;  // 0x001005C4, little-endian word
-  const std::vector<RegisterShade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  const std::vector<RegisterShade> shades =
+      session32_.FinishReadAll(image32, std::vector<size_t>{1});
   EXPECT_EQ(shades.size(), 64u);
   EXPECT_EQ(session32_.Value(0x1200), 0x11u);  // not selected: kept
   EXPECT_EQ(session32_.Value(0x001005C4), 0x42u);
@@ -372,7 +375,8 @@ TEST_F(Register32SessionTest, PagesAReadAllDidNotReachKeepTheirWords) {
   EXPECT_THAT(selection, ElementsAre(1, 1));
   std::vector<uint8_t> image32(2 * kPage32Bytes, 0);  // page 0 was never reached
   image32[kPage32Bytes + 0xC4] = 0x42;
-  const std::vector<RegisterShade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  const std::vector<RegisterShade> shades =
+      session32_.FinishReadAll(image32, std::vector<size_t>{1});
   EXPECT_EQ(session32_.Value(0x1200), 0x11u);
   EXPECT_EQ(session32_.PreviousValue(0x1200), 0x11u);
   for (const RegisterShade& cell : shades) EXPECT_EQ(cell.address >> 8, 0x1005u);

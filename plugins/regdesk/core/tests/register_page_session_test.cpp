@@ -150,8 +150,8 @@ TEST_F(RegisterPageSessionTest, RowButtonsAndAllToggleThePageFlags) {
     for (size_t position = 0; position < c.pages; ++position)
       EXPECT_TRUE(session.PageFlag(position)) << c.bits << " " << position;
     session.ToggleRow(screen, 1000);  // past the last row: nothing
-    EXPECT_THAT(listener.heard, ElementsAre(kSessionPageFlags, kSessionPageFlags,
-                                            kSessionPageFlags))
+    EXPECT_THAT(listener.heard,
+                ElementsAre(kSessionPageFlags, kSessionPageFlags, kSessionPageFlags))
         << c.bits;
     session.RemoveListener(&listener);
   }
@@ -192,8 +192,9 @@ TEST_F(RegisterPageSessionTest, ReadsReachTheImageAndTellTheListenersOnce) {
     ASSERT_EQ(session.RunRangeRead(device_, *range, {progress, control}), 0) << c.bits;
     const std::vector<RegisterShade> shades = session.TakeRangeRead(*range);
     EXPECT_EQ(session.Value(c.address), c.value) << c.bits;
-    const auto shaded = std::find_if(shades.begin(), shades.end(),
-                                     [&](const RegisterShade& s) { return s.address == c.address; });
+    const auto shaded = std::find_if(shades.begin(), shades.end(), [&](const RegisterShade& s) {
+      return s.address == c.address;
+    });
     ASSERT_NE(shaded, shades.end()) << c.bits;
     EXPECT_EQ(shaded->shade, CellShade::kChanged) << c.bits;
     for (const RegisterShade& s : shades) EXPECT_TRUE(session.CellOf(s.address)) << c.bits;

@@ -149,9 +149,9 @@ void Register32Session::SetPageFlags(size_t first, size_t end, bool on) {
 std::string Register32Session::PageCaption(size_t position) const {
   if (position >= flags_.size()) return {};
   char caption[12];
-  std::snprintf(caption, sizeof caption, "%X",
-                std::next(Description().pages32.begin(), static_cast<std::ptrdiff_t>(position))
-                    ->first);
+  std::snprintf(
+      caption, sizeof caption, "%X",
+      std::next(Description().pages32.begin(), static_cast<std::ptrdiff_t>(position))->first);
   return caption;
 }
 

@@ -22,7 +22,7 @@ bool MustNotRead(int32_t scalerId, uint16_t address) {
 
 // Shades of consecutive registers from `first` on, by address, added to `into`.
 std::vector<RegisterShade> ShadesFrom(uint32_t first, const std::vector<CellShade>& shades,
-                                             std::vector<RegisterShade> into = {}) {
+                                      std::vector<RegisterShade> into = {}) {
   for (size_t i = 0; i < shades.size(); ++i)
     into.push_back({first + static_cast<uint32_t>(i), shades[i]});
   return into;
