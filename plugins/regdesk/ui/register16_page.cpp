@@ -59,6 +59,8 @@ void Register16Page::BuildControls() {
   portWin1_ = MakeControl<QCheckBox>(this, 1015, "Access Port Win 1");
   portWin2_ = MakeControl<QCheckBox>(this, 1016, "Access Port Win 2");
   usbWin_ = MakeControl<QCheckBox>(this, 1017, "Access USB EHCI/OHCI");
+  // The field edit window's box, made with the shared controls, follows the other window boxes.
+  setTabOrder(usbWin_, fieldEditWin_);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Page select :", this));
