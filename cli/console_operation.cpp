@@ -57,28 +57,19 @@ int ExitStatusAfterInterrupt(int exitCode) {
   return interruptSeen && exitCode != 0 ? kInterruptedExitStatus : exitCode;
 }
 
-int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
-                    std::span<const uint8_t> selection, std::string& text, bool blockReads) {
-  const auto code = map32 ? regdesk::OperationCode::kReadAll32 : regdesk::OperationCode::kReadAll;
-  ConsoleOperation console(regdesk::OperationTitle(code));
+int32_t ReadAllText(CLxComm& comm, regdesk::RegisterPageSession& pages,
+                    std::span<const uint8_t> selection, std::string& text) {
+  pages.SetPageFlags(0, pages.PageFlagCount(), false);
+  for (size_t position = 0; position < selection.size(); ++position)
+    if (selection[position] != 0) pages.SetPageFlag(position, true);
+  const std::vector<uint8_t> flags = pages.StartReadAll();
+  ConsoleOperation console(regdesk::OperationTitle(pages.ReadAllOperation()));
   regdesk::OperationControl control;
   InterruptCancels interrupts(control);
-  const regdesk::RegisterAccess access(
-      info, {.readReserve = readReserve, .blockReads = blockReads}, comm);
   const regdesk::BatchProgress progress{console, control};
   int32_t result = regdesk::kResultNotRun;
   return regdesk::RunOperation(
-      comm, console,
-      [&] {
-        if (map32) {
-          std::vector<uint8_t> image32;
-          return regdesk::ReadAll32(access, selection, image32, progress, text);
-        }
-        std::vector<uint8_t> image(regdesk::kImageSize);
-        return regdesk::ReadAll(access, selection, std::span<uint8_t, regdesk::kImageSize>(image),
-                                progress, text);
-      },
-      result);
+      comm, console, [&] { return pages.RunReadAll(comm, flags, progress, text); }, result);
 }
 
 }  // namespace vorlik::cli

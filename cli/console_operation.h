@@ -11,6 +11,7 @@
 
 #include "batch_operation.h"
 #include "lx_comm.h"
+#include "register_page_session.h"
 #include "scaler_info.h"
 
 namespace vorlik::cli {
@@ -53,11 +54,9 @@ inline constexpr int kInterruptedExitStatus = 130;
 // despite a late Ctrl-C keeps its own status.
 int ExitStatusAfterInterrupt(int exitCode);
 
-// Read All of the 16-bit map, or of the 32-bit map with `map32`, of the pages `selection` flags,
-// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure. With
-// `blockReads`, runs of plain registers go in one read each.
-int32_t ReadAllText(CLxComm& comm, const regdesk::ScalerInfo& info, bool readReserve, bool map32,
-                    std::span<const uint8_t> selection, std::string& text,
-                    bool blockReads = false);
+// Read All of the map `pages` is the session of, of the pages `selection` flags (by position),
+// with its progress line and Ctrl-C; the text read so far stays in `text` on a failure.
+int32_t ReadAllText(CLxComm& comm, regdesk::RegisterPageSession& pages,
+                    std::span<const uint8_t> selection, std::string& text);
 
 }  // namespace vorlik::cli

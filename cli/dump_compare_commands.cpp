@@ -21,6 +21,7 @@
 #include "input_file.h"
 #include "json_output.h"
 #include "lx_aes_encrypt_comm.h"
+#include "page_sessions.h"
 #include "scaler_registry.h"
 
 namespace vorlik::cli {
@@ -112,6 +113,8 @@ LiveSelection SelectFor(const regdesk::ScalerInfo& info, bool map32,
       live.pages.push_back(std::any_of(addresses.begin(), addresses.end(), [&](uint32_t a) {
         return inBackup(regdesk::DumpKey32(a));
       }));
+      // A reserved page the backup holds is read as well.
+      live.readReserve = live.readReserve || (live.pages.back() != 0 && page.reserved != 0);
     }
     return live;
   }
@@ -137,9 +140,10 @@ LiveSelection SelectFor(const regdesk::ScalerInfo& info, bool map32,
 std::optional<std::string> LiveText(DeviceSession& session, const regdesk::ScalerInfo& info,
                                     bool map32, const regdesk::DumpEntries& backup) {
   const LiveSelection live = SelectFor(info, map32, backup);
+  PageSessions pages;
+  if (!pages.Select(info, live.readReserve)) return std::nullopt;
   std::string text;
-  if (!DeviceSession::Check(
-          ReadAllText(session.comm, info, live.readReserve, map32, live.pages, text)))
+  if (!DeviceSession::Check(ReadAllText(session.comm, pages.Of(map32), live.pages, text)))
     return std::nullopt;
   std::string kept;
   for (size_t start = 0; start < text.size();) {

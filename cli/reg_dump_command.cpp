@@ -15,6 +15,7 @@
 #include "lx_aes_encrypt_comm.h"
 #include "number_argument.h"
 #include "page_selection.h"
+#include "page_sessions.h"
 #include "read_all_file.h"
 #include "regular_file.h"
 
@@ -106,10 +107,10 @@ int Dump(const GlobalOptions& options, const DumpArguments& args) {
               << (args.map32 ? "'s 32-bit map\n" : "\n");
     return 2;
   }
+  PageSessions pages;
+  if (!pages.Select(*info, args.readReserve, args.blockReads)) return 1;
   std::string text;
-  const int32_t result =
-      ReadAllText(session.comm, *info, args.readReserve, args.map32, selection, text,
-                  args.blockReads);
+  const int32_t result = ReadAllText(session.comm, pages.Of(args.map32), selection, text);
   return WriteText(args, text, result == 0, args.encrypt ? &aes : nullptr) && result == 0 ? 0 : 1;
 }
 

@@ -35,13 +35,8 @@ constexpr uint32_t CellAddress32(uint32_t rowAddress, int column) {
 // "%08X": how a cell shows its value.
 std::string CellText32(uint32_t value);
 
-// The range "Read" reads from grid row `row`: from the row's first register to the last register
-// of the row 15 below it, or of the last row. No value for a row the grid does not have.
-struct AddressRange32 {
-  uint32_t first = 0;
-  uint32_t last = 0;
-};
-std::optional<AddressRange32> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row);
+// A row's last register is its fourth word, not its sixteenth byte (ReadRangeFromRow).
+inline constexpr uint32_t kRow32LastOffset = 0xC;
 // The registers a range read fills, in the order of its words: from `first` to the end of its
 // page, then, when `last` lies in another page, that page from offset 0 up to `last`.
 std::vector<uint32_t> Range32Addresses(uint32_t first, uint32_t last);
@@ -64,9 +59,6 @@ std::vector<std::string> Page32BoxEntries(const ScalerInfo& info, bool hideReser
 std::optional<uint32_t> Page32OfEntry(std::string_view entry);
 // The first entry naming `pageId`, or -1 (row activation selects it).
 int EntryOfPage32(std::span<const std::string> entries, uint32_t pageId);
-// The grid row that begins the page (a page box selection selects it), found by the page id so
-// that hidden reserved pages never shift it; no value for a page the grid does not list.
-std::optional<size_t> FirstRowOfPage32(std::span<const uint32_t> rows, uint32_t pageId);
 
 // The value with bit `bit` (0 .. 31) set or cleared.
 constexpr uint32_t WithBit32(uint32_t value, int bit, bool on) {

@@ -22,11 +22,12 @@ inline constexpr char kWrongAddrMessage[] = "Wrong addr!";
 // Every page of the description in ascending order; reserved pages only when "Hide reserve" is off.
 std::vector<uint16_t> ListedPages(const ScalerInfo& info, bool hideReserve);
 // The first address of each grid row: 16 rows per listed page.
-std::vector<uint16_t> GridRows(const ScalerInfo& info, bool hideReserve);
+std::vector<uint32_t> GridRows(const ScalerInfo& info, bool hideReserve);
 
-// The grid row that begins `page` (the row a page box selection selects); no value for a page
-// the grid does not list.
-std::optional<size_t> FirstRowOfPage(std::span<const uint16_t> rows, uint16_t page);
+// The grid row that begins page `page` (the row a page box selection selects), on the grid of
+// either width: a page's rows begin at page << 8. Found by the page, so that hidden pages never
+// shift it; no value for a page the grid does not list.
+std::optional<size_t> FirstRowOfPage(std::span<const uint32_t> rows, uint32_t page);
 
 // "%02X%X0" of the row's page and row nibble: the row's first address, e.g. "9F30".
 std::string RowHeader(uint16_t rowAddress);
@@ -49,14 +50,17 @@ CellShade AddressShade(const ScalerInfo& info, uint16_t address);
 // After a read: red when the value changed, otherwise the address's own shade.
 CellShade ShadeAfterRead(CellShade own, uint8_t before, uint8_t after);
 
-// The range "Read" reads from grid row `row` (an index into `rows`): from the row's first address
-// to the last address of the row 15 below it, or of the last row. No value for a row the grid
-// does not have.
+// The range "Read" reads from grid row `row` (an index into `rows`) on the grid of either width:
+// from the row's first register to the last register of the row 15 below it, or of the last row;
+// `lastOffset` is where a row's last register lies from its first address. No value for a row the
+// grid does not have.
 struct AddressRange {
-  uint16_t first = 0;
-  uint16_t last = 0;
+  uint32_t first = 0;
+  uint32_t last = 0;
 };
-std::optional<AddressRange> ReadRangeFromRow(std::span<const uint16_t> rows, size_t row);
+inline constexpr uint32_t kRowLastOffset = 0xF;  // the sixteenth byte
+std::optional<AddressRange> ReadRangeFromRow(std::span<const uint32_t> rows, size_t row,
+                                             uint32_t lastOffset);
 
 // One page as the grid shows it, for a terminal: the page box entry, a header row of offsets and
 // one row per 16 registers, "--" where the address is reserved or not listed.

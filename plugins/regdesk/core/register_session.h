@@ -1,10 +1,10 @@
 // The register tool's session: what every window of the tool shares instead of keeping copies:
 // the selected controller (its description, name and database folder), the 16-bit image with the
 // values of the previous read, and the options and page flags of section "CtrlReg". Windows
-// observe it through RegisterSessionListener and turn clicks into its calls; every rule of the
-// 8/16-bit page that needs no widget runs here. It belongs to the user-interface thread; only a
-// batch read writes ImageForRead() on the worker, while the modal progress window keeps every
-// other caller away.
+// observe it through RegisterSessionListener and turn clicks into its calls; it is the 8/16-bit
+// page's RegisterPageSession, and every rule of that page that needs no widget runs here. It
+// belongs to the user-interface thread; only a batch read writes ImageForRead() on the worker,
+// while the modal progress window keeps every other caller away.
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "lx_comm.h"
 #include "regdesk_settings.h"
 #include "register_page.h"
+#include "register_page_session.h"
 #include "scaler_info.h"
 #include "scaler_registry.h"
 #include "user_prompt.h"
@@ -32,21 +33,7 @@ inline constexpr int32_t kInitialScalerId = 42;
 // "Register Can't Read!": a register that must not be read.
 inline constexpr int32_t kResultCannotRead = 0x0212;
 
-// The parts of the session a call changed.
-enum SessionPart : unsigned {
-  kSessionController = 1u << 0,  // description, scaler name, database folder; the image cleared
-  kSessionImage = 1u << 1,       // values of the image or the previous image
-  kSessionOptions = 1u << 2,     // "Hide reserve" (the grid rows) or "Read reserve"
-  kSessionPageFlags = 1u << 3,   // the Read All page flags
-};
-
-class RegisterSessionListener {
- public:
-  virtual ~RegisterSessionListener() = default;
-  virtual void SessionChanged(unsigned parts) = 0;
-};
-
-class RegisterSession {
+class RegisterSession : public RegisterPageSession {
  public:
   // Reads section "CtrlReg" of `settingsPath`. A relative database folder (no register-info path
   // given) is taken inside `programFolder` (ending in "/"). `registry` is the tool's registry of
@@ -55,8 +42,8 @@ class RegisterSession {
   RegisterSession(const RegisterSession&) = delete;
   RegisterSession& operator=(const RegisterSession&) = delete;
 
-  void AddListener(RegisterSessionListener* listener);
-  void RemoveListener(RegisterSessionListener* listener);
+  void AddListener(RegisterSessionListener* listener) override;
+  void RemoveListener(RegisterSessionListener* listener) override;
 
   // Settings.
   const RegDeskSettings& Settings() const { return settings_; }
@@ -67,8 +54,7 @@ class RegisterSession {
   // "Block reads": Read All takes each run of plain registers with one read.
   bool BlockReads() const { return settings_.blockReads != 0; }
   void SetBlockReads(bool on);
-  void SetPageFlag(uint16_t page, bool on);
-  void SetAllPageFlags(bool on);
+  void SetAllPageFlags(bool on) { SetPageFlags(0, kPageCount, on); }
   // The compare window's backup dump and its "Just show difference" box.
   void SetBackupFilePath(const std::string& path) { settings_.backupFilePath = path; }
   void SetJustShowDifference(bool on) { settings_.justShowDifference = on ? 1 : 0; }
@@ -92,32 +78,59 @@ class RegisterSession {
   bool SetRegisterInfoPath(const std::string& path);
 
   int32_t LastScalerId() const { return lastScalerId_; }
-  const ScalerInfo& Description() const { return description_; }
+  const ScalerInfo& Description() const override { return description_; }
   const std::string& ScalerName() const { return scalerName_; }
   // Register-info path + scaler name + "/"; the program folder + scaler name + "/" while no
   // register-info path is set.
   std::string DatabaseFolder() const;
   bool Has32BitMap() const { return description_.page32Count != 0; }
 
-  // The grid.
-  const std::vector<uint16_t>& Rows() const { return rows_; }
-  std::vector<std::string> PageBoxEntries() const;
-  CellShade ShadeOf(uint16_t address) const { return AddressShade(description_, address); }
+  // The grid: 16 rows of 16 registers per listed page.
+  const std::vector<uint32_t>& Rows() const { return rows_; }
+  int Columns() const override { return kGridColumns - 1; }
+  size_t RowCount() const override { return rows_.size(); }
+  std::string RowHeaderAt(size_t row) const override;
+  std::string ColumnHeader(int col) const override;
+  std::optional<uint32_t> AddressAt(GridCell cell) const override;
+  std::optional<GridCell> CellOf(uint32_t address) const override;
+  CellShade ShadeOf(uint32_t address) const override;
+  std::string ValueText(uint32_t value) const override;
+  std::vector<std::string> PageBoxEntries() const override;
+  int EntryOfRow(std::span<const std::string> entries, size_t row) const override;
+  std::optional<size_t> FirstRowOfEntry(std::string_view entry) const override;
   // The range "Read" reads from grid row `row`; "Wrong addr!" and no value for a row the grid
   // does not have (a description without pages has none).
-  std::optional<AddressRange> ReadRangeOf(size_t row, platform::UserPrompt& prompt) const;
+  std::optional<AddressRange> ReadRangeOf(size_t row, platform::UserPrompt& prompt) const override;
+  OperationCode RangeReadOperation() const override { return OperationCode::kReadRange; }
+  // Reads straight into the image (ImageForRead).
+  int32_t RunRangeRead(CLxComm& comm, const AddressRange& range, BatchProgress progress) override;
+  std::vector<RegisterShade> TakeRangeRead(const AddressRange& range) override;
 
   // The image.
   std::span<const uint8_t, kImageSize> Image() const { return image_; }
   std::span<const uint8_t, kImageSize> PreviousImage() const { return previous_; }
+  uint32_t Value(uint32_t address) const override;
   // Where a range read puts its values; FinishRead follows it.
   std::span<uint8_t, kImageSize> ImageForRead() { return image_; }
   void StoreValue(uint16_t address, uint8_t value);
   // After a range read: the shades of first .. last (red where the value changed); the range is
   // then copied to the previous image.
   std::vector<CellShade> FinishRead(uint16_t first, uint16_t last);
+
+  // Read All's page flags: one per page number, kept in "CtrlReg".
+  PageSelectLayout PageSelect() const override { return kPageSelect16; }
+  size_t PageFlagCount() const override { return kPageCount; }
+  bool PageFlag(size_t page) const override;
+  void SetPageFlags(size_t first, size_t end, bool on) override;
+  std::string PageCaption(size_t page) const override;
+  bool ShowsPageBox(size_t page) const override;
   // Read All: the page flags it reads (reserved ones cleared when hidden).
-  std::array<uint8_t, kPageCount> StartReadAll();
+  std::vector<uint8_t> StartReadAll() override;
+  OperationCode ReadAllOperation() const override { return OperationCode::kReadAll; }
+  // Reads into a buffer of its own, not the image, which TakeReadAll hands to FinishReadAll.
+  int32_t RunReadAll(CLxComm& comm, std::span<const uint8_t> selection, BatchProgress progress,
+                     std::string& text) override;
+  std::vector<RegisterShade> TakeReadAll() override;
   // After Read All into `read` (a buffer of its own, not the image): the pages it read whole
   // (`pagesRead`) take their values from it and become the previous image; their shades are
   // given (red where a value changed). The pages a failure or a cancel left unread keep what they
@@ -131,17 +144,17 @@ class RegisterSession {
 
   // Device actions of the page, each starting with ScalerStop; every device result goes to
   // `results`. Cell read (a click): the value goes into the image.
-  int32_t ReadCell(CLxComm& comm, ResultSink& results, uint16_t address);
+  int32_t ReadCell(CLxComm& comm, ResultSink& results, uint32_t address) override;
   // Cell edit and slider commit of the selected cell (none: "Select a cell first!" and 519). An
   // empty text writes nothing and gives 0; a text that is no byte shows "Error value" and gives
   // 519. The value read back goes into the image, which the cell shows afterwards.
   int32_t CommitCell(CLxComm& comm, ResultSink& results, platform::UserPrompt& prompt,
-                     std::optional<uint16_t> address, std::string_view text);
+                     std::optional<uint32_t> address, std::string_view text) override;
   // Bit box `bit` of the selected cell turned on or off: the cell's value (empty text: 0, a text
   // that is no byte: the image's value) with that bit changed is written; `shown` gets the value
   // the cell and boxes show afterwards.
-  int32_t SetBit(CLxComm& comm, ResultSink& results, uint16_t address, std::string_view cellText,
-                 int bit, bool on, uint8_t& shown);
+  int32_t SetBit(CLxComm& comm, ResultSink& results, uint32_t address, std::string_view cellText,
+                 int bit, bool on, uint32_t& shown) override;
   // Debug Mode: the qualifying files of the database folder's "WD_DB/", run in name order.
   int32_t RunDebugMode(CLxComm& comm, ResultSink& results);
 
@@ -151,6 +164,8 @@ class RegisterSession {
   std::vector<CellShade> TakeRead(uint16_t first, uint16_t last);
   int32_t WriteCell(CLxComm& comm, uint16_t address, uint8_t value);
   CellWriter WriterOf(CLxComm& comm, uint16_t address);
+  // The rows and where each page's first row is.
+  void BuildRows();
 
   ScalerRegistry& registry_;
   std::string settingsPath_;
@@ -160,9 +175,14 @@ class RegisterSession {
   std::string scalerName_;
   ScalerInfo description_;
   int32_t lastScalerId_ = kInitialScalerId;
-  std::vector<uint16_t> rows_;
+  std::vector<uint32_t> rows_;
+  // The grid row (from 0) of the first row of each page; -1 for pages not listed.
+  std::array<int, kPageCount> pageRows_{};
   std::array<uint8_t, kImageSize> image_{};
   std::array<uint8_t, kImageSize> previous_{};
+  // What RunReadAll read, until TakeReadAll.
+  std::vector<uint8_t> readAll_;
+  std::vector<uint16_t> pagesRead_;
   std::vector<RegisterSessionListener*> listeners_;
 };
 

@@ -2,37 +2,36 @@
 
 #include <QSignalBlocker>
 
-#include "page_select_box.h"
 #include "page_select_screen.h"
 
 namespace vorlik::regdesk {
 
-namespace {
-
-constexpr int kColumns = 16;
-
-}  // namespace
-
-PageSelectDialog::PageSelectDialog(QWidget* parent, RegisterSession& session)
-    : QDialog(parent), session_(session) {
-  const PageSelectScreen screen = BuildPageSelectScreen(this, kPageCount / kColumns, kColumns);
-  for (int row = 0; row < kPageCount / kColumns; ++row)
-    connect(screen.rowButtons[row], &QPushButton::clicked, this, [this, row] { ToggleRow(row); });
-  for (int page = 0; page < kPageCount; ++page) {
-    QCheckBox* box = screen.boxes[page];
-    box->setText(QString::number(page, 16).toUpper());
-    box->setVisible(
-        ShowsPageBox(session_.Description(), static_cast<uint16_t>(page), session_.HideReserve()));
-    connect(box, &QCheckBox::clicked, this,
-            [this, page](bool on) { session_.SetPageFlag(static_cast<uint16_t>(page), on); });
-    boxes_[page] = box;
+PageSelectDialog::PageSelectDialog(QWidget* parent, RegisterPageSession& session)
+    : QDialog(parent),
+      session_(session),
+      layout_(session.PageSelect()),
+      screen_(FirstPageScreen(session.PageFlagCount(), layout_)) {
+  const PageSelectScreen screen =
+      BuildPageSelectScreen(this, static_cast<int>(layout_.screenPages / layout_.columns),
+                            static_cast<int>(layout_.columns));
+  rowButtons_ = screen.rowButtons;
+  boxes_ = screen.boxes;
+  for (size_t row = 0; row < rowButtons_.size(); ++row)
+    connect(rowButtons_[row], &QPushButton::clicked, this,
+            [this, row] { session_.ToggleRow(screen_, row); });
+  for (size_t k = 0; k < boxes_.size(); ++k)
+    connect(boxes_[k], &QCheckBox::clicked, this,
+            [this, k](bool on) { session_.SetPageFlag(screen_.first + k, on); });
+  connect(screen.all, &QPushButton::clicked, this, [this] { session_.ToggleAll(); });
+  for (auto [button, move] :
+       {std::pair(screen.last, &PreviousPageScreen), std::pair(screen.next, &NextPageScreen)}) {
+    button->setEnabled(layout_.movesScreens);
+    connect(button, &QPushButton::clicked, this, [this, move] {
+      screen_ = move(screen_, session_.PageFlagCount(), layout_);
+      ShowScreen();
+    });
   }
-  connect(screen.all, &QPushButton::clicked, this,
-          [this] { session_.SetAllPageFlags(session_.Settings().pageSelect[0] == 0); });
-  // The previous and next screens serve the 32-bit map's page lists; 256 pages fit one screen.
-  screen.last->setEnabled(false);
-  screen.next->setEnabled(false);
-  ShowFlags();
+  ShowScreen();
   session_.AddListener(this);
 }
 
@@ -41,21 +40,22 @@ PageSelectDialog::~PageSelectDialog() {
 }
 
 void PageSelectDialog::SessionChanged(unsigned parts) {
-  if (parts & kSessionPageFlags) ShowFlags();
+  if (parts & kSessionController) screen_ = FirstPageScreen(session_.PageFlagCount(), layout_);
+  if (parts & (kSessionPageFlags | kSessionController)) ShowScreen();
 }
 
-void PageSelectDialog::ShowFlags() {
-  for (int page = 0; page < kPageCount; ++page) {
-    QSignalBlocker quiet(boxes_[page]);
-    boxes_[page]->setChecked(session_.Settings().pageSelect[page] != 0);
+void PageSelectDialog::ShowScreen() {
+  const size_t count = session_.PageFlagCount();
+  for (size_t k = 0; k < boxes_.size(); ++k) {
+    const size_t position = screen_.first + k;
+    const bool used = position < screen_.end && position < count;
+    QSignalBlocker quiet(boxes_[k]);
+    boxes_[k]->setVisible(used && session_.ShowsPageBox(position));
+    boxes_[k]->setChecked(used && session_.PageFlag(position));
+    if (used) boxes_[k]->setText(QString::fromStdString(session_.PageCaption(position)));
   }
-}
-
-void PageSelectDialog::ToggleRow(int row) {
-  const int first = row * kColumns;
-  const bool on = session_.Settings().pageSelect[first] == 0;
-  for (int page = first; page < first + kColumns; ++page)
-    session_.SetPageFlag(static_cast<uint16_t>(page), on);
+  for (size_t row = 0; row < rowButtons_.size(); ++row)
+    rowButtons_[row]->setVisible(row < screen_.Rows());
 }
 
 }  // namespace vorlik::regdesk

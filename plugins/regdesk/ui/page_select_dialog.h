@@ -1,30 +1,35 @@
-// The page-select dialog (1007 "Page select") of Read All on the 8/16-bit page: one box per
-// 16-bit page, captioned with its number, 16 to a row, each row led by an "All/None" button. Every
-// click changes the session's page flags at once, so ticks made before Cancel stay; OK starts the
-// Read All.
+// The page-select dialog (1007 "Page select") of Read All, for either register page: the boxes of
+// the session's pages in screens, each captioned with its page's number or id, a row of them led
+// by an "All/None" button; "Last Page" and "Next Page" move between screens where a map needs
+// more than one. Every click changes the session's page flags at once, so ticks made before
+// Cancel stay; OK starts the Read All.
 #pragma once
 
 #include <QCheckBox>
 #include <QDialog>
-#include <array>
+#include <QPushButton>
+#include <vector>
 
-#include "register_session.h"
+#include "register_page_session.h"
 
 namespace vorlik::regdesk {
 
 class PageSelectDialog : public QDialog, public RegisterSessionListener {
  public:
-  PageSelectDialog(QWidget* parent, RegisterSession& session);
+  PageSelectDialog(QWidget* parent, RegisterPageSession& session);
   ~PageSelectDialog() override;
 
   void SessionChanged(unsigned parts) override;
 
  private:
-  void ShowFlags();
-  void ToggleRow(int row);
+  // The boxes and row buttons of the current screen.
+  void ShowScreen();
 
-  RegisterSession& session_;
-  std::array<QCheckBox*, kPageCount> boxes_{};
+  RegisterPageSession& session_;
+  const PageSelectLayout layout_;
+  PageScreen screen_;
+  std::vector<QCheckBox*> boxes_;
+  std::vector<QPushButton*> rowButtons_;
 };
 
 }  // namespace vorlik::regdesk

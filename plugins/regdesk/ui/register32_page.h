@@ -4,10 +4,7 @@
 // operations. Every device result goes to the host as message 1127.
 #pragma once
 
-#include <QCheckBox>
 #include <functional>
-#include <optional>
-#include <vector>
 
 #include "field_edit_window.h"
 #include "register32_session.h"
@@ -24,49 +21,18 @@ class Register32Page : public RegisterPageBase {
   Register32Page(QWidget* parent, QWidget* host, Register32Session& session,
                  std::function<CLxComm*()> comm, platform::UserPrompt& prompt,
                  FieldEditWindow& fieldEdit);
-  ~Register32Page() override;
 
-  void SessionChanged(unsigned parts) override;
-
-  void Read() override;
-  void ReadAll() override;
   // "Compare": the compare window in 32-bit mode.
   void OpenCompare() override;
 
  protected:
-  void OnCellClicked(int row, int col) override;
-  void OnCellEdited(int row, int col) override;
-  void OnBitClicked(int bit, bool on) override;
-  QString CellValueText(uint32_t value) const override;
-  int EntryOfRow(std::span<const std::string> entries, int row) const override;
-  std::optional<int> FirstRowOfEntry(const std::string& entry) const override;
+  // "Hide reserve" changes only the page box: the grid lists every page.
+  void OptionsChanged() override;
 
  private:
   void BuildControls();
-  void FollowFieldEdit();
-  // Selects the register's cell and reads it as a click does (the field edit window's search).
-  void SelectRegister(uint32_t address);
-  // The grid rows, the colours and the page box, from the session.
-  void Rebuild();
-  void Paint(const std::vector<Cell32Shade>& shades, bool withValues);
 
-  std::optional<uint32_t> AddressOf(int row, int col) const;
-  std::optional<uint32_t> SelectedAddress() const;
-  // The grid row of a register; -1 when the grid does not list its page.
-  int RowOf(uint32_t address) const;
-  // The register's cell becomes the selected one; false when the grid does not list the
-  // register. Every action finds its register's cell by address afterwards: the ScalerStop that
-  // begins it may have identified another controller and rebuilt the grid under the cell that
-  // was clicked.
-  bool SelectRegisterCell(uint32_t address);
-  // That, and the cell and the value controls show `value`.
-  bool ShowRegisterValue(uint32_t address, uint32_t value);
-  // The same with what the image holds, and the field edit window follows.
-  void ShowRegister(uint32_t address);
-
-  Register32Session& session_;
-  FieldEditWindow& fieldEdit_;
-  QCheckBox* fieldEditWin_;
+  Register32Session& session32_;
 };
 
 }  // namespace vorlik::regdesk

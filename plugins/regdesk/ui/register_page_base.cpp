@@ -1,11 +1,15 @@
 #include "register_page_base.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <limits>
 
 #include "control_id.h"
 #include "file_dialogs.h"
+#include "hex_edit.h"
 #include "page_box.h"
+#include "page_select_dialog.h"
+#include "progress_window.h"
 #include "read_all_file.h"
 #include "window_message.h"
 #include "window_notify.h"
@@ -32,9 +36,10 @@ uint32_t GridColour(const QColor& colour) {
 
 }  // namespace
 
-RegisterPageBase::RegisterPageBase(QWidget* parent, QWidget* host, std::function<CLxComm*()> comm,
-                                   platform::UserPrompt& prompt, const RegisterPageIds& ids,
-                                   const ValueScale& scale)
+RegisterPageBase::RegisterPageBase(QWidget* parent, QWidget* host, RegisterPageSession& session,
+                                   std::function<CLxComm*()> comm, platform::UserPrompt& prompt,
+                                   const RegisterPageIds& ids, const ValueScale& scale,
+                                   FieldEditWindow& fieldEdit)
     : QWidget(parent),
       host_(host),
       comm_(std::move(comm)),
@@ -48,7 +53,13 @@ RegisterPageBase::RegisterPageBase(QWidget* parent, QWidget* host, std::function
       run_(MakeControl<QPushButton>(this, 1014, "Run")),
       compare_(MakeControl<QPushButton>(this, 1026, "Compare")),
       values_(this, scale, ids.values, "Bits", ids.bitsPerRow, true),
-      gridId_(ids.grid) {
+      fieldEditWin_(MakeControl<QCheckBox>(this, ids.fieldEditBox, ids.fieldEditText)),
+      fieldEdit_(fieldEdit),
+      session_(session),
+      gridId_(ids.grid),
+      map32_(ids.map32),
+      headerWidth_(ids.headerWidth),
+      cellWidth_(ids.cellWidth) {
   setObjectName(ids.page);
   pageBox_->setMinimumContentsLength(24);
   connect(read_, &QPushButton::clicked, this, [this] { Read(); });
@@ -62,16 +73,47 @@ RegisterPageBase::RegisterPageBase(QWidget* parent, QWidget* host, std::function
   connect(pageBox_, &QComboBox::activated, this, &RegisterPageBase::OnPageChosen);
   values_.bitClicked = [this](int bit, bool on) { OnBitClicked(bit, on); };
   values_.previewed = [this](uint32_t value) {
-    ShowCell(grid_->GetCurRow(), grid_->GetCurCol(), value);
+    ShowCell({grid_->GetCurRow(), grid_->GetCurCol()}, value);
     return true;
   };
   values_.committed = [this] { OnCellEdited(grid_->GetCurRow(), grid_->GetCurCol()); };
+  FollowFieldEdit(ids.map32);
   // Without the library a Read All is saved as plain text, and the save says so.
   aes_.Bind();
 }
 
 RegisterPageBase::~RegisterPageBase() {
+  session_.RemoveListener(this);
   aes_.Release();
+}
+
+void RegisterPageBase::Start() {
+  Rebuild();
+  session_.AddListener(this);
+}
+
+void RegisterPageBase::FollowFieldEdit(bool map32) {
+  connect(fieldEditWin_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) return fieldEdit_.reject();
+    fieldEdit_.show();
+    if (auto address = SelectedAddress()) ShowInFieldEdit(*address);
+  });
+  fieldEdit_.Follow(map32, {.selectRegister = [this](uint32_t address) { SelectRegister(address); },
+                            .registerWritten =
+                                [this](uint32_t address) {
+                                  if (auto cell = session_.CellOf(address))
+                                    ShowCell(*cell, session_.Value(address));
+                                  if (address == SelectedAddress())
+                                    values_.Show(session_.Value(address));
+                                },
+                            .closed = [this] { fieldEditWin_->setChecked(false); }});
+}
+
+void RegisterPageBase::ShowInFieldEdit(uint32_t address) {
+  if (map32_)
+    fieldEdit_.ShowRegister32(address);
+  else
+    fieldEdit_.ShowRegister(static_cast<uint16_t>(address));
 }
 
 bool RegisterPageBase::event(QEvent* event) {
@@ -100,24 +142,51 @@ bool RegisterPageBase::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void RegisterPageBase::StartGrid(int columns, int headerWidth, int cellWidth,
-                                 const std::function<QString(int col)>& header) {
+void RegisterPageBase::SessionChanged(unsigned parts) {
+  if (parts & kSessionController) {
+    Rebuild();
+    return;
+  }
+  if (parts & kSessionOptions) OptionsChanged();
+  // Whatever else changed a value (a write's read-back elsewhere, a combined field) concerns the
+  // selected cell; the page's own cell actions show their register when they are done, and reads
+  // repaint their own registers.
+  if ((parts & kSessionImage) && !cellAction_)
+    if (auto address = SelectedAddress())
+      ShowCell({grid_->GetCurRow(), grid_->GetCurCol()}, session_.Value(*address));
+}
+
+void RegisterPageBase::Rebuild() {
+  ++rebuilds_;
   grid_->Clear();
+  const int columns = session_.Columns() + 1;
   grid_->InitList(1, columns, this, gridId_);
   grid_->SetEditable(true);
   grid_->SetHeaderColumn(true);
   grid_->SetCellText(0, 0, "Addr");
-  grid_->SetColWidth(0, headerWidth);
+  grid_->SetColWidth(0, headerWidth_);
   for (int col = 1; col < columns; ++col) {
-    grid_->SetCellText(0, col, header(col));
-    grid_->SetColWidth(col, cellWidth);
+    grid_->SetCellText(0, col, Text(session_.ColumnHeader(col)));
+    grid_->SetColWidth(col, cellWidth_);
   }
+  std::vector<RegisterShade> shades;
+  for (size_t row = 0; row < session_.RowCount(); ++row) {
+    grid_->AddRow(Text(session_.RowHeaderAt(row)));
+    for (int col = 1; col < columns; ++col)
+      if (auto address = session_.AddressAt({static_cast<int>(row) + 1, col}))
+        shades.push_back({*address, session_.ShadeOf(*address)});
+  }
+  // Cells stay empty until their registers are read.
+  Paint(shades, false);
+  grid_->Refresh();
+  FillPageBox(session_.PageBoxEntries());
+  if (session_.RowCount() > 0) grid_->SelectCell(1, 1);
 }
 
-void RegisterPageBase::PaintCell(int row, int col, CellShade shade) {
+void RegisterPageBase::PaintCell(GridCell cell, CellShade shade) {
   LXGridCellStyle style{};
-  style.row = row;
-  style.col = col;
+  style.row = cell.row;
+  style.col = cell.col;
   style.flags = kLXGridStyleBackground | kLXGridStyleText;
   style.background = static_cast<int32_t>(kLXGridDefaultColour);
   style.text = static_cast<int32_t>(kLXGridDefaultColour);
@@ -138,8 +207,19 @@ void RegisterPageBase::PaintCell(int row, int col, CellShade shade) {
   grid_->SetCellStyle(style);
 }
 
-void RegisterPageBase::ShowCell(int row, int col, uint32_t value) {
-  if (row > 0 && col > 0) grid_->SetCellText(row, col, CellValueText(value));
+void RegisterPageBase::ShowCell(GridCell cell, uint32_t value) {
+  if (cell.row <= 0 || cell.col <= 0) return;
+  ++cellPaints_;
+  grid_->SetCellText(cell.row, cell.col, Text(session_.ValueText(value)));
+}
+
+void RegisterPageBase::Paint(const std::vector<RegisterShade>& shades, bool withValues) {
+  for (const RegisterShade& shaded : shades) {
+    const std::optional<GridCell> cell = session_.CellOf(shaded.address);
+    if (!cell) continue;
+    PaintCell(*cell, shaded.shade);
+    if (withValues) ShowCell(*cell, session_.Value(shaded.address));
+  }
 }
 
 void RegisterPageBase::FillPageBox(const std::vector<std::string>& entries) {
@@ -155,10 +235,11 @@ void RegisterPageBase::ShowTooltip(const std::string& entry) {
 }
 
 void RegisterPageBase::OnRowActivated(int row) {
+  if (row <= 0) return;
   std::vector<std::string> entries;
   for (int i = 0; i < pageBox_->count(); ++i)
     entries.push_back(pageBox_->itemText(i).toStdString());
-  const int entry = EntryOfRow(entries, row);
+  const int entry = session_.EntryOfRow(entries, static_cast<size_t>(row) - 1);
   if (entry < 0) return;
   QSignalBlocker quiet(pageBox_);
   pageBox_->setCurrentIndex(entry);
@@ -168,11 +249,16 @@ void RegisterPageBase::OnRowActivated(int row) {
 void RegisterPageBase::OnPageChosen(int index) {
   const std::string entry = pageBox_->itemText(index).toStdString();
   ShowTooltip(entry);
-  const std::optional<int> row = FirstRowOfEntry(entry);
+  const std::optional<size_t> row = session_.FirstRowOfEntry(entry);
   if (!row) return;
-  grid_->SelectCell(*row, 0);
+  const int gridRow = static_cast<int>(*row) + 1;
+  grid_->SelectCell(gridRow, 0);
   Read();
-  grid_->SelectCell(*row, 0);
+  grid_->SelectCell(gridRow, 0);
+}
+
+std::optional<uint32_t> RegisterPageBase::SelectedAddress() const {
+  return session_.AddressAt({grid_->GetCurRow(), grid_->GetCurCol()});
 }
 
 size_t RegisterPageBase::SelectedRowIndex() const {
@@ -184,6 +270,111 @@ bool RegisterPageBase::StopScaler(CLxComm& comm) {
   const int32_t stopped = comm.ScalerStop();
   results_.PostResult(stopped);
   return stopped == 0;
+}
+
+bool RegisterPageBase::SelectRegisterCell(uint32_t address) {
+  const std::optional<GridCell> cell = session_.CellOf(address);
+  if (!cell) return false;
+  grid_->SelectCell(cell->row, cell->col);
+  return true;
+}
+
+bool RegisterPageBase::ShowRegisterValue(uint32_t address, uint32_t value) {
+  if (!SelectRegisterCell(address)) return false;
+  ShowCell(*session_.CellOf(address), value);
+  values_.Show(value);
+  return true;
+}
+
+void RegisterPageBase::ShowRegister(uint32_t address) {
+  if (ShowRegisterValue(address, session_.Value(address)) && fieldEdit_.isVisible())
+    ShowInFieldEdit(address);
+}
+
+void RegisterPageBase::SelectRegister(uint32_t address) {
+  const std::optional<GridCell> cell = session_.CellOf(address);
+  if (!cell) return;
+  grid_->SelectCell(cell->row, cell->col);
+  OnCellClicked(cell->row, cell->col);
+}
+
+void RegisterPageBase::OnCellClicked(int row, int col) {
+  const std::optional<uint32_t> address = session_.AddressAt({row, col});
+  CLxComm* comm = comm_();
+  if (!address || !comm) return;
+  RegisterClicked(*address);
+  const uint64_t built = rebuilds_;
+  int32_t result = 0;
+  {
+    const QScopedValueRollback acting(cellAction_, true);
+    result = session_.ReadCell(*comm, results_, *address);
+  }
+  if (rebuilds_ != built) RegisterClicked(*address);
+  if (result == 0)
+    ShowRegister(*address);
+  else
+    SelectRegisterCell(*address);
+}
+
+void RegisterPageBase::OnCellEdited(int row, int col) {
+  CLxComm* comm = comm_();
+  if (!comm) return;
+  const std::optional<uint32_t> address = session_.AddressAt({row, col});
+  const std::string text = grid_->GetCellText(row, col).toStdString();
+  {
+    const QScopedValueRollback acting(cellAction_, true);
+    session_.CommitCell(*comm, results_, prompt_, address, text);
+  }
+  // A cleared cell stays empty; any other text gives way to what the register holds.
+  if (!address || ParseHexEdit(text, 0xFFFFFFFF).kind == HexEdit::Kind::kEmpty) return;
+  ShowRegister(*address);
+}
+
+void RegisterPageBase::OnBitClicked(int bit, bool on) {
+  const std::optional<uint32_t> address = SelectedAddress();
+  CLxComm* comm = comm_();
+  if (!address || !comm) return;
+  uint32_t shown = 0;
+  {
+    const QScopedValueRollback acting(cellAction_, true);
+    session_.SetBit(*comm, results_, *address,
+                    grid_->GetCellText(grid_->GetCurRow(), grid_->GetCurCol()).toStdString(), bit,
+                    on, shown);
+  }
+  ShowRegisterValue(*address, shown);
+}
+
+void RegisterPageBase::Read() {
+  std::optional<AddressRange> range = session_.ReadRangeOf(SelectedRowIndex(), prompt_);
+  CLxComm* comm = comm_();
+  if (!range || !comm || !StopScaler(*comm)) return;
+  // The host may have identified another controller during ScalerStop: the grid then shows its
+  // pages, and the range is taken again from them.
+  range = session_.ReadRangeOf(SelectedRowIndex(), prompt_);
+  if (!range) return;
+  ProgressWindow progress(this, session_.RangeReadOperation(), *comm, results_, prompt_);
+  progress.Run([this, comm, range](BatchProgress steps) {
+    return session_.RunRangeRead(*comm, *range, steps);
+  });
+  Paint(session_.TakeRangeRead(*range), true);
+  if (auto selected = SelectedAddress()) values_.Show(session_.Value(*selected));
+}
+
+void RegisterPageBase::ReadAll() {
+  PageSelectDialog pages(this, session_);
+  if (pages.exec() != QDialog::Accepted) return;
+  CLxComm* comm = comm_();
+  if (!comm || !StopScaler(*comm)) return;
+  const std::vector<uint8_t> selection = session_.StartReadAll();
+  std::string text;
+  ProgressWindow progress(this, session_.ReadAllOperation(), *comm, results_, prompt_);
+  const int32_t result = progress.Run([this, comm, &selection, &text](BatchProgress steps) {
+    return session_.RunReadAll(*comm, selection, steps, text);
+  });
+  // Only the pages read are repainted: a failure or a cancel leaves the others as they were.
+  Paint(session_.TakeReadAll(), true);
+  if (auto selected = SelectedAddress()) values_.Show(session_.Value(*selected));
+  SaveReadAll(text, result == 0);
 }
 
 void RegisterPageBase::SaveReadAll(const std::string& text, bool complete) {

@@ -44,7 +44,7 @@ TEST(PageRules, ReservedPagesAreListedOnlyWhenNotHidden) {
   const ScalerInfo info = SmallScaler();
   EXPECT_THAT(ListedPages(info, true), ElementsAre(0x00, 0x01, 0xFF));
   EXPECT_THAT(ListedPages(info, false), ElementsAre(0x00, 0x01, 0x02, 0xFF));
-  const std::vector<uint16_t> rows = GridRows(info, true);
+  const std::vector<uint32_t> rows = GridRows(info, true);
   ASSERT_EQ(rows.size(), 48u);
   EXPECT_EQ(rows[0], 0x0000);
   EXPECT_EQ(rows[15], 0x00F0);
@@ -58,7 +58,7 @@ TEST(PageRules, ReservedPagesAreListedOnlyWhenNotHidden) {
 }
 
 TEST(PageRules, ReadRangeRunsFifteenRowsDownOrToTheLastRow) {
-  const std::vector<uint16_t> rows = GridRows(SmallScaler(), true);
+  const std::vector<uint32_t> rows = GridRows(SmallScaler(), true);
   const struct {
     size_t row;
     uint16_t first, last;
@@ -70,13 +70,13 @@ TEST(PageRules, ReadRangeRunsFifteenRowsDownOrToTheLastRow) {
       {47, 0xFFF0, 0xFFFF},
   };
   for (const auto& c : cases) {
-    const auto range = ReadRangeFromRow(rows, c.row);
+    const auto range = ReadRangeFromRow(rows, c.row, kRowLastOffset);
     ASSERT_TRUE(range) << c.row;
     EXPECT_EQ(range->first, c.first) << c.row;
     EXPECT_EQ(range->last, c.last) << c.row;
   }
-  EXPECT_FALSE(ReadRangeFromRow(rows, 48));
-  EXPECT_FALSE(ReadRangeFromRow({}, 0));
+  EXPECT_FALSE(ReadRangeFromRow(rows, 48, kRowLastOffset));
+  EXPECT_FALSE(ReadRangeFromRow({}, 0, kRowLastOffset));
 }
 
 TEST(PageRules, CellShadesFollowTheTypeCodes) {

@@ -65,13 +65,13 @@ TEST(Register32Rules, ReadRangesFromRows) {
   // The last register of a row is its fourth word.
   for (const Case& c : {Case{0, 0x1200, 0x12FC}, Case{5, 0x1250, 0x10054C},
                         Case{40, 0x110080, 0x1100FC}, Case{47, 0x1100F0, 0x1100FC}}) {
-    const auto range = ReadRange32FromRow(rows, c.row);
+    const auto range = ReadRangeFromRow(rows, c.row, kRow32LastOffset);
     ASSERT_TRUE(range) << c.row;
     EXPECT_EQ(range->first, c.first) << c.row;
     EXPECT_EQ(range->last, c.last) << c.row;
   }
-  EXPECT_FALSE(ReadRange32FromRow(rows, 48));
-  EXPECT_FALSE(ReadRange32FromRow({}, 0));
+  EXPECT_FALSE(ReadRangeFromRow(rows, 48, kRow32LastOffset));
+  EXPECT_FALSE(ReadRangeFromRow({}, 0, kRow32LastOffset));
 }
 
 TEST(Register32Rules, RangeAddressesFollowTheRangeReadsWords) {
@@ -146,9 +146,9 @@ TEST(Register32Rules, PageBoxFindsPagesByTheirId) {
   EXPECT_EQ(EntryOfPage32(shown, 0x1005), 1);
   EXPECT_EQ(EntryOfPage32(shown, 0x1100), -1);
   const std::vector<uint32_t> rows = Grid32Rows(info);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1005), 16u);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1100), 32u);
-  EXPECT_EQ(FirstRowOfPage32(rows, 0x1006), std::nullopt);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1005), 16u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1100), 32u);
+  EXPECT_EQ(FirstRowOfPage(rows, 0x1006), std::nullopt);
 }
 
 TEST(Register32Rules, BitsSliderAndTypedValues) {
@@ -186,13 +186,13 @@ TEST(Register32Rules, BitsSliderAndTypedValues) {
 
 TEST(Register32Rules, PageSelectScreensOf128) {
   // 574 pages: five screens, the last one holding positions 512 .. 573 in 8 rows.
-  Page32Screen screen = FirstPage32Screen(574);
+  PageScreen screen = FirstPageScreen(574, kPageSelect32);
   EXPECT_EQ(screen.first, 0u);
   EXPECT_EQ(screen.end, 128u);
   EXPECT_EQ(screen.Rows(), 16u);
   int screens = 1;
-  for (Page32Screen next = NextPage32Screen(screen, 574); next.first != screen.first;
-       next = NextPage32Screen(screen, 574)) {
+  for (PageScreen next = NextPageScreen(screen, 574, kPageSelect32); next.first != screen.first;
+       next = NextPageScreen(screen, 574, kPageSelect32)) {
     screen = next;
     ++screens;
   }
@@ -200,13 +200,14 @@ TEST(Register32Rules, PageSelectScreensOf128) {
   EXPECT_EQ(screen.first, 512u);
   EXPECT_EQ(screen.end, 574u);
   EXPECT_EQ(screen.Rows(), 8u);
-  screen = PreviousPage32Screen(screen, 574);
+  screen = PreviousPageScreen(screen, 574, kPageSelect32);
   EXPECT_EQ(screen.first, 384u);
   EXPECT_EQ(screen.end, 512u);
-  const Page32Screen first = PreviousPage32Screen(FirstPage32Screen(574), 574);
+  const PageScreen first =
+      PreviousPageScreen(FirstPageScreen(574, kPageSelect32), 574, kPageSelect32);
   EXPECT_EQ(first.first, 0u);
-  EXPECT_EQ(FirstPage32Screen(3).end, 3u);
-  EXPECT_EQ(FirstPage32Screen(3).Rows(), 1u);
+  EXPECT_EQ(FirstPageScreen(3, kPageSelect32).end, 3u);
+  EXPECT_EQ(FirstPageScreen(3, kPageSelect32).Rows(), 1u);
 }
 
 // The session over a registry whose controller 55 has a 32-bit map with pages 0x0012 and 0x1005
@@ -292,12 +293,13 @@ TEST_F(Register32SessionTest, FollowsTheControllerAndSelectsEveryPage) {
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(1, 1));
   EXPECT_THAT(session32_.PageBoxEntries(), ElementsAre("Page000012: VPU0", "Page001005: AXI"));
   session32_.SetPageFlag(1, false);
-  session32_.ToggleRow(FirstPage32Screen(2), 0);  // the row's first page is on: all off
+  // The row's first page is on: all off.
+  session32_.ToggleRow(FirstPageScreen(2, kPageSelect32), 0);
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(0, 0));
   session32_.ToggleAll();
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(1, 1));
   // A row button never reaches past the page count.
-  session32_.ToggleRow(FirstPage32Screen(2), 1);
+  session32_.ToggleRow(FirstPageScreen(2, kPageSelect32), 1);
   EXPECT_THAT(session32_.PageFlags(), ElementsAre(1, 1));
 
   std::string name42 = "TLD2542";
@@ -306,18 +308,18 @@ TEST_F(Register32SessionTest, FollowsTheControllerAndSelectsEveryPage) {
   EXPECT_THAT(listener_.heard, ElementsAre(kSessionController | kSessionImage | kSessionPageFlags));
   EXPECT_THAT(session32_.Rows(), IsEmpty());
   EXPECT_THAT(session32_.PageFlags(), IsEmpty());
-  std::optional<AddressRange32> none = session32_.ReadRangeOf(0, prompt_);
+  std::optional<AddressRange> none = session32_.ReadRangeOf(0, prompt_);
   EXPECT_FALSE(none);
   EXPECT_THAT(prompt_.MessageTexts(), ElementsAre("Wrong addr!"));
 }
 
 TEST_F(Register32SessionTest, RangeReadMarksChangesAndKeepsThePreviousValues) {
   Select(55, "TLD2555");
-  const AddressRange32 range = *session32_.ReadRangeOf(16 + 12, prompt_);
+  const AddressRange range = *session32_.ReadRangeOf(16 + 12, prompt_);
   EXPECT_EQ(range.first, 0x001005C0u);
   EXPECT_EQ(range.last, 0x001005FCu);
   std::vector<uint32_t> words(Range32Addresses(range.first, range.last).size(), 7);
-  std::vector<Cell32Shade> shades = session32_.FinishRead(range, words);
+  std::vector<RegisterShade> shades = session32_.FinishRead(range, words);
   ASSERT_EQ(shades.size(), 16u);
   EXPECT_EQ(shades[0].address, 0x001005C0u);
   // Every changed word is red; unchanged, a word before the first register is grey.
@@ -351,7 +353,8 @@ TEST_F(Register32SessionTest, ReadAllReplacesOnlyTheSelectedPages) {
   EXPECT_THAT(selection, ElementsAre(0, 1));
   std::vector<uint8_t> image32(2 * kPage32Bytes, 0);
   image32[kPage32Bytes + 0xC4] = 0x42;  // 0x001005C4, little-endian word
-  const std::vector<Cell32Shade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  const std::vector<RegisterShade> shades =
+      session32_.FinishReadAll(image32, std::vector<size_t>{1});
   EXPECT_EQ(shades.size(), 64u);
   EXPECT_EQ(session32_.Value(0x1200), 0x11u);  // not selected: kept
   EXPECT_EQ(session32_.Value(0x001005C4), 0x42u);
@@ -372,10 +375,11 @@ TEST_F(Register32SessionTest, PagesAReadAllDidNotReachKeepTheirWords) {
   EXPECT_THAT(selection, ElementsAre(1, 1));
   std::vector<uint8_t> image32(2 * kPage32Bytes, 0);  // page 0 was never reached
   image32[kPage32Bytes + 0xC4] = 0x42;
-  const std::vector<Cell32Shade> shades = session32_.FinishReadAll(image32, std::vector<size_t>{1});
+  const std::vector<RegisterShade> shades =
+      session32_.FinishReadAll(image32, std::vector<size_t>{1});
   EXPECT_EQ(session32_.Value(0x1200), 0x11u);
   EXPECT_EQ(session32_.PreviousValue(0x1200), 0x11u);
-  for (const Cell32Shade& cell : shades) EXPECT_EQ(cell.address >> 8, 0x1005u);
+  for (const RegisterShade& cell : shades) EXPECT_EQ(cell.address >> 8, 0x1005u);
 }
 
 TEST_F(Register32SessionTest, CellActions) {

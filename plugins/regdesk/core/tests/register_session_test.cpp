@@ -339,7 +339,7 @@ TEST_F(RegisterSessionTest, BitBoxesWriteTheCellValueWithTheBitChanged) {
   };
   for (const auto& c : cases) {
     device_.calls.clear();
-    uint8_t shown = 0;
+    uint32_t shown = 0;
     EXPECT_EQ(session_.SetBit(device_, results_, 0x0200, c.cellText, c.bit, c.on, shown), 0);
     EXPECT_EQ(shown, c.written) << c.cellText;
     EXPECT_EQ(session_.Image()[0x0200], c.written) << c.cellText;
@@ -347,7 +347,7 @@ TEST_F(RegisterSessionTest, BitBoxesWriteTheCellValueWithTheBitChanged) {
   }
   // A register that keeps its value: the cell and boxes show what it reads back.
   device_.readOnly.insert(0x0200);
-  uint8_t shown = 0;
+  uint32_t shown = 0;
   EXPECT_EQ(session_.SetBit(device_, results_, 0x0200, "7F", 0, false, shown), kResultNotWritable);
   EXPECT_EQ(shown, 0x7F);
 }

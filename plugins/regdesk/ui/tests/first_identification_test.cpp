@@ -64,9 +64,9 @@ class FirstIdentificationTest : public RegDeskPageTest {
         ScalerRegistry(BuiltInResources()).ReadBuiltIn(65, quiet);
     EXPECT_TRUE(real);
     if (!real) return 0;
-    const std::vector<uint16_t>& assumedRows = dialog->Session().Rows();
-    const std::vector<uint16_t> realRows = GridRows(*real, dialog->Session().HideReserve());
-    auto rowIn = [](const std::vector<uint16_t>& rows, uint16_t address) {
+    const std::vector<uint32_t>& assumedRows = dialog->Session().Rows();
+    const std::vector<uint32_t> realRows = GridRows(*real, dialog->Session().HideReserve());
+    auto rowIn = [](const std::vector<uint32_t>& rows, uint16_t address) {
       return std::find(rows.begin(), rows.end(), address & 0xFFF0) - rows.begin();
     };
     for (uint16_t row : assumedRows)

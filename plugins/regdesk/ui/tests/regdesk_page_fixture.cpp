@@ -106,7 +106,7 @@ void RegDeskPageTest::Identify(int icType) {
 }
 
 std::pair<int, int> RegDeskPageTest::CellOf(uint16_t address) {
-  const std::vector<uint16_t>& rows = dialog->Session().Rows();
+  const std::vector<uint32_t>& rows = dialog->Session().Rows();
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i] == (address & 0xFFF0)) return {static_cast<int>(i) + 1, (address & 0xF) + 1};
   ADD_FAILURE() << "no row for " << address;

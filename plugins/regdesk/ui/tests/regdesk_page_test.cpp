@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "auto_combo_box.h"
 #include "ic_types.h"
@@ -142,6 +143,25 @@ TEST_F(RegDeskPageTest, ABitBoxWritesTheSelectedCellWithThatBitChanged) {
   EXPECT_EQ(host.Results(), (std::vector<int32_t>{0, 0}));
   Find<QCheckBox>("1037")->click();  // bit 0 off
   EXPECT_EQ(DeviceValue(kScratch), 0x08);
+}
+
+// A click, an edit (taken or refused) and a bit box each write their register's value into its
+// cell once, not once more for the session's notice of the value they stored.
+TEST_F(RegDeskPageTest, EachCellActionPaintsItsCellOnce) {
+  DeviceWrite(kScratch, 0x01);
+  const std::function<void()> actions[] = {
+      [&] { ClickCell(kScratch); },
+      [&] { EditCell(kScratch, "3c"); },
+      [&] { EditCell(kScratch, "zz"); },
+      [&] { Find<QCheckBox>("1040")->click(); },  // bit 3 off
+  };
+  for (size_t i = 0; i < std::size(actions); ++i) {
+    const uint64_t before = Page().CellPaints();
+    actions[i]();
+    EXPECT_EQ(Page().CellPaints() - before, 1u) << "action " << i;
+  }
+  EXPECT_EQ(CellText(kScratch), "34");
+  EXPECT_EQ(DeviceValue(kScratch), 0x34);
 }
 
 TEST_F(RegDeskPageTest, TheSliderStepsWriteTheCellAfterTheCommitDelay) {

@@ -197,7 +197,7 @@ TEST_F(RegDeskReadAllTest, ADeviceFailingMidwayReportsItsCodeAndKeepsWhatWasRead
 }
 
 // A plain register of the last listed page that keeps what is written; the page must not be 00.
-uint16_t LateWritableRegister(const ScalerInfo& info, const std::vector<uint16_t>& rows) {
+uint16_t LateWritableRegister(const ScalerInfo& info, const std::vector<uint32_t>& rows) {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row)
     for (uint32_t at = *row; at < *row + 16u; ++at) {
       const auto address = static_cast<uint16_t>(at);

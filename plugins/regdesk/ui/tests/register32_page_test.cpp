@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 
 #include "code_page.h"
 #include "lx_aes_encrypt_comm.h"
@@ -126,6 +127,34 @@ TEST_F(Register32PageTest, AClickReadsAndAnEditWritesTheWord) {
   ASSERT_EQ(SimComm().Read32BitRegEx(a, &held), 0);
   EXPECT_EQ(held, 0x80000000u);
   EXPECT_EQ(CellText32(a), "80000000");
+}
+
+// As on the 16-bit page: a click, an edit (taken or refused) and a bit box each write their
+// register's value into its cell once.
+TEST_F(Register32PageTest, EachCellActionPaintsItsCellOnce) {
+  const uint32_t a = WritableWord();
+  auto [row, col] = CellOf32(a);
+  const std::function<void()> actions[] = {
+      [&] { Notify32(kLXGridCellClicked, a); },
+      [&] {
+        Grid32().SetCellText(row, col, "cafe0001");
+        Notify32(kLXGridCellEdited, a);
+      },
+      [&] {
+        Grid32().SetCellText(row, col, "1CAFE0001");
+        Notify32(kLXGridCellEdited, a);
+      },
+      [&] { Find<QCheckBox>("1141")->click(); },  // bit 31 off
+  };
+  for (size_t i = 0; i < std::size(actions); ++i) {
+    const uint64_t before = Page32().CellPaints();
+    actions[i]();
+    EXPECT_EQ(Page32().CellPaints() - before, 1u) << "action " << i;
+  }
+  EXPECT_EQ(CellText32(a), "4AFE0001");
+  uint32_t held = 0;
+  ASSERT_EQ(SimComm().Read32BitRegEx(a, &held), 0);
+  EXPECT_EQ(held, 0x4AFE0001u);
 }
 
 TEST_F(Register32PageTest, ReadFillsSixteenRows) {

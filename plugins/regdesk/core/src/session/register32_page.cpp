@@ -33,13 +33,6 @@ std::string CellText32(uint32_t value) {
   return text;
 }
 
-std::optional<AddressRange32> ReadRange32FromRow(std::span<const uint32_t> rows, size_t row) {
-  if (row >= rows.size()) return std::nullopt;
-  const size_t lastRow = std::min(row + kRowsPerPage - 1, rows.size() - 1);
-  // The last register of a row is its fourth word, not its sixteenth byte.
-  return AddressRange32{rows[row], rows[lastRow] + 0xC};
-}
-
 std::vector<uint32_t> Range32Addresses(uint32_t first, uint32_t last) {
   std::vector<uint32_t> addresses;
   // Counted in words: a page at the top of the address space must not wrap around.
@@ -99,12 +92,6 @@ int EntryOfPage32(std::span<const std::string> entries, uint32_t pageId) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (Page32OfEntry(entries[i]) == pageId) return static_cast<int>(i);
   return -1;
-}
-
-std::optional<size_t> FirstRowOfPage32(std::span<const uint32_t> rows, uint32_t pageId) {
-  const auto found = std::lower_bound(rows.begin(), rows.end(), pageId << 8);
-  if (found == rows.end() || *found != (pageId << 8)) return std::nullopt;
-  return static_cast<size_t>(found - rows.begin());
 }
 
 std::array<bool, 32> BitBoxes32(uint32_t value) {

@@ -1,6 +1,7 @@
 #include "register32_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "cell_value.h"
@@ -9,21 +10,6 @@
 #include "register_access.h"
 
 namespace vorlik::regdesk {
-
-Page32Screen FirstPage32Screen(size_t pageCount) {
-  return {0, std::min(kPageSelect32Screen, pageCount)};
-}
-
-Page32Screen NextPage32Screen(Page32Screen screen, size_t pageCount) {
-  if (screen.end >= pageCount) return screen;
-  return {screen.end, std::min(screen.end + kPageSelect32Screen, pageCount)};
-}
-
-Page32Screen PreviousPage32Screen(Page32Screen screen, size_t pageCount) {
-  if (screen.first == 0) return screen;
-  const size_t first = screen.first > kPageSelect32Screen ? screen.first - kPageSelect32Screen : 0;
-  return {first, std::min(first + kPageSelect32Screen, pageCount)};
-}
 
 Register32Session::Register32Session(RegisterSession& session) : session_(session) {
   Reset();
@@ -63,15 +49,55 @@ void Register32Session::Reset() {
   flags_.assign(info.pages32.size(), 1);
 }
 
+std::string Register32Session::RowHeaderAt(size_t row) const {
+  return row < rows_.size() ? RowHeader32(rows_[row]) : std::string();
+}
+
+std::optional<uint32_t> Register32Session::AddressAt(GridCell cell) const {
+  if (cell.row <= 0 || cell.col <= 0 || cell.col >= kGrid32Columns ||
+      static_cast<size_t>(cell.row) > rows_.size())
+    return std::nullopt;
+  return CellAddress32(rows_[static_cast<size_t>(cell.row) - 1], cell.col);
+}
+
+std::optional<GridCell> Register32Session::CellOf(uint32_t address) const {
+  const std::optional<size_t> first = FirstRowOfPage(rows_, address >> 8);
+  if (!first) return std::nullopt;
+  return GridCell{static_cast<int>(*first) + 1 + static_cast<int>((address >> 4) & 0xF),
+                  static_cast<int>((address & 0xF) >> 2) + 1};
+}
+
+int Register32Session::EntryOfRow(std::span<const std::string> entries, size_t row) const {
+  if (row >= rows_.size()) return -1;
+  return EntryOfPage32(entries, rows_[row] >> 8);
+}
+
+std::optional<size_t> Register32Session::FirstRowOfEntry(std::string_view entry) const {
+  const std::optional<uint32_t> page = Page32OfEntry(entry);
+  return page ? FirstRowOfPage(rows_, *page) : std::nullopt;
+}
+
 std::vector<std::string> Register32Session::PageBoxEntries() const {
   return Page32BoxEntries(Description(), session_.HideReserve());
 }
 
-std::optional<AddressRange32> Register32Session::ReadRangeOf(size_t row,
-                                                             platform::UserPrompt& prompt) const {
-  std::optional<AddressRange32> range = ReadRange32FromRow(rows_, row);
+std::optional<AddressRange> Register32Session::ReadRangeOf(size_t row,
+                                                           platform::UserPrompt& prompt) const {
+  std::optional<AddressRange> range = ReadRangeFromRow(rows_, row, kRow32LastOffset);
   if (!range) prompt.Message(kWrongAddrMessage);
   return range;
+}
+
+int32_t Register32Session::RunRangeRead(CLxComm& comm, const AddressRange& range,
+                                        BatchProgress progress) {
+  const RegisterAccess access(Description(), {}, comm);
+  return ReadRange32(access, range.first, range.last, rangeWords_, progress);
+}
+
+std::vector<RegisterShade> Register32Session::TakeRangeRead(const AddressRange& range) {
+  std::vector<RegisterShade> shades = FinishRead(range, rangeWords_);
+  rangeWords_.clear();
+  return shades;
 }
 
 uint32_t Register32Session::Value(uint32_t address) const {
@@ -91,10 +117,10 @@ uint32_t Register32Session::PreviousValue(uint32_t address) const {
   return at ? previous_[*at] : 0;
 }
 
-std::vector<Cell32Shade> Register32Session::FinishRead(const AddressRange32& range,
-                                                       std::span<const uint32_t> words) {
+std::vector<RegisterShade> Register32Session::FinishRead(const AddressRange& range,
+                                                         std::span<const uint32_t> words) {
   const std::vector<uint32_t> addresses = Range32Addresses(range.first, range.last);
-  std::vector<Cell32Shade> shades;
+  std::vector<RegisterShade> shades;
   for (size_t i = 0; i < addresses.size() && i < words.size(); ++i) {
     const std::optional<size_t> at = ImagePosition32(Description(), addresses[i]);
     if (!at) continue;
@@ -108,29 +134,28 @@ std::vector<Cell32Shade> Register32Session::FinishRead(const AddressRange32& ran
   return shades;
 }
 
-void Register32Session::SetPageFlag(size_t position, bool on) {
-  if (position >= flags_.size()) return;
-  flags_[position] = on ? 1 : 0;
+bool Register32Session::PageFlag(size_t position) const {
+  return position < flags_.size() && flags_[position] != 0;
+}
+
+void Register32Session::SetPageFlags(size_t first, size_t end, bool on) {
+  end = std::min(end, flags_.size());
+  if (first >= end) return;
+  std::fill(flags_.begin() + static_cast<std::ptrdiff_t>(first),
+            flags_.begin() + static_cast<std::ptrdiff_t>(end), on ? 1 : 0);
   Notify(kSessionPageFlags);
 }
 
-void Register32Session::ToggleRow(const Page32Screen& screen, size_t row) {
-  const size_t first = screen.first + row * kPageSelect32Columns;
-  if (first >= flags_.size() || first >= screen.end) return;
-  const uint8_t state = flags_[first] != 0 ? 0 : 1;
-  for (size_t p = first; p < first + kPageSelect32Columns && p < screen.end && p < flags_.size();
-       ++p)
-    flags_[p] = state;
-  Notify(kSessionPageFlags);
+std::string Register32Session::PageCaption(size_t position) const {
+  if (position >= flags_.size()) return {};
+  char caption[12];
+  std::snprintf(
+      caption, sizeof caption, "%X",
+      std::next(Description().pages32.begin(), static_cast<std::ptrdiff_t>(position))->first);
+  return caption;
 }
 
-void Register32Session::ToggleAll() {
-  if (flags_.empty()) return;
-  std::fill(flags_.begin(), flags_.end(), flags_[0] != 0 ? 0 : 1);
-  Notify(kSessionPageFlags);
-}
-
-std::vector<uint8_t> Register32Session::StartReadAll() const {
+std::vector<uint8_t> Register32Session::StartReadAll() {
   std::vector<uint8_t> selection(flags_.size(), 0);
   size_t position = 0;
   for (const auto& [pageId, page] : Description().pages32) {
@@ -140,9 +165,23 @@ std::vector<uint8_t> Register32Session::StartReadAll() const {
   return selection;
 }
 
-std::vector<Cell32Shade> Register32Session::FinishReadAll(std::span<const uint8_t> image32,
-                                                          std::span<const size_t> pagesRead) {
-  std::vector<Cell32Shade> shades;
+int32_t Register32Session::RunReadAll(CLxComm& comm, std::span<const uint8_t> selection,
+                                      BatchProgress progress, std::string& text) {
+  const RegisterAccess access(Description(), {.readReserve = session_.ReadReserve()}, comm);
+  pagesRead_.clear();
+  return ReadAll32(access, selection, readAll_, progress, text, &pagesRead_);
+}
+
+std::vector<RegisterShade> Register32Session::TakeReadAll() {
+  std::vector<RegisterShade> shades = FinishReadAll(readAll_, pagesRead_);
+  readAll_ = {};
+  pagesRead_.clear();
+  return shades;
+}
+
+std::vector<RegisterShade> Register32Session::FinishReadAll(std::span<const uint8_t> image32,
+                                                            std::span<const size_t> pagesRead) {
+  std::vector<RegisterShade> shades;
   for (size_t position : pagesRead) {
     if (position >= flags_.size() || (position + 1) * kPage32Bytes > image32.size()) continue;
     uint32_t words[kWords32PerPage];

@@ -31,16 +31,16 @@ std::vector<uint16_t> ListedPages(const ScalerInfo& info, bool hideReserve) {
   return pages;
 }
 
-std::vector<uint16_t> GridRows(const ScalerInfo& info, bool hideReserve) {
-  std::vector<uint16_t> rows;
+std::vector<uint32_t> GridRows(const ScalerInfo& info, bool hideReserve) {
+  std::vector<uint32_t> rows;
   for (uint16_t page : ListedPages(info, hideReserve))
-    for (int nibble = 0; nibble < kRowsPerPage; ++nibble)
-      rows.push_back(static_cast<uint16_t>((page << 8) | (nibble << 4)));
+    for (uint32_t nibble = 0; nibble < static_cast<uint32_t>(kRowsPerPage); ++nibble)
+      rows.push_back((uint32_t{page} << 8) | (nibble << 4));
   return rows;
 }
 
-std::optional<size_t> FirstRowOfPage(std::span<const uint16_t> rows, uint16_t page) {
-  const auto found = std::lower_bound(rows.begin(), rows.end(), static_cast<uint16_t>(page << 8));
+std::optional<size_t> FirstRowOfPage(std::span<const uint32_t> rows, uint32_t page) {
+  const auto found = std::lower_bound(rows.begin(), rows.end(), page << 8);
   if (found == rows.end() || *found != (page << 8)) return std::nullopt;
   return static_cast<size_t>(found - rows.begin());
 }
@@ -77,10 +77,11 @@ CellShade ShadeAfterRead(CellShade own, uint8_t before, uint8_t after) {
   return before != after ? CellShade::kChanged : own;
 }
 
-std::optional<AddressRange> ReadRangeFromRow(std::span<const uint16_t> rows, size_t row) {
+std::optional<AddressRange> ReadRangeFromRow(std::span<const uint32_t> rows, size_t row,
+                                             uint32_t lastOffset) {
   if (row >= rows.size()) return std::nullopt;
   const size_t lastRow = std::min(row + kRowsPerPage - 1, rows.size() - 1);
-  return AddressRange{rows[row], static_cast<uint16_t>(rows[lastRow] + 0xF)};
+  return AddressRange{rows[row], rows[lastRow] + lastOffset};
 }
 
 std::string PageGridText(const ScalerInfo& info, uint16_t page,

@@ -1,0 +1,31 @@
+#include "page_sessions.h"
+
+#include <iostream>
+
+#include "builtin_descriptions.h"
+#include "console_prompt.h"
+
+namespace vorlik::cli {
+
+PageSessions::PageSessions()
+    : registry_(regdesk::BuiltInResources()),
+      session16_(registry_, std::string(), std::string()),
+      session32_(session16_) {}
+
+bool PageSessions::Select(const regdesk::ScalerInfo& identified, bool readReserve,
+                          bool blockReads) {
+  // The command's page list names the pages to read, reserved ones included.
+  session16_.SetHideReserve(false);
+  session16_.SetReadReserve(readReserve);
+  session16_.SetBlockReads(blockReads);
+  host::ConsolePrompt prompt(std::cerr);
+  return session16_.SelectController(identified.scalerId, &identified.scalerName, prompt) ==
+         regdesk::RegisterSession::Selection::kSelected;
+}
+
+regdesk::RegisterPageSession& PageSessions::Of(bool map32) {
+  if (map32) return session32_;
+  return session16_;
+}
+
+}  // namespace vorlik::cli
