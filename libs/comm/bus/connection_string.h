@@ -1,6 +1,6 @@
 // Connection strings name the device the library talks to: "<transport>[:<parameters>]", for
 // example "sim", "sim:65" or "sim:45,delay-us=20,fault=nack". This is the one parser of them;
-// each transport declares its parameters (transports/transport_info.h) and this file checks them.
+// each transport declares its parameters (bus/transport_info.h) and this file checks them.
 #pragma once
 
 #include <cstdint>
