@@ -1,11 +1,11 @@
 // The state-file reader on any text, for every chip with a generated model. The first byte picks
-// the chip (fuzz_checks.h), the rest is the file. A state it returns has the shape of the chip's
+// the chip (comm_fuzz_checks.h), the rest is the file. A state it returns has the shape of the chip's
 // model, reads back from its own text, and the device runs on it and stays within that shape.
 #include <optional>
 #include <vector>
 
 #include "fuzz/comm/device_walk.h"
-#include "fuzz/comm/fuzz_checks.h"
+#include "fuzz/comm/comm_fuzz_checks.h"
 #include "libs/comm/simulator/sim_device.h"
 #include "libs/comm/simulator/state_codec.h"
 

@@ -1,7 +1,7 @@
 // The state file's incremental refresh on any appended text: a process that loaded the file
 // reads only what another process appended after it. Whatever was appended, the refresh never
 // crashes, and it ends where reading the whole file afresh ends: the same state, or a refusal
-// of both. The first byte picks the chip (fuzz_checks.h), the rest is appended to its file.
+// of both. The first byte picks the chip (comm_fuzz_checks.h), the rest is appended to its file.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "fuzz/comm/fuzz_checks.h"
+#include "fuzz/comm/comm_fuzz_checks.h"
 #include "libs/comm/simulator/sim_device.h"
 #include "libs/comm/simulator/state_codec.h"
 #include "libs/comm/simulator/state_file.h"

@@ -13,7 +13,7 @@
 
 #include "builtin_descriptions.h"
 #include "code_page.h"
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 #include "register_check.h"
 #include "scaler_registry.h"
 

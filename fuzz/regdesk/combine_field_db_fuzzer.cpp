@@ -3,7 +3,7 @@
 
 #include "combine_field_db.h"
 #include "field_text.h"
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlik::regdesk;

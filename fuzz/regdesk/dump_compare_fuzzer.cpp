@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dump_compare.h"
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dump_file.h"
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 #include "register_key.h"
 #include "utf8_sequence.h"
 

@@ -2,7 +2,7 @@
 // and are sorted by address.
 #include <vector>
 
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 #include "reg_info_file.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // address, index, page, 32-bit flag); the rest is the file. Every record returned matches the key.
 #include <vector>
 
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 #include "register_db.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "fuzz_checks.h"
+#include "fuzz/regdesk/regdesk_fuzz_checks.h"
 #include "package_edit.h"
 #include "package_sheets.h"
 #include "workbook_text.h"

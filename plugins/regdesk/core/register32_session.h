@@ -16,7 +16,7 @@
 
 #include "batch_operation.h"
 #include "lx_comm.h"
-#include "register32_page.h"
+#include "register32_grid.h"
 #include "register_session.h"
 #include "user_prompt.h"
 

@@ -12,7 +12,7 @@
 #include "debug_mode.h"
 #include "page_box.h"
 #include "page_selection.h"
-#include "register32_page.h"
+#include "register32_grid.h"
 #include "register_page.h"
 #include "small_scaler.h"
 

@@ -2,7 +2,7 @@
 
 #include "cell_value.h"
 #include "hex_edit.h"
-#include "register32_page.h"
+#include "register32_grid.h"
 
 namespace vorlik::regdesk {
 

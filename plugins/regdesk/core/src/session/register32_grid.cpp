@@ -1,4 +1,4 @@
-#include "register32_page.h"
+#include "register32_grid.h"
 
 #include <algorithm>
 #include <cstdio>
