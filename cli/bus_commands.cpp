@@ -76,8 +76,14 @@ void AddBusCommands(CLI::App& app, CommandContext& context) {
   AddJsonFlag(*list, *json);
   list->callback([json, &context] {
     CLxComm comm;
-    std::optional<comm::BusList> found;
-    if (LoadCommLibrary(comm)) found = comm::DecodeBusList(platform::WideToUtf8(comm.BusListText()));
+    if (!LoadCommLibrary(comm)) {
+      std::cerr << "Load comm dll file fail!\n";
+      context.exitCode = kFailure;
+      return;
+    }
+    const std::optional<std::wstring> text = comm.BusListText();
+    const std::optional<comm::BusList> found =
+        text ? comm::DecodeBusList(platform::WideToUtf8(*text)) : std::nullopt;
     if (!found) {
       std::cerr << "vorlik-cli: the communication library (Comm.so) cannot list the buses\n";
       context.exitCode = kFailure;

@@ -213,14 +213,14 @@ bool CLxComm::IsSimulatedConnection() const {
 namespace {
 
 // The text of a library function that reports the characters it needs and copies only when they
-// fit (GetTransportDescriptions, GetBusList); empty without the function.
-std::wstring SizedText(void* module, const char* name) {
+// fit (GetTransportDescriptions, GetBusList); nothing without the function or when it misbehaves.
+std::optional<std::wstring> SizedText(void* module, const char* name) {
   auto function = reinterpret_cast<uint32_t (*)(wchar_t*, uint32_t)>(
       vorlik::platform::FindSymbol(module, name));
-  if (!function) return {};
+  if (!function) return std::nullopt;
   std::wstring text(function(nullptr, 0), L'\0');
   if (text.empty() || function(text.data(), static_cast<uint32_t>(text.size())) > text.size())
-    return {};
+    return std::nullopt;
   text.pop_back();  // the terminator
   return text;
 }
@@ -229,10 +229,10 @@ std::wstring SizedText(void* module, const char* name) {
 
 std::wstring CLxComm::TransportDescriptions() const {
   static_assert(std::is_same_v<GetTransportDescriptionsFunction, uint32_t (*)(wchar_t*, uint32_t)>);
-  return SizedText(module, kGetTransportDescriptionsName);
+  return SizedText(module, kGetTransportDescriptionsName).value_or(std::wstring());
 }
 
-std::wstring CLxComm::BusListText() const {
+std::optional<std::wstring> CLxComm::BusListText() const {
   static_assert(std::is_same_v<GetBusListFunction, uint32_t (*)(wchar_t*, uint32_t)>);
   return SizedText(module, kGetBusListName);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -211,8 +212,9 @@ class CLxComm {
   std::vector<CommTransfer> ReadTraffic(uint64_t after) const;
   // Asks the library to keep its record of transfers or not (nothing without the function).
   void KeepTraffic(bool keep) const;
-  // Every real bus of this machine (found_buses.h decodes it); empty without GetBusList.
-  std::wstring BusListText() const;
+  // Every real bus of this machine (found_buses.h decodes it); nothing without GetBusList, so
+  // that a library that cannot list is not taken for a machine without buses.
+  std::optional<std::wstring> BusListText() const;
   // Native DPCD bytes (ReadDpcd); the reason of a failure in *error. kMissing without the
   // function.
   int32_t ReadDpcd(const std::wstring& channel, uint32_t address, std::span<uint8_t> bytes,

@@ -323,6 +323,16 @@ TEST(LxComm, AMissingOptionalExportLeavesOnlyItsOperationUnbound) {
   EXPECT_EQ(comm.ScalerRun(), kRecorded);
 }
 
+// A library from before the bus list cannot list the buses: that is not a machine without any.
+TEST(LxComm, ALibraryWithoutTheExtrasGivesNoBusListAndNoDpcd) {
+  CLxComm comm;
+  ASSERT_EQ(comm.Load(RecorderPath("comm_recorder.so").c_str()), 1);
+  EXPECT_EQ(comm.BusListText(), std::nullopt);
+  uint8_t byte = 0;
+  std::wstring error;
+  EXPECT_EQ(comm.ReadDpcd(L"aux:0", 0, {&byte, 1}, &error), CLxComm::kMissing);
+}
+
 TEST(LxComm, AMissingRequiredExportRefusesTheLibrary) {
   CLxComm comm;
   EXPECT_EQ(comm.Load(RecorderPath("comm_recorder_no_scaler_run.so").c_str()), 0);
