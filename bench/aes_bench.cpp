@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lx_aes_encrypt_comm.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "register_check.h"
+#include "plugins/regdesk/core/checks/register_check.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loaded_comm.h"
+#include "bench/loaded_comm.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "cmd_table.h"
-#include "debug_log.h"
-#include "loaded_comm.h"
-#include "scaler_registry.h"
-#include "traffic_follower.h"
-#include "user_prompt.h"
+#include "bench/loaded_comm.h"
+#include "common/script/cmd_table.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/debugmessage/core/debug_log.h"
+#include "plugins/debugmessage/core/traffic_follower.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace {
 

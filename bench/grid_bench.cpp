@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cd_lx_grid.h"
+#include "libs/grid/binding/cd_lx_grid.h"
 
 namespace {
 

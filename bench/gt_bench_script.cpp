@@ -1,4 +1,4 @@
-#include "gt_bench_script.h"
+#include "bench/gt_bench_script.h"
 
 #include <cstdint>
 #include <cstdio>

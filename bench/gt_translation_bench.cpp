@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gt_bench_script.h"
-#include "gt_script.h"
-#include "naive_gt_translation.h"
+#include "bench/gt_bench_script.h"
+#include "bench/naive_gt_translation.h"
+#include "common/script/gt_script.h"
 
 namespace vorlik::bench {
 namespace {

@@ -1,6 +1,6 @@
-#include "loaded_comm.h"
+#include "bench/loaded_comm.h"
 
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::bench {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 namespace vorlik::bench {
 

@@ -1,10 +1,10 @@
-#include "naive_gt_translation.h"
+#include "bench/naive_gt_translation.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "gt_script.h"
+#include "common/script/gt_script.h"
 
 namespace vorlik::bench {
 

@@ -22,9 +22,9 @@
 #include "common/script/cmd_table.h"
 #include "libs/comm/transports/sim/bus_timing.h"
 #include "platform/core/user_prompt.h"
-#include "plugins/regdesk/core/batch_reads.h"
-#include "plugins/regdesk/core/builtin_descriptions.h"
-#include "plugins/regdesk/core/scaler_registry.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cmd_table.h"
-#include "run_engine.h"
-#include "user_prompt.h"
+#include "common/script/cmd_table.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/run_engine.h"
 
 namespace vorlik::bench {
 namespace {

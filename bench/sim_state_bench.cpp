@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "loaded_comm.h"
-#include "scaler_registry.h"
-#include "user_prompt.h"
+#include "bench/loaded_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "builtin_descriptions.h"
-#include "field_register.h"
-#include "loaded_comm.h"
-#include "scaler_registry.h"
-#include "user_prompt.h"
-#include "watch_plot_view.h"
-#include "watch_poller.h"
-#include "watch_session.h"
+#include "bench/loaded_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/fields/field_register.h"
+#include "plugins/regdesk/core/watch/watch_poller.h"
+#include "plugins/regdesk/core/watch/watch_session.h"
+#include "plugins/regdesk/ui/watch_plot_view.h"
 
 namespace {
 

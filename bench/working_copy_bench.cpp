@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
-#include "profile.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/profile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bash_completion.h"
+#include "cli/bash_completion.h"
 
 #include <algorithm>
 #include <iostream>

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "block_window_rules.h"
-#include "builtin_descriptions.h"
-#include "commands.h"
-#include "console_operation.h"
-#include "number_argument.h"
-#include "port_window_rules.h"
-#include "scaler_registry.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/number_argument.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/windows/block_window_rules.h"
+#include "plugins/regdesk/core/windows/port_window_rules.h"
 
 namespace vorlik::cli {
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <optional>
 
-#include "atomic_file.h"
-#include "builtin_descriptions.h"
-#include "builtin_scalers.h"
-#include "commands.h"
-#include "json_output.h"
-#include "console_prompt.h"
-#include "number_argument.h"
-#include "scaler_description.h"
-#include "scaler_registry.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
+#include "host/core/console_prompt.h"
+#include "platform/core/atomic_file.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
 
 namespace vorlik::cli {
 

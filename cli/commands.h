@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "device_session.h"
+#include "cli/device_session.h"
 
 namespace vorlik::cli {
 

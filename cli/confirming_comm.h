@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "vorlik_comm.h"
+#include "host/core/vorlik_comm.h"
 
 namespace vorlik::cli {
 

@@ -1,4 +1,4 @@
-#include "console_operation.h"
+#include "cli/console_operation.h"
 
 #include <unistd.h>
 
@@ -6,8 +6,8 @@
 #include <iostream>
 #include <vector>
 
-#include "batch_reads.h"
-#include "device_session.h"
+#include "cli/device_session.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace vorlik::cli {
 

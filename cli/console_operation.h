@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "batch_operation.h"
-#include "lx_comm.h"
-#include "register_page_session.h"
-#include "scaler_info.h"
+#include "common/comm/lx_comm.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
+#include "plugins/regdesk/core/operations/batch_operation.h"
+#include "plugins/regdesk/core/session/register_page_session.h"
 
 namespace vorlik::cli {
 

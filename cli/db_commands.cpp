@@ -3,14 +3,14 @@
 #include <memory>
 #include <optional>
 
-#include "combine_field_db.h"
-#include "commands.h"
-#include "field_text.h"
-#include "ic_types.h"
-#include "atomic_file.h"
-#include "number_argument.h"
-#include "program_folder.h"
-#include "register_db.h"
+#include "cli/commands.h"
+#include "cli/number_argument.h"
+#include "common/comm/ic_types.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/program_folder.h"
+#include "plugins/regdesk/core/database/combine_field_db.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/database/register_db.h"
 
 namespace vorlik::cli {
 

@@ -1,17 +1,17 @@
-#include "device_session.h"
-#include "json_output.h"
+#include "cli/device_session.h"
+#include "cli/json_output.h"
 
 #include <iostream>
 
-#include "builtin_descriptions.h"
-#include "code_page.h"
-#include "console_prompt.h"
+#include "common/results/result_messages.h"
 #include "host/core/comm_type_lookup.h"
-#include "host_settings.h"
-#include "program_folder.h"
-#include "result_messages.h"
-#include "scaler_registry.h"
-#include "user_folders.h"
+#include "host/core/console_prompt.h"
+#include "host/core/host_settings.h"
+#include "platform/core/code_page.h"
+#include "platform/core/program_folder.h"
+#include "platform/core/user_folders.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
 
 namespace vorlik::cli {
 

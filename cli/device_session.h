@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "bus_settings.h"
-#include "confirming_comm.h"
-#include "host_notices.h"
-#include "console_prompt.h"
-#include "scaler_info.h"
-#include "two_chip_switch.h"
-#include "vorlik_comm.h"
+#include "cli/confirming_comm.h"
+#include "host/core/bus_settings.h"
+#include "host/core/console_prompt.h"
+#include "host/core/host_notices.h"
+#include "host/core/two_chip_switch.h"
+#include "host/core/vorlik_comm.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
 
 namespace vorlik::cli {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string_view>
 
-#include "commands.h"
-#include "dump_file.h"
-#include "input_file.h"
-#include "lx_aes_encrypt_comm.h"
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
 
 namespace vorlik::cli {
 

@@ -8,21 +8,21 @@
 #include <unordered_set>
 #include <vector>
 
-#include "builtin_descriptions.h"
-#include "commands.h"
-#include "compare_fields.h"
-#include "compare_session.h"
-#include "compare_window_rules.h"
-#include "console_operation.h"
-#include "console_prompt.h"
-#include "dump_file.h"
-#include "dump_keys.h"
-#include "dump_view.h"
-#include "input_file.h"
-#include "json_output.h"
-#include "lx_aes_encrypt_comm.h"
-#include "page_sessions.h"
-#include "scaler_registry.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/input_file.h"
+#include "cli/json_output.h"
+#include "cli/page_sessions.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "host/core/console_prompt.h"
+#include "plugins/regdesk/core/compare/compare_fields.h"
+#include "plugins/regdesk/core/compare/compare_session.h"
+#include "plugins/regdesk/core/compare/compare_window_rules.h"
+#include "plugins/regdesk/core/compare/dump_view.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
+#include "plugins/regdesk/core/operations/dump_keys.h"
 
 namespace vorlik::cli {
 

@@ -4,16 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "commands.h"
-#include "atomic_file.h"
-#include "console_prompt.h"
-#include "file_replace.h"
-#include "gt_script.h"
-#include "lx_aes_encrypt_comm.h"
-#include "number_argument.h"
-#include "regular_file.h"
-#include "result_messages.h"
-#include "text_file.h"
+#include "cli/commands.h"
+#include "cli/number_argument.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "common/files/file_replace.h"
+#include "common/files/text_file.h"
+#include "common/results/result_messages.h"
+#include "common/script/gt_script.h"
+#include "host/core/console_prompt.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/regular_file.h"
 
 namespace vorlik::cli {
 

@@ -1,9 +1,9 @@
 #include <iostream>
 #include <memory>
 
-#include "commands.h"
-#include "ic_types.h"
-#include "json_output.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "common/comm/ic_types.h"
 
 namespace vorlik::cli {
 

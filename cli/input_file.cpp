@@ -1,8 +1,8 @@
-#include "input_file.h"
+#include "cli/input_file.h"
 
 #include <iostream>
 
-#include "regular_file.h"
+#include "platform/core/regular_file.h"
 
 namespace vorlik::cli {
 

@@ -1,9 +1,9 @@
-#include "list_arguments.h"
+#include "cli/list_arguments.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "number_argument.h"
+#include "cli/number_argument.h"
 
 namespace vorlik::cli {
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "bash_completion.h"
-#include "commands.h"
+#include "cli/bash_completion.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
 #include "host/core/comm_type_lookup.h"
-#include "console_operation.h"
-#include "json_output.h"
-#include "number_argument.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "mdio.h"
-#include "number_argument.h"
+#include "cli/commands.h"
+#include "cli/number_argument.h"
+#include "plugins/regdesk/core/access/mdio.h"
 
 namespace vorlik::cli {
 

@@ -1,9 +1,9 @@
-#include "page_sessions.h"
+#include "cli/page_sessions.h"
 
 #include <iostream>
 
-#include "builtin_descriptions.h"
-#include "console_prompt.h"
+#include "host/core/console_prompt.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
 
 namespace vorlik::cli {
 

@@ -4,10 +4,10 @@
 // reads reserved registers.
 #pragma once
 
-#include "register32_session.h"
-#include "register_session.h"
-#include "scaler_info.h"
-#include "scaler_registry.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/core/session/register_session.h"
 
 namespace vorlik::cli {
 

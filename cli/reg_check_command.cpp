@@ -6,15 +6,15 @@
 #include <memory>
 #include <optional>
 
-#include "check_report.h"
-#include "commands.h"
-#include "console_operation.h"
-#include "console_prompt.h"
-#include "file_replace.h"
-#include "json_output.h"
-#include "list_arguments.h"
-#include "program_folder.h"
-#include "register_check.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/json_output.h"
+#include "cli/list_arguments.h"
+#include "common/files/file_replace.h"
+#include "host/core/console_prompt.h"
+#include "platform/core/program_folder.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/report/check_report.h"
 
 namespace vorlik::cli {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "commands.h"
-#include "direct_access.h"
-#include "json_output.h"
-#include "number_argument.h"
-#include "register_access.h"
-#include "register_key.h"
-#include "register_target.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
+#include "cli/register_target.h"
+#include "plugins/regdesk/core/access/direct_access.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/access/register_key.h"
 
 namespace vorlik::cli {
 

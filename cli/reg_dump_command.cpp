@@ -6,18 +6,18 @@
 #include <optional>
 #include <vector>
 
-#include "batch_reads.h"
-#include "commands.h"
-#include "console_operation.h"
-#include "console_prompt.h"
-#include "dump_file.h"
-#include "list_arguments.h"
-#include "lx_aes_encrypt_comm.h"
-#include "number_argument.h"
-#include "page_selection.h"
-#include "page_sessions.h"
-#include "read_all_file.h"
-#include "regular_file.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/list_arguments.h"
+#include "cli/number_argument.h"
+#include "cli/page_sessions.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "host/core/console_prompt.h"
+#include "platform/core/regular_file.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
+#include "plugins/regdesk/core/operations/read_all_file.h"
+#include "plugins/regdesk/core/session/page_selection.h"
 
 namespace vorlik::cli {
 

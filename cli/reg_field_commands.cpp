@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "combined_value.h"
-#include "compare_fields.h"
-#include "commands.h"
-#include "direct_access.h"
-#include "field_register.h"
-#include "field_text.h"
-#include "field_value.h"
-#include "ic_types.h"
-#include "json_output.h"
-#include "program_folder.h"
-#include "register_access.h"
-#include "register_search.h"
-#include "register_target.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/register_target.h"
+#include "common/comm/ic_types.h"
+#include "platform/core/program_folder.h"
+#include "plugins/regdesk/core/access/direct_access.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/compare/compare_fields.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/fields/combined_value.h"
+#include "plugins/regdesk/core/fields/field_register.h"
+#include "plugins/regdesk/core/fields/field_value.h"
+#include "plugins/regdesk/core/fields/register_search.h"
 
 namespace vorlik::cli {
 

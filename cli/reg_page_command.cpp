@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "batch_reads.h"
-#include "commands.h"
-#include "json_output.h"
-#include "number_argument.h"
-#include "page_box.h"
-#include "register_page.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/session/page_box.h"
+#include "plugins/regdesk/core/session/register_page.h"
 
 namespace vorlik::cli {
 

@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "commands.h"
-#include "console_operation.h"
-#include "ic_types.h"
-#include "program_folder.h"
-#include "register_target.h"
-#include "result_messages.h"
-#include "watch_csv.h"
-#include "watch_item.h"
-#include "watch_poller.h"
+#include "cli/commands.h"
+#include "cli/console_operation.h"
+#include "cli/register_target.h"
+#include "common/comm/ic_types.h"
+#include "common/results/result_messages.h"
+#include "platform/core/program_folder.h"
+#include "plugins/regdesk/core/watch/watch_csv.h"
+#include "plugins/regdesk/core/watch/watch_item.h"
+#include "plugins/regdesk/core/watch/watch_poller.h"
 
 namespace vorlik::cli {
 

@@ -1,11 +1,11 @@
-#include "register_target.h"
+#include "cli/register_target.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "compare_fields.h"
-#include "number_argument.h"
+#include "cli/number_argument.h"
+#include "plugins/regdesk/core/compare/compare_fields.h"
 
 namespace vorlik::cli {
 

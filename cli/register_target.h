@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "field_register.h"
-#include "register_key.h"
-#include "scaler_info.h"
+#include "plugins/regdesk/core/access/register_key.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
+#include "plugins/regdesk/core/fields/field_register.h"
 
 namespace vorlik::cli {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "input_file.h"
-#include "json_output.h"
-#include "workbook_text.h"
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "cli/json_output.h"
+#include "libs/spreadsheet/workbook_text.h"
 
 namespace vorlik::cli {
 

@@ -1,10 +1,10 @@
 #include <iostream>
 #include <memory>
 
-#include "commands.h"
-#include "json_output.h"
-#include "number_argument.h"
-#include "result_messages.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "cli/number_argument.h"
+#include "common/results/result_messages.h"
 
 namespace vorlik::cli {
 

@@ -1,7 +1,7 @@
 #include <array>
 #include <string_view>
 
-#include "commands.h"
+#include "cli/commands.h"
 
 namespace vorlik::cli {
 

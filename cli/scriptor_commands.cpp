@@ -4,14 +4,14 @@
 #include <mutex>
 #include <optional>
 
-#include "commands.h"
-#include "console_prompt.h"
-#include "input_file.h"
-#include "lx_aes_encrypt_comm.h"
-#include "number_argument.h"
-#include "result_messages.h"
-#include "run_engine.h"
-#include "script_files.h"
+#include "cli/commands.h"
+#include "cli/input_file.h"
+#include "cli/number_argument.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "common/results/result_messages.h"
+#include "host/core/console_prompt.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/script_files.h"
 
 namespace vorlik::cli {
 

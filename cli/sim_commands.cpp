@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "code_page.h"
-#include "commands.h"
+#include "cli/commands.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::cli {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "atomic_file.h"
-#include "cmd_table.h"
-#include "commands.h"
-#include "list_arguments.h"
-#include "result_messages.h"
+#include "cli/commands.h"
+#include "cli/list_arguments.h"
+#include "common/results/result_messages.h"
+#include "common/script/cmd_table.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::cli {
 

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "commands.h"
-#include "connection.h"
-#include "host_settings.h"
-#include "json_output.h"
-#include "profile.h"
-#include "slave_settings.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "host/core/connection.h"
+#include "host/core/host_settings.h"
+#include "host/core/slave_settings.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::cli {
 

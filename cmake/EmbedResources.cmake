@@ -45,7 +45,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(table "vorlik::platform::EmbeddedResource")
   file(WRITE "${OUTPUT}"
     "// Written by cmake/EmbedResources.cmake at build time.\n"
-    "#include <span>\n\n#include \"embedded_resource.h\"\n\n"
+    "#include <span>\n\n#include \"platform/core/embedded_resource.h\"\n\n"
     "namespace {\n\n${declarations}\n"
     "const ${table} kTable[] = {\n${rows}};\n\n}  // namespace\n\n"
     "${open}std::span<const ${table}> ${function}() { return kTable; }\n${close}")

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cmd_table.h"
-#include "recording_comm.h"
+#include "common/script/cmd_table.h"
+#include "common/script/tests/recording_comm.h"
 
 namespace {
 

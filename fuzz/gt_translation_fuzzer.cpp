@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd_table.h"
-#include "gt_script.h"
-#include "recording_comm.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "common/script/tests/recording_comm.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
-#include "fuzz_work_folder.h"
-#include "profile.h"
+#include "fuzz/fuzz_work_folder.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/profile.h"
 
 namespace {
 

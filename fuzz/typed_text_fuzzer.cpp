@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cell_value.h"
-#include "debug_log.h"
-#include "field_value.h"
-#include "hex_edit.h"
-#include "launch_options.h"
-#include "register_target.h"
-#include "slave_settings.h"
+#include "cli/register_target.h"
+#include "host/core/launch_options.h"
+#include "host/core/slave_settings.h"
+#include "plugins/debugmessage/core/debug_log.h"
+#include "plugins/regdesk/core/fields/field_value.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/hex_edit.h"
 
 namespace {
 

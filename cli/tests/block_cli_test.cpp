@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 namespace vorlik::cli::testing {
 namespace {

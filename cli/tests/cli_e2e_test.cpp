@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 namespace {
 

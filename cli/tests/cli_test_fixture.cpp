@@ -1,4 +1,4 @@
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

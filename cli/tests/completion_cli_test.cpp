@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 namespace vorlik::cli::testing {
 namespace {

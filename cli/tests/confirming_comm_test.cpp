@@ -1,6 +1,6 @@
 // Writes to a real bus, and operations that change the controller beyond its registers, wait for
 // the user's yes, asked once per run; reads never ask.
-#include "confirming_comm.h"
+#include "cli/confirming_comm.h"
 
 #include <gtest/gtest.h>
 

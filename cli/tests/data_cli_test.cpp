@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "builtin_scalers.h"
-#include "cli_test_fixture.h"
-#include "controller_source.h"
-#include "field_text.h"
-#include "ic_types.h"
-#include "writers.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "common/comm/ic_types.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/writers.h"
 
 namespace {
 

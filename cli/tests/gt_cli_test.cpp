@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli_test_fixture.h"
-#include "controller_source.h"
-#include "lx_aes_encrypt_comm.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "tools/datagen/controller_source.h"
 
 namespace {
 

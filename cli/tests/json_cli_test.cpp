@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_fixture.h"
-#include "controller_source.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli_test_fixture.h"
-#include "controller_source.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "number_argument.h"
+#include "cli/number_argument.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "cli_test_fixture.h"
-#include "controller_source.h"
-#include "crafted_zip.h"
-#include "xlsx_peek.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "libs/spreadsheet/tests/crafted_zip.h"
+#include "libs/spreadsheet/tests/xlsx_peek.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {

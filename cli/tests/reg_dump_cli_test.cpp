@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_fixture.h"
-#include "lx_aes_encrypt_comm.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
 
 namespace vorlik::cli::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "builtin_scalers.h"
-#include "cli_test_fixture.h"
-#include "controller_source.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_fixture.h"
-#include "controller_source.h"
-#include "lx_aes_encrypt_comm.h"
+#include "cli/tests/cli_test_fixture.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::cli::testing {
 namespace {

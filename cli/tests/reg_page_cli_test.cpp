@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 namespace vorlik::cli::testing {
 namespace {

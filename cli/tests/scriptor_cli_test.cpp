@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "cli_test_fixture.h"
+#include "cli/tests/cli_test_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
 
 namespace vorlik::comm {
 

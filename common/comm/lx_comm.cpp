@@ -1,11 +1,11 @@
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 #include <cstring>
 #include <iterator>
 #include <string>
 
-#include "code_page.h"
-#include "dynamic_library.h"
+#include "platform/core/code_page.h"
+#include "platform/core/dynamic_library.h"
 
 namespace {
 

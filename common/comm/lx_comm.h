@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "comm_extras.h"
+#include "common/comm/comm_extras.h"
 
 // The library's functions, as pointers, in their fixed order.
 struct CommLibraryFunctions {
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) Result(*Name) Params;
 #define VORLIK_COMM_RESERVED(Result, Name, Params) Result(*Name) Params;
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 };

@@ -1,10 +1,10 @@
-#include "lx_aes_encrypt_comm.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
 
 #include <mutex>
 #include <shared_mutex>
 
-#include "dynamic_library.h"
-#include "program_folder.h"
+#include "platform/core/dynamic_library.h"
+#include "platform/core/program_folder.h"
 
 namespace vorlik::crypto {
 namespace {

@@ -1,12 +1,12 @@
-#include "file_dialogs.h"
+#include "common/files/file_dialogs.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cwctype>
 
-#include "code_page.h"
-#include "file_replace.h"
+#include "common/files/file_replace.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::files {
 namespace {

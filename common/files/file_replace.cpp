@@ -1,4 +1,4 @@
-#include "file_replace.h"
+#include "common/files/file_replace.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "atomic_file.h"
-#include "program_paths.h"
+#include "common/files/program_paths.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::files {
 namespace {

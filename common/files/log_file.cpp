@@ -1,11 +1,11 @@
-#include "log_file.h"
+#include "common/files/log_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::files {
 

@@ -1,6 +1,6 @@
-#include "program_paths.h"
+#include "common/files/program_paths.h"
 
-#include "program_folder.h"
+#include "platform/core/program_folder.h"
 
 namespace vorlik::files {
 

@@ -1,9 +1,9 @@
-#include "settings_path.h"
+#include "common/files/settings_path.h"
 
 #include <mutex>
 
-#include "code_page.h"
-#include "user_folders.h"
+#include "platform/core/code_page.h"
+#include "platform/core/user_folders.h"
 
 namespace vorlik::files {
 namespace {

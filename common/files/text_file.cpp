@@ -1,8 +1,8 @@
-#include "text_file.h"
+#include "common/files/text_file.h"
 
-#include "atomic_file.h"
-#include "code_page.h"
-#include "file_replace.h"
+#include "common/files/file_replace.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::files {
 

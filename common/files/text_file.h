@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "atomic_file.h"
-#include "user_prompt.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::files {
 

@@ -1,6 +1,6 @@
 // Every result code the system knows and its message, in ascending order of code. Texts are
 // shown exactly as written here, spaces included.
-#include "result_messages.h"
+#include "common/results/result_messages.h"
 
 namespace vorlik::results {
 

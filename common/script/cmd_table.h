@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
-#include "lx_comm.h"
-#include "opcode_table.h"
+#include "common/comm/lx_comm.h"
+#include "common/script/opcode_table.h"
 
 namespace vorlik::script {
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::script {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "fuzz/comm/device_walk.h"
 #include "fuzz/comm/comm_fuzz_checks.h"
+#include "fuzz/comm/device_walk.h"
 #include "libs/comm/simulator/chip_model_codec.h"
 #include "libs/comm/simulator/sim_device.h"
 #include "libs/comm/simulator/state_codec.h"

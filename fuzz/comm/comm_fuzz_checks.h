@@ -17,7 +17,7 @@ namespace vorlik::commlib::fuzz {
 // findings keep naming the same chip.
 inline constexpr std::array kModelIcTypes = {
 #define VORLIK_BUILTIN_SCALER(scalerId, description, table32, pages32) scalerId,
-#include "plugins/regdesk/core/builtin_scalers.inc"
+#include "plugins/regdesk/core/description/builtin_scalers.inc"
 #undef VORLIK_BUILTIN_SCALER
 };
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <optional>
 
-#include "fuzz/comm/device_walk.h"
 #include "fuzz/comm/comm_fuzz_checks.h"
+#include "fuzz/comm/device_walk.h"
 #include "fuzz/seed_files.h"
 #include "libs/comm/simulator/chip_model_codec.h"
 #include "libs/comm/simulator/sim_device.h"

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "atomic_file.h"
-#include "fuzz_work_folder.h"
-#include "two_chip_info.h"
-#include "user_prompt.h"
+#include "fuzz/fuzz_work_folder.h"
+#include "host/core/two_chip_info.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/user_prompt.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "builtin_descriptions.h"
-#include "code_page.h"
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "register_check.h"
-#include "scaler_registry.h"
+#include "platform/core/code_page.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The combined-field database reader on any file, and the look-up over what it read.
 #include <vector>
 
-#include "combine_field_db.h"
-#include "field_text.h"
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
+#include "plugins/regdesk/core/database/combine_field_db.h"
+#include "plugins/regdesk/core/database/field_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlik::regdesk;

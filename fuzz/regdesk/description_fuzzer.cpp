@@ -1,7 +1,7 @@
 // The description parser on any text: never a crash or an overread, and a description whose
 // pages and ports the other windows can walk without checking sizes again.
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlik::regdesk;

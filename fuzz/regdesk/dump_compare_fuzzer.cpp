@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "dump_compare.h"
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
+#include "plugins/regdesk/core/compare/dump_compare.h"
 
 namespace {
 

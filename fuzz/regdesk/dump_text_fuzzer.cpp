@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "dump_file.h"
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "register_key.h"
-#include "utf8_sequence.h"
+#include "platform/core/utf8_sequence.h"
+#include "plugins/regdesk/core/access/register_key.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "ip_db.h"
+#include "plugins/regdesk/core/database/ip_db.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlik::regdesk;

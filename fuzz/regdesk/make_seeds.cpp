@@ -6,9 +6,9 @@
 #include <string>
 #include <optional>
 
-#include "controller_source.h"
-#include "seed_files.h"
-#include "writers.h"
+#include "fuzz/seed_files.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/writers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The manual-check list reader on any text: every entry is a line's key beginning with "0x",
 // no longer than a line may be.
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "register_check.h"
+#include "plugins/regdesk/core/checks/register_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = vorlik::regdesk::fuzz::AsText(data, size);

@@ -1,6 +1,6 @@
 // The 32-bit page table on any bytes: each page read carries exactly one code per register.
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vorlik::regdesk;

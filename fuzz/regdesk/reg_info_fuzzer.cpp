@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "reg_info_file.h"
+#include "plugins/regdesk/core/checks/reg_info_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "register_db.h"
+#include "plugins/regdesk/core/database/register_db.h"
 
 namespace {
 

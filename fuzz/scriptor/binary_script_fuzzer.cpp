@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "aes_encrypt.h"
-#include "command_catalogue.h"
-#include "script_document.h"
-#include "script_files.h"
-#include "user_prompt.h"
+#include "libs/aesencrypt/aes_encrypt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/script_document.h"
+#include "plugins/scriptor/core/script_files.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "command_catalogue.h"
-#include "recording_sink.h"
-#include "script_files.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/script_files.h"
+#include "plugins/scriptor/core/tests/recording_sink.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "read_check.h"
-#include "recording_comm.h"
-#include "recording_sink.h"
-#include "run_engine.h"
-#include "user_prompt.h"
+#include "common/script/tests/recording_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/read_check.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/tests/recording_sink.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz/regdesk/regdesk_fuzz_checks.h"
-#include "package_edit.h"
-#include "package_sheets.h"
-#include "workbook_text.h"
+#include "libs/spreadsheet/package_edit.h"
+#include "libs/spreadsheet/package_sheets.h"
+#include "libs/spreadsheet/workbook_text.h"
 
 namespace {
 

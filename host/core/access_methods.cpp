@@ -1,11 +1,11 @@
-#include "access_methods.h"
+#include "host/core/access_methods.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "code_page.h"
+#include "common/comm/lx_comm.h"
 #include "host/core/comm_type_lookup.h"
-#include "lx_comm.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host {
 

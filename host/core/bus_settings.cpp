@@ -1,4 +1,4 @@
-#include "bus_settings.h"
+#include "host/core/bus_settings.h"
 
 namespace vorlik::host {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 namespace vorlik::host {
 

@@ -1,11 +1,11 @@
-#include "connection.h"
+#include "host/core/connection.h"
 
 #include <strings.h>
 
-#include "code_page.h"
-#include "comm_ids.h"
+#include "common/comm/comm_ids.h"
 #include "host/core/comm_type_lookup.h"
-#include "host_settings.h"
+#include "host/core/host_settings.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host {
 

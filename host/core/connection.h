@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "access_methods.h"
-#include "usb_device_classes.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
+#include "host/core/access_methods.h"
+#include "host/core/usb_device_classes.h"
+#include "host/core/vorlik_comm.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

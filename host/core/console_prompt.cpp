@@ -1,4 +1,4 @@
-#include "console_prompt.h"
+#include "host/core/console_prompt.h"
 
 namespace vorlik::host {
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

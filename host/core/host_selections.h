@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "comm_ids.h"
-#include "ic_types.h"
+#include "common/comm/comm_ids.h"
+#include "common/comm/ic_types.h"
 
 namespace vorlik::host {
 

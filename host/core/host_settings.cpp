@@ -1,7 +1,7 @@
-#include "host_settings.h"
+#include "host/core/host_settings.h"
 
-#include "profile.h"
-#include "user_folders.h"
+#include "platform/core/profile.h"
+#include "platform/core/user_folders.h"
 
 namespace vorlik::host {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host_selections.h"
+#include "host/core/host_selections.h"
 
 namespace vorlik::host {
 

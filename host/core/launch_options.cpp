@@ -1,4 +1,4 @@
-#include "launch_options.h"
+#include "host/core/launch_options.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

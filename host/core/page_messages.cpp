@@ -1,9 +1,9 @@
-#include "page_messages.h"
+#include "host/core/page_messages.h"
 
 #include <string>
 
-#include "code_page.h"
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <span>
 
-#include "plugin_loader.h"
-#include "window_messages.h"
+#include "host/core/plugin_loader.h"
+#include "platform/core/window_messages.h"
 
 namespace vorlik::host {
 

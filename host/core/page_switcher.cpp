@@ -1,4 +1,4 @@
-#include "page_switcher.h"
+#include "host/core/page_switcher.h"
 
 namespace vorlik::host {
 

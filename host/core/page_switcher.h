@@ -3,9 +3,9 @@
 
 #include <span>
 
-#include "page_messages.h"
-#include "plugin_loader.h"
-#include "user_prompt.h"
+#include "host/core/page_messages.h"
+#include "host/core/plugin_loader.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

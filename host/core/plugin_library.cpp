@@ -1,11 +1,11 @@
-#include "plugin_library.h"
+#include "host/core/plugin_library.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
-#include "dynamic_library.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::host {
 

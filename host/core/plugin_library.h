@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vorlik_plugin.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
 
 namespace vorlik::host {
 

@@ -1,10 +1,10 @@
-#include "plugin_loader.h"
+#include "host/core/plugin_loader.h"
 
 #include <algorithm>
 #include <array>
 
-#include "code_page.h"
-#include "dynamic_library.h"
+#include "platform/core/code_page.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin_library.h"
+#include "host/core/plugin_library.h"
 
 class CLxComm;
 

@@ -1,4 +1,4 @@
-#include "plugin_selection.h"
+#include "host/core/plugin_selection.h"
 
 namespace vorlik::host {
 

@@ -1,9 +1,9 @@
-#include "slave_settings.h"
+#include "host/core/slave_settings.h"
 
 #include <cstdio>
 
-#include "host_settings.h"
-#include "profile.h"
+#include "host/core/host_settings.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::host {
 

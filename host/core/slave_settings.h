@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "host_selections.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "host/core/host_selections.h"
 
 namespace vorlik::host {
 

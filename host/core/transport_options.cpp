@@ -1,10 +1,10 @@
-#include "transport_options.h"
+#include "host/core/transport_options.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "code_page.h"
-#include "profile.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::host {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 namespace vorlik::host {
 

@@ -1,9 +1,9 @@
-#include "two_chip_info.h"
+#include "host/core/two_chip_info.h"
 
 #include <filesystem>
 
-#include "profile.h"
-#include "user_folders.h"
+#include "platform/core/profile.h"
+#include "platform/core/user_folders.h"
 
 namespace vorlik::host {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

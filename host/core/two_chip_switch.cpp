@@ -1,12 +1,12 @@
-#include "two_chip_switch.h"
+#include "host/core/two_chip_switch.h"
 
 #include <array>
 #include <initializer_list>
 #include <span>
 #include <vector>
 
-#include "cmd_table.h"
-#include "gt_script.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
 
 namespace vorlik::host {
 

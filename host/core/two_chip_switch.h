@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "two_chip_info.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
+#include "host/core/two_chip_info.h"
+#include "host/core/vorlik_comm.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

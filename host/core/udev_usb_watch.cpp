@@ -1,4 +1,4 @@
-#include "udev_usb_watch.h"
+#include "host/core/udev_usb_watch.h"
 
 #include <libudev.h>
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "connection.h"
-#include "usb_device_classes.h"
+#include "host/core/connection.h"
+#include "host/core/usb_device_classes.h"
 
 struct udev;
 struct udev_monitor;

@@ -1,10 +1,10 @@
-#include "usb_device_classes.h"
+#include "host/core/usb_device_classes.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "host_settings.h"
-#include "profile.h"
+#include "host/core/host_settings.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::host {
 

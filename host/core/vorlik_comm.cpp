@@ -1,8 +1,8 @@
-#include "vorlik_comm.h"
+#include "host/core/vorlik_comm.h"
 
 #include <thread>
 
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
 
 namespace vorlik::host {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "host_notices.h"
-#include "host_selections.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "host/core/host_notices.h"
+#include "host/core/host_selections.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "window_fit.h"
+#include "host/core/window_fit.h"
 
 #include <algorithm>
 

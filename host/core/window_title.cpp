@@ -1,4 +1,4 @@
-#include "window_title.h"
+#include "host/core/window_title.h"
 
 namespace vorlik::host {
 

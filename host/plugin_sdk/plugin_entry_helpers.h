@@ -11,7 +11,7 @@
 #include <cwchar>
 #include <string>
 
-#include "vorlik_plugin.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
 
 namespace vorlik::plugin {
 

@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "window_messages.h"
+#include "platform/core/window_messages.h"
 
 class QWidget;
 class QIcon;

@@ -13,9 +13,9 @@
 #include <QWidget>
 #include <cwchar>
 
-#include "test_plugin_record.h"
-#include "vorlik_plugin.h"
-#include "window_message.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
+#include "host/test_plugins/test_plugin_record.h"
+#include "platform/qt/window_message.h"
 
 namespace {
 

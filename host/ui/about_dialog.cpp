@@ -1,11 +1,11 @@
-#include "about_dialog.h"
+#include "host/ui/about_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "host_icons.h"
+#include "host/ui/host_icons.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "access_method_dialog.h"
+#include "host/ui/access_method_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "transport_options.h"
+#include "host/core/transport_options.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "customer_setting_dialog.h"
+#include "host/ui/customer_setting_dialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

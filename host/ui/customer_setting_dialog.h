@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "slave_settings.h"
-#include "user_prompt.h"
+#include "host/core/slave_settings.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "debug_message_host.h"
+#include "host/ui/debug_message_host.h"
 
 #include <QEventLoop>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "debug_window_dock.h"
-#include "window_message.h"
+#include "host/core/debug_window_dock.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::host {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin_library.h"
+#include "host/core/plugin_library.h"
 
 class CLxComm;
 

@@ -1,4 +1,4 @@
-#include "host_icons.h"
+#include "host/ui/host_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

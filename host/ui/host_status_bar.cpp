@@ -1,8 +1,8 @@
-#include "host_status_bar.h"
+#include "host/ui/host_status_bar.h"
 
 #include <QFrame>
 
-#include "host_icons.h"
+#include "host/ui/host_icons.h"
 
 namespace vorlik::host {
 

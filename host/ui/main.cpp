@@ -10,18 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "console_prompt.h"
-#include "host_settings.h"
-#include "launch_options.h"
-#include "main_frame.h"
-#include "plugin_selection.h"
-#include "program_folder.h"
-#include "qt_user_prompt.h"
-#include "unattended_dialogs.h"
-#include "user_folders.h"
-#include "vorlik_comm.h"
-#include "vorlik_view.h"
-#include "window_automation.h"
+#include "host/core/console_prompt.h"
+#include "host/core/host_settings.h"
+#include "host/core/launch_options.h"
+#include "host/core/plugin_selection.h"
+#include "host/core/vorlik_comm.h"
+#include "host/ui/main_frame.h"
+#include "host/ui/vorlik_view.h"
+#include "host/ui/window_automation.h"
+#include "platform/core/program_folder.h"
+#include "platform/core/user_folders.h"
+#include "platform/qt/qt_user_prompt.h"
+#include "platform/qt/unattended_dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main_frame.h"
+#include "host/ui/main_frame.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -8,21 +8,21 @@
 #include <algorithm>
 #include <iostream>
 
-#include "about_dialog.h"
-#include "access_method_dialog.h"
-#include "customer_setting_dialog.h"
-#include "grid_library.h"
-#include "host_icons.h"
-#include "host_settings.h"
-#include "host_status_bar.h"
-#include "page_messages.h"
-#include "plugin_bar.h"
-#include "result_messages.h"
-#include "setting_toolbar.h"
-#include "slave_settings.h"
-#include "two_chip_controls.h"
-#include "vorlik_view.h"
-#include "window_title.h"
+#include "common/results/result_messages.h"
+#include "host/core/host_settings.h"
+#include "host/core/page_messages.h"
+#include "host/core/slave_settings.h"
+#include "host/core/window_title.h"
+#include "host/ui/about_dialog.h"
+#include "host/ui/access_method_dialog.h"
+#include "host/ui/customer_setting_dialog.h"
+#include "host/ui/host_icons.h"
+#include "host/ui/host_status_bar.h"
+#include "host/ui/plugin_bar.h"
+#include "host/ui/setting_toolbar.h"
+#include "host/ui/two_chip_controls.h"
+#include "host/ui/vorlik_view.h"
+#include "libs/grid/binding/grid_library.h"
 
 namespace vorlik::host {
 

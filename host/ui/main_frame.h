@@ -10,19 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "bus_settings.h"
-#include "connection.h"
-#include "debug_message_host.h"
-#include "host_notices.h"
-#include "host_settings.h"
-#include "plugin_loader.h"
-#include "plugin_selection.h"
-#include "two_chip_switch.h"
-#include "udev_usb_watch.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
-#include "window_fit.h"
-#include "window_message.h"
+#include "host/core/bus_settings.h"
+#include "host/core/connection.h"
+#include "host/core/host_notices.h"
+#include "host/core/host_settings.h"
+#include "host/core/plugin_loader.h"
+#include "host/core/plugin_selection.h"
+#include "host/core/two_chip_switch.h"
+#include "host/core/udev_usb_watch.h"
+#include "host/core/vorlik_comm.h"
+#include "host/core/window_fit.h"
+#include "host/ui/debug_message_host.h"
+#include "platform/core/user_prompt.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "plugin_bar.h"
+#include "host/ui/plugin_bar.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "plugin_selection.h"
+#include "host/core/plugin_selection.h"
 
 namespace vorlik::host {
 

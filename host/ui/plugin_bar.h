@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-#include "plugin_loader.h"
+#include "host/core/plugin_loader.h"
 
 namespace vorlik::host {
 

@@ -1,9 +1,9 @@
-#include "setting_toolbar.h"
+#include "host/ui/setting_toolbar.h"
 
 #include <QLabel>
 #include <QStyle>
 
-#include "host_icons.h"
+#include "host/ui/host_icons.h"
 
 namespace vorlik::host {
 

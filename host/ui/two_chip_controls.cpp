@@ -1,4 +1,4 @@
-#include "two_chip_controls.h"
+#include "host/ui/two_chip_controls.h"
 
 namespace vorlik::host {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "setting_toolbar.h"
-#include "two_chip_switch.h"
+#include "host/core/two_chip_switch.h"
+#include "host/ui/setting_toolbar.h"
 
 namespace vorlik::host {
 

@@ -1,6 +1,6 @@
-#include "vorlik_view.h"
+#include "host/ui/vorlik_view.h"
 
-#include "main_frame.h"
+#include "host/ui/main_frame.h"
 
 namespace vorlik::host {
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "page_switcher.h"
-#include "window_message.h"
+#include "host/core/page_switcher.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::host {
 

@@ -1,4 +1,4 @@
-#include "aes_ctr.h"
+#include "libs/aesencrypt/aes_ctr.h"
 
 #include <openssl/evp.h>
 

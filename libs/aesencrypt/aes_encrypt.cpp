@@ -1,7 +1,7 @@
-#include "aes_encrypt.h"
+#include "libs/aesencrypt/aes_encrypt.h"
 
-#include "aes_ctr.h"
-#include "built_in_key.h"
+#include "libs/aesencrypt/aes_ctr.h"
+#include "libs/aesencrypt/built_in_key.h"
 
 namespace {
 

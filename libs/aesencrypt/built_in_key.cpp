@@ -1,4 +1,4 @@
-#include "built_in_key.h"
+#include "libs/aesencrypt/built_in_key.h"
 
 namespace vorlik::aesencrypt {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "aes_ctr.h"
+#include "libs/aesencrypt/aes_ctr.h"
 
 namespace vorlik::aesencrypt {
 

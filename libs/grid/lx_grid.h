@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-#include "window_notify.h"
+#include "platform/qt/window_notify.h"
 
 class QWidget;
 

@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
-#include "code_page.h"
-#include "file_replace.h"
-#include "package_sheets.h"
-#include "workbook.h"
-#include "zip_package.h"
+#include "common/files/file_replace.h"
+#include "libs/spreadsheet/package_sheets.h"
+#include "libs/spreadsheet/workbook.h"
+#include "libs/spreadsheet/zip_package.h"
+#include "platform/core/code_page.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sheets are edited in place (pugixml keeps their whitespace and everything it does not know),
 // the new sheets' styles are appended after the file's own, and every other part is copied with
 // its stored bytes.
-#include "package_edit.h"
+#include "libs/spreadsheet/package_edit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "package_sheets.h"
+#include "libs/spreadsheet/package_sheets.h"
 
 namespace vorlik::spreadsheet {
 

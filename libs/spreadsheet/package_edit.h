@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
-#include "zip_package.h"
+#include "libs/spreadsheet/workbook.h"
+#include "libs/spreadsheet/zip_package.h"
 
 namespace vorlik::spreadsheet {
 

@@ -1,4 +1,4 @@
-#include "package_sheets.h"
+#include "libs/spreadsheet/package_sheets.h"
 
 #include <map>
 

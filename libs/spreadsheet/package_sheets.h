@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zip_package.h"
+#include "libs/spreadsheet/zip_package.h"
 
 namespace vorlik::spreadsheet {
 

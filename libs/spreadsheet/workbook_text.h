@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook.h"
+#include "libs/spreadsheet/workbook.h"
 
 namespace vorlik::spreadsheet {
 

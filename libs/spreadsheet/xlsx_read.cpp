@@ -2,8 +2,8 @@
 // strings are kept once, and cells are counted across the whole workbook.
 #include <algorithm>
 
-#include "package_sheets.h"
-#include "workbook_text.h"
+#include "libs/spreadsheet/package_sheets.h"
+#include "libs/spreadsheet/workbook_text.h"
 
 namespace vorlik::spreadsheet {
 

@@ -8,10 +8,10 @@
 #include <map>
 #include <xlsxwriter.h>
 
-#include "atomic_file.h"
-#include "package_edit.h"
-#include "work_folder.h"
-#include "zip_package.h"
+#include "libs/spreadsheet/package_edit.h"
+#include "libs/spreadsheet/zip_package.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/work_folder.h"
 
 namespace vorlik::spreadsheet {
 

@@ -1,7 +1,7 @@
 // minizip over bytes in memory: the workbook is read whole within its limit, so what is parsed
 // and what is copied come from the same bytes, and the new package is built before any file is
 // touched.
-#include "zip_package.h"
+#include "libs/spreadsheet/zip_package.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "atomic_file.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::spreadsheet {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace {
 

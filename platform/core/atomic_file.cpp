@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "platform/core/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "regular_file.h"
-#include "temporary_file.h"
+#include "platform/core/regular_file.h"
+#include "platform/core/temporary_file.h"
 
 namespace vorlik::platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
-#include "locale_codec.h"
+#include "platform/core/locale_codec.h"
 
 namespace vorlik::platform {
 

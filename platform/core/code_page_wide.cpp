@@ -1,6 +1,6 @@
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
-#include "utf8_sequence.h"
+#include "platform/core/utf8_sequence.h"
 
 namespace vorlik::platform {
 

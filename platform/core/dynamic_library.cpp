@@ -1,8 +1,8 @@
-#include "dynamic_library.h"
+#include "platform/core/dynamic_library.h"
 
 #include <dlfcn.h>
 
-#include "library_file_check.h"
+#include "platform/core/library_file_check.h"
 
 namespace vorlik::platform {
 

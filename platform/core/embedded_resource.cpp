@@ -1,4 +1,4 @@
-#include "embedded_resource.h"
+#include "platform/core/embedded_resource.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "library_file_check.h"
+#include "platform/core/library_file_check.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "regular_file.h"
+#include "platform/core/regular_file.h"
 
 namespace vorlik::platform {
 

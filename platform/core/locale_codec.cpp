@@ -1,4 +1,4 @@
-#include "locale_codec.h"
+#include "platform/core/locale_codec.h"
 
 #include <langinfo.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <clocale>
 
-#include "utf8_sequence.h"
+#include "platform/core/utf8_sequence.h"
 
 namespace vorlik::platform {
 namespace {

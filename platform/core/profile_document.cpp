@@ -1,9 +1,9 @@
-#include "profile_document.h"
+#include "platform/core/profile_document.h"
 
 #include <cwctype>
 
-#include "code_page.h"
-#include "locale_codec.h"
+#include "platform/core/code_page.h"
+#include "platform/core/locale_codec.h"
 
 namespace vorlik::platform {
 namespace {

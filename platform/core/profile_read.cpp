@@ -4,11 +4,11 @@
 #include <optional>
 #include <unordered_map>
 
-#include "atomic_file.h"
-#include "code_page.h"
-#include "profile.h"
-#include "profile_document.h"
-#include "program_folder.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile.h"
+#include "platform/core/profile_document.h"
+#include "platform/core/program_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "profile_section.h"
+#include "platform/core/profile_section.h"
 
-#include "code_page.h"
-#include "profile_document.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile_document.h"
 
 namespace vorlik::platform {
 

@@ -1,4 +1,4 @@
-#include "temporary_file.h"
+#include "platform/core/temporary_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

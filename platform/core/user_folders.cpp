@@ -1,4 +1,4 @@
-#include "user_folders.h"
+#include "platform/core/user_folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <optional>
 
-#include "atomic_file.h"
-#include "program_folder.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/program_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::platform {
 

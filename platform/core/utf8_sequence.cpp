@@ -1,4 +1,4 @@
-#include "utf8_sequence.h"
+#include "platform/core/utf8_sequence.h"
 
 namespace vorlik::platform {
 

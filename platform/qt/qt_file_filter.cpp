@@ -1,6 +1,6 @@
-#include "qt_file_filter.h"
+#include "platform/qt/qt_file_filter.h"
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::platform {
 

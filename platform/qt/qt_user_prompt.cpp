@@ -1,4 +1,4 @@
-#include "qt_user_prompt.h"
+#include "platform/qt/qt_user_prompt.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "qt_file_filter.h"
+#include "platform/qt/qt_file_filter.h"
 
 namespace vorlik::platform {
 namespace {

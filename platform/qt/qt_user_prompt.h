@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::platform {
 

@@ -1,4 +1,4 @@
-#include "unattended_dialogs.h"
+#include "platform/qt/unattended_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

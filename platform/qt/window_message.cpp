@@ -1,4 +1,4 @@
-#include "window_message.h"
+#include "platform/qt/window_message.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -22,7 +22,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "window_messages.h"
+#include "platform/core/window_messages.h"
 
 namespace vorlik::platform {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "window_message.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::platform {
 

@@ -1,6 +1,6 @@
-#include "byte_writer.h"
+#include "tools/datagen/byte_writer.h"
 
-#include "code_page.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::datagen {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <tuple>
 
-#include "byte_writer.h"
-#include "register_maker.h"
-#include "writers.h"
+#include "tools/datagen/byte_writer.h"
+#include "tools/datagen/register_maker.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

@@ -1,5 +1,5 @@
-#include "byte_writer.h"
-#include "writers.h"
+#include "tools/datagen/byte_writer.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

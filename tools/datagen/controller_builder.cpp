@@ -1,11 +1,11 @@
-#include "controller_builder.h"
+#include "tools/datagen/controller_builder.h"
 
 #include <algorithm>
 #include <map>
 #include <tuple>
 
-#include "ic_types.h"
-#include "name_tables.h"
+#include "common/comm/ic_types.h"
+#include "tools/datagen/name_tables.h"
 
 namespace vorlik::datagen {
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr BuiltInRow kBuiltInRows[] = {
 #define VORLIK_BUILTIN_SCALER(id, text, table32, pages32) {id, text, table32, pages32},
-#include "builtin_scalers.inc"
+#include "plugins/regdesk/core/description/builtin_scalers.inc"
 #undef VORLIK_BUILTIN_SCALER
 };
 

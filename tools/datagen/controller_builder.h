@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "controller_source.h"
-#include "prng.h"
-#include "register_maker.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/prng.h"
+#include "tools/datagen/register_maker.h"
 
 namespace vorlik::datagen {
 

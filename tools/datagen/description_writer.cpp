@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "writers.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

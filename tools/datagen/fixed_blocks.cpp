@@ -3,7 +3,7 @@
 // domains, DDR window, MCU page) and one port of each type.
 #include <algorithm>
 
-#include "controller_builder.h"
+#include "tools/datagen/controller_builder.h"
 
 namespace vorlik::datagen {
 

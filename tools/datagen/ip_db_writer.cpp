@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "byte_writer.h"
-#include "writers.h"
+#include "tools/datagen/byte_writer.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "atomic_file.h"
-#include "output_files.h"
+#include "platform/core/atomic_file.h"
+#include "tools/datagen/output_files.h"
 
 namespace {
 

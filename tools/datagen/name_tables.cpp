@@ -1,4 +1,4 @@
-#include "name_tables.h"
+#include "tools/datagen/name_tables.h"
 
 namespace vorlik::datagen {
 

@@ -1,6 +1,6 @@
-#include "output_files.h"
+#include "tools/datagen/output_files.h"
 
-#include "writers.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controller_source.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::datagen {
 

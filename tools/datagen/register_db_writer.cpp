@@ -2,8 +2,8 @@
 #include <map>
 #include <vector>
 
-#include "byte_writer.h"
-#include "writers.h"
+#include "tools/datagen/byte_writer.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 

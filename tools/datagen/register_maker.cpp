@@ -1,9 +1,9 @@
-#include "register_maker.h"
+#include "tools/datagen/register_maker.h"
 
 #include <algorithm>
 #include <set>
 
-#include "name_tables.h"
+#include "tools/datagen/name_tables.h"
 
 namespace vorlik::datagen {
 

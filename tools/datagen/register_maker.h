@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "controller_source.h"
-#include "prng.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/prng.h"
 
 namespace vorlik::datagen {
 

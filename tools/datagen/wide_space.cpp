@@ -2,8 +2,8 @@
 // each page with a few clusters of registers.
 #include <algorithm>
 
-#include "controller_builder.h"
-#include "name_tables.h"
+#include "tools/datagen/controller_builder.h"
+#include "tools/datagen/name_tables.h"
 
 namespace vorlik::datagen {
 

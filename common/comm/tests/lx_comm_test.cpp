@@ -1,4 +1,4 @@
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
-#include "code_page.h"
-#include "dynamic_library.h"
+#include "platform/core/code_page.h"
+#include "platform/core/dynamic_library.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ const std::vector<Slot>& Slots() {
 const char* const kMemberNames[] = {
 #define VORLIK_COMM_FUNCTION(Result, Name, Params) #Name,
 #define VORLIK_COMM_RESERVED(Result, Name, Params) #Name,
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"
 #undef VORLIK_COMM_FUNCTION
 #undef VORLIK_COMM_RESERVED
 };

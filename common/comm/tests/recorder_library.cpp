@@ -16,4 +16,4 @@ RECORDER_EXPORT const char* RecorderLastCall() { return lastCall; }
     return static_cast<Result>(0x5A);              \
   }
 #define VORLIK_COMM_RESERVED(Result, Name, Params)
-#include "comm_functions.inc"
+#include "common/comm/comm_functions.inc"

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "lx_aes_encrypt_comm.h"
-#include "temp_folder.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::crypto {
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "file_dialogs.h"
-#include "file_replace.h"
-#include "temp_folder.h"
+#include "common/files/file_dialogs.h"
+#include "common/files/file_replace.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::files {
 namespace {

@@ -17,10 +17,10 @@
 #include <map>
 #include <memory>
 
-#include "atomic_file.h"
-#include "file_replace.h"
-#include "temp_folder.h"
-#include "text_file.h"
+#include "common/files/file_replace.h"
+#include "common/files/text_file.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::files {
 namespace {

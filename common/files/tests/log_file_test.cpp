@@ -5,8 +5,8 @@
 #include <sstream>
 #include <thread>
 
-#include "log_file.h"
-#include "temp_folder.h"
+#include "common/files/log_file.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::files {
 namespace {

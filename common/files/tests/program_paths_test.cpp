@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "program_paths.h"
-#include "settings_path.h"
+#include "common/files/program_paths.h"
+#include "common/files/settings_path.h"
 
 namespace vorlik::files {
 namespace {

@@ -5,8 +5,8 @@
 #include <clocale>
 #include <string>
 
-#include "temp_folder.h"
-#include "text_file.h"
+#include "common/files/text_file.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::files {
 namespace {

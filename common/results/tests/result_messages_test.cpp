@@ -1,4 +1,4 @@
-#include "result_messages.h"
+#include "common/results/result_messages.h"
 
 #include <gtest/gtest.h>
 

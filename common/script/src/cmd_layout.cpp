@@ -1,4 +1,4 @@
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::script {
 

@@ -1,11 +1,11 @@
-#include "gt_emit.h"
+#include "common/script/src/gt_emit.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "cmd_table.h"
-#include "gt_script.h"
-#include "gt_stream.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "common/script/src/gt_stream.h"
 
 namespace vorlik::script {
 

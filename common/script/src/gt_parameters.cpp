@@ -1,4 +1,4 @@
-#include "gt_parameters.h"
+#include "common/script/src/gt_parameters.h"
 
 #include <cstdio>
 

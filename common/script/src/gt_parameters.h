@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "opcode_table.h"
+#include "common/script/opcode_table.h"
 
 namespace vorlik::script {
 

@@ -1,9 +1,9 @@
-#include "gt_rewrite.h"
+#include "common/script/src/gt_rewrite.h"
 
 #include <optional>
 
-#include "gt_parameters.h"
-#include "pass_writer.h"
+#include "common/script/src/gt_parameters.h"
+#include "common/script/src/pass_writer.h"
 
 namespace vorlik::script {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::script {
 

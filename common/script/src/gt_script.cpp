@@ -1,11 +1,11 @@
-#include "gt_script.h"
+#include "common/script/gt_script.h"
 
 #include <vector>
 
-#include "gt_emit.h"
-#include "gt_rewrite.h"
-#include "gt_stream.h"
-#include "gt_tokenizer.h"
+#include "common/script/src/gt_emit.h"
+#include "common/script/src/gt_rewrite.h"
+#include "common/script/src/gt_stream.h"
+#include "common/script/src/gt_tokenizer.h"
 
 namespace vorlik::script {
 

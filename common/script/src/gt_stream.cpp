@@ -1,4 +1,4 @@
-#include "gt_stream.h"
+#include "common/script/src/gt_stream.h"
 
 namespace vorlik::script {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "gt_tokenizer.h"
+#include "common/script/src/gt_tokenizer.h"
 
 namespace vorlik::script {
 

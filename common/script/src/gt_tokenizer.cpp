@@ -1,4 +1,4 @@
-#include "gt_tokenizer.h"
+#include "common/script/src/gt_tokenizer.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::script {
 

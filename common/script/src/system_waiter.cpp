@@ -1,7 +1,7 @@
 #include <chrono>
 #include <thread>
 
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::script {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "cmd_table.h"
-#include "test_bytes.h"
+#include "common/script/cmd_table.h"
+#include "common/script/tests/test_bytes.h"
 
 namespace vorlik::script {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gt_script.h"
-#include "test_bytes.h"
+#include "common/script/gt_script.h"
+#include "common/script/tests/test_bytes.h"
 
 namespace vorlik::script {
 namespace {

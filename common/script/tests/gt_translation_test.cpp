@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "gt_script.h"
-#include "test_bytes.h"
-#include "user_prompt.h"
+#include "common/script/gt_script.h"
+#include "common/script/tests/test_bytes.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::script {
 namespace {

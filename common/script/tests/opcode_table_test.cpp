@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cmd_table.h"
-#include "gt_script.h"
-#include "opcode_table.h"
-#include "recording_comm.h"
-#include "user_prompt.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "common/script/opcode_table.h"
+#include "common/script/tests/recording_comm.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::script {
 namespace {

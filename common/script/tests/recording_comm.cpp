@@ -1,4 +1,4 @@
-#include "recording_comm.h"
+#include "common/script/tests/recording_comm.h"
 
 #include <cstdio>
 

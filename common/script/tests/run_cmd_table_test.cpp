@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd_table.h"
-#include "recording_comm.h"
-#include "test_bytes.h"
+#include "common/script/cmd_table.h"
+#include "common/script/tests/recording_comm.h"
+#include "common/script/tests/test_bytes.h"
 
 namespace vorlik::script {
 namespace {

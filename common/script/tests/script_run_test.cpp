@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cmd_table.h"
-#include "gt_script.h"
-#include "recording_comm.h"
-#include "test_bytes.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "common/script/tests/recording_comm.h"
+#include "common/script/tests/test_bytes.h"
 
 namespace vorlik::script {
 namespace {

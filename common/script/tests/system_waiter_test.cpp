@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::script {
 namespace {

@@ -1,10 +1,10 @@
-#include "access_methods.h"
+#include "host/core/access_methods.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "case_printer.h"
-#include "fake_comm_library.h"
+#include "host/core/tests/fake_comm_library.h"
+#include "platform/core/tests/case_printer.h"
 
 namespace vorlik::host {
 namespace {

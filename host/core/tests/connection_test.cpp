@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "host/core/connection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "case_printer.h"
-#include "fake_comm_library.h"
-#include "host_settings.h"
-#include "profile.h"
-#include "temp_folder.h"
+#include "host/core/host_settings.h"
+#include "host/core/tests/fake_comm_library.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "debug_window_dock.h"
+#include "host/core/debug_window_dock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fake_comm_library.h"
+#include "host/core/tests/fake_comm_library.h"
 
 #include <algorithm>
 
-#include "access_methods.h"
+#include "host/core/access_methods.h"
 
 namespace vorlik::host::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
 
 namespace vorlik::host::testing {
 

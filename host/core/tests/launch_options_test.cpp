@@ -1,10 +1,10 @@
-#include "launch_options.h"
+#include "host/core/launch_options.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "case_printer.h"
+#include "platform/core/tests/case_printer.h"
 
 namespace vorlik::host {
 namespace {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "plugin_selection.h"
-#include "window_fit.h"
-#include "window_title.h"
+#include "host/core/plugin_selection.h"
+#include "host/core/window_fit.h"
+#include "host/core/window_title.h"
 
 namespace vorlik::host {
 namespace {

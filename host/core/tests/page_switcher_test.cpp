@@ -1,12 +1,12 @@
-#include "page_switcher.h"
+#include "host/core/page_switcher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "code_page.h"
-#include "ic_types.h"
+#include "common/comm/ic_types.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin_loader.h"
+#include "host/core/plugin_loader.h"
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "code_page.h"
-#include "lx_comm.h"
-#include "temp_folder.h"
-#include "test_plugin_record.h"
+#include "common/comm/lx_comm.h"
+#include "host/test_plugins/test_plugin_record.h"
+#include "platform/core/code_page.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::host {
 namespace {

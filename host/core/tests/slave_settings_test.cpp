@@ -1,4 +1,4 @@
-#include "slave_settings.h"
+#include "host/core/slave_settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host_settings.h"
-#include "profile.h"
-#include "temp_folder.h"
+#include "host/core/host_settings.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::host {
 namespace {

@@ -1,6 +1,6 @@
 // The connection a comm type's options dialog edits: the library's description of its
 // transports, a connection string split by it and composed again.
-#include "transport_options.h"
+#include "host/core/transport_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "two_chip_info.h"
+#include "host/core/two_chip_info.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::host {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "code_page.h"
-#include "two_chip_switch.h"
+#include "host/core/two_chip_switch.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host {
 namespace {

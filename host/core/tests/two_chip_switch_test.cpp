@@ -1,4 +1,4 @@
-#include "two_chip_switch.h"
+#include "host/core/two_chip_switch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "call_entry.h"
+#include "host/core/tests/call_entry.h"
 
 namespace vorlik::host {
 namespace {

@@ -1,11 +1,11 @@
-#include "usb_device_classes.h"
+#include "host/core/usb_device_classes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host_settings.h"
-#include "profile.h"
-#include "temp_folder.h"
+#include "host/core/host_settings.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::host {
 namespace {

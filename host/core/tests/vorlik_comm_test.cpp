@@ -1,4 +1,4 @@
-#include "vorlik_comm.h"
+#include "host/core/vorlik_comm.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bus_settings.h"
-#include "call_entry.h"
+#include "host/core/bus_settings.h"
+#include "host/core/tests/call_entry.h"
 
 namespace vorlik::host {
 namespace {

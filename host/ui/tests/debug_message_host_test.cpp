@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host_fixture.h"
-#include "vorlik_view.h"
-#include "window_message.h"
+#include "host/ui/tests/host_fixture.h"
+#include "host/ui/vorlik_view.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::host::testing {
 namespace {

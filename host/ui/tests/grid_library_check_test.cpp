@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host_fixture.h"
+#include "host/ui/tests/host_fixture.h"
 
 namespace vorlik::host::testing {
 namespace {

@@ -1,12 +1,12 @@
-#include "host_fixture.h"
+#include "host/ui/tests/host_fixture.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "test_application.h"
-#include "vorlik_view.h"
+#include "host/ui/vorlik_view.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::host::testing {
 

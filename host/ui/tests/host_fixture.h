@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "main_frame.h"
-#include "temp_folder.h"
-#include "test_plugin_record.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
+#include "host/core/vorlik_comm.h"
+#include "host/test_plugins/test_plugin_record.h"
+#include "host/ui/main_frame.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_prompt.h"
 
 // Test plug-in messages print as "message wparam 'model name'".
 inline void PrintTo(const TestPlugInMessage& m, std::ostream* os) {

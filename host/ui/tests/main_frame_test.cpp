@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "bus_settings.h"
-#include "case_printer.h"
-#include "connection.h"
-#include "host_fixture.h"
-#include "host_settings.h"
-#include "profile.h"
-#include "test_application.h"
-#include "vorlik_view.h"
-#include "window_message.h"
+#include "host/core/bus_settings.h"
+#include "host/core/connection.h"
+#include "host/core/host_settings.h"
+#include "host/ui/tests/host_fixture.h"
+#include "host/ui/vorlik_view.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::host::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QTreeWidget>
 
-#include "code_page.h"
-#include "host_fixture.h"
-#include "ic_types.h"
-#include "vorlik_view.h"
+#include "common/comm/ic_types.h"
+#include "host/ui/tests/host_fixture.h"
+#include "host/ui/vorlik_view.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::host::testing {
 namespace {

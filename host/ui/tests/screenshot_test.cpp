@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "atomic_file.h"
-#include "temp_folder.h"
-#include "test_application.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "host_fixture.h"
-#include "profile.h"
-#include "test_application.h"
-#include "window_messages.h"
+#include "host/ui/tests/host_fixture.h"
+#include "platform/core/profile.h"
+#include "platform/core/window_messages.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::host::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "aes_ctr.h"
+#include "libs/aesencrypt/aes_ctr.h"
 
 namespace vorlik::aesencrypt {
 namespace {

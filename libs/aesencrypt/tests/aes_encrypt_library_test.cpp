@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "aes_ctr.h"
-#include "built_in_key.h"
-#include "dynamic_library.h"
+#include "libs/aesencrypt/aes_ctr.h"
+#include "libs/aesencrypt/built_in_key.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::aesencrypt {
 namespace {

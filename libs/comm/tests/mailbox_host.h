@@ -1,4 +1,4 @@
-// The register tool's side of the mailbox protocol (plugins/regdesk/core/src/mailbox.cpp), spoken
+// The register tool's side of the mailbox protocol (plugins/regdesk/core/access/mailbox.cpp), spoken
 // straight to a simulated device: the tests of the device and of the generated models share it.
 #pragma once
 

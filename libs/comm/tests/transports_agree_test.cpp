@@ -22,10 +22,10 @@
 #include "libs/comm/transports/i2c_dev/i2c_dev_transport.h"
 #include "libs/comm/transports/sim/sim_transport.h"
 #include "platform/core/user_prompt.h"
-#include "plugins/regdesk/core/batch_reads.h"
-#include "plugins/regdesk/core/builtin_descriptions.h"
-#include "plugins/regdesk/core/scaler_info.h"
-#include "plugins/regdesk/core/scaler_registry.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace vorlik::commlib::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "cd_lx_grid.h"
+#include "libs/grid/binding/cd_lx_grid.h"
 
 #include <QVBoxLayout>
 #include <array>
 
-#include "grid_library.h"
-#include "program_folder.h"
+#include "libs/grid/binding/grid_library.h"
+#include "platform/core/program_folder.h"
 
 namespace vorlik::grid {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lx_grid.h"
+#include "libs/grid/lx_grid.h"
 
 namespace vorlik::grid {
 

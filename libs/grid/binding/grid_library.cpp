@@ -1,10 +1,10 @@
-#include "grid_library.h"
+#include "libs/grid/binding/grid_library.h"
 
 #include <map>
 #include <memory>
 #include <utility>
 
-#include "dynamic_library.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::grid {
 namespace {

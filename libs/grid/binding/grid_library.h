@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lx_grid.h"
+#include "libs/grid/lx_grid.h"
 
 namespace vorlik::grid {
 

@@ -1,4 +1,4 @@
-#include "grid_cells.h"
+#include "libs/grid/src/grid_cells.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "grid_model.h"
+#include "libs/grid/src/grid_model.h"
 
 #include <QColor>
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "grid_cells.h"
+#include "libs/grid/src/grid_cells.h"
 
 namespace vorlik::grid {
 

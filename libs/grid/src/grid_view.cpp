@@ -1,10 +1,10 @@
-#include "grid_view.h"
+#include "libs/grid/src/grid_view.h"
 
 #include <QHeaderView>
 #include <unordered_set>
 
-#include "lx_grid.h"
-#include "selection_frame_delegate.h"
+#include "libs/grid/lx_grid.h"
+#include "libs/grid/src/selection_frame_delegate.h"
 
 namespace vorlik::grid {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "grid_model.h"
+#include "libs/grid/src/grid_model.h"
 
 namespace vorlik::grid {
 

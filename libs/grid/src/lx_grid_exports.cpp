@@ -3,8 +3,8 @@
 #include <QThread>
 #include <cstring>
 
-#include "grid_view.h"
-#include "lx_grid.h"
+#include "libs/grid/lx_grid.h"
+#include "libs/grid/src/grid_view.h"
 
 #define LXGRID_EXPORT extern "C" __attribute__((visibility("default")))
 

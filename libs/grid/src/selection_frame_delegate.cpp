@@ -1,4 +1,4 @@
-#include "selection_frame_delegate.h"
+#include "libs/grid/src/selection_frame_delegate.h"
 
 #include <QPainter>
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <thread>
 
-#include "grid_fixture.h"
+#include "libs/grid/tests/grid_fixture.h"
 
 namespace vorlik::grid::testing {
 namespace {

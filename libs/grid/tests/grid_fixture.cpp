@@ -1,12 +1,12 @@
-#include "grid_fixture.h"
+#include "libs/grid/tests/grid_fixture.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTest>
 #include <ostream>
 
-#include "test_application.h"
-#include "window_message.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::grid::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cd_lx_grid.h"
+#include "libs/grid/binding/cd_lx_grid.h"
 
 namespace vorlik::grid::testing {
 

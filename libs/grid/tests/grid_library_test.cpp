@@ -5,11 +5,11 @@
 
 #include <QWidget>
 
-#include "cd_lx_grid.h"
-#include "dynamic_library.h"
-#include "grid_fixture.h"
-#include "grid_library.h"
-#include "test_application.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "libs/grid/binding/grid_library.h"
+#include "libs/grid/tests/grid_fixture.h"
+#include "platform/core/dynamic_library.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::grid::testing {
 namespace {

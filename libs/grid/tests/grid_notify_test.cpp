@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "grid_fixture.h"
-#include "test_application.h"
+#include "libs/grid/tests/grid_fixture.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::grid::testing {
 namespace {

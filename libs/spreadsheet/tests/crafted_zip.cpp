@@ -1,4 +1,4 @@
-#include "crafted_zip.h"
+#include "libs/spreadsheet/tests/crafted_zip.h"
 
 #include <minizip/zip.h>
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crafted_zip.h"
-#include "dynamic_library.h"
-#include "xlsx_peek.h"
+#include "libs/spreadsheet/tests/crafted_zip.h"
+#include "libs/spreadsheet/tests/xlsx_peek.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::spreadsheet {
 namespace {

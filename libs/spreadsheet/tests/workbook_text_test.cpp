@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <map>
 
-#include "crafted_zip.h"
-#include "package_edit.h"
-#include "workbook_text.h"
-#include "zip_package.h"
+#include "libs/spreadsheet/package_edit.h"
+#include "libs/spreadsheet/tests/crafted_zip.h"
+#include "libs/spreadsheet/workbook_text.h"
+#include "libs/spreadsheet/zip_package.h"
 
 namespace vorlik::spreadsheet {
 namespace {

@@ -1,4 +1,4 @@
-#include "xlsx_peek.h"
+#include "libs/spreadsheet/tests/xlsx_peek.h"
 
 #include <minizip/unzip.h>
 #include <pugixml.hpp>

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "atomic_file.h"
-#include "case_printer.h"
-#include "regular_file.h"
-#include "temp_folder.h"
-#include "temporary_file.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/regular_file.h"
+#include "platform/core/temporary_file.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "case_printer.h"
-#include "code_page.h"
-#include "locale_codec.h"
+#include "platform/core/code_page.h"
+#include "platform/core/locale_codec.h"
+#include "platform/core/tests/case_printer.h"
 
 namespace vorlik::platform {
 namespace {

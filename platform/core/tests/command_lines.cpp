@@ -1,4 +1,4 @@
-#include "command_lines.h"
+#include "platform/core/tests/command_lines.h"
 
 #include <cstdio>
 

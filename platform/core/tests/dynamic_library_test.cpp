@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "atomic_file.h"
-#include "dynamic_library.h"
-#include "temp_folder.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/dynamic_library.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

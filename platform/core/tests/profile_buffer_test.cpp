@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "case_printer.h"
-#include "profile.h"
-#include "temp_folder.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

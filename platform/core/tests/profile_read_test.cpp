@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "case_printer.h"
-#include "profile.h"
-#include "temp_folder.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "profile_section.h"
+#include "platform/core/profile_section.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "profile.h"
-#include "temp_folder.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "case_printer.h"
-#include "code_page.h"
-#include "profile.h"
-#include "program_folder.h"
-#include "temp_folder.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile.h"
+#include "platform/core/program_folder.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::platform {
 namespace {

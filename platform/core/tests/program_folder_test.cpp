@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "case_printer.h"
-#include "program_folder.h"
+#include "platform/core/program_folder.h"
+#include "platform/core/tests/case_printer.h"
 
 namespace vorlik::platform {
 namespace {

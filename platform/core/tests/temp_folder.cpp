@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "atomic_file.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::platform::testing {
 

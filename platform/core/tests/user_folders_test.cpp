@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "atomic_file.h"
-#include "case_printer.h"
-#include "temp_folder.h"
-#include "user_folders.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_folders.h"
 
 namespace vorlik::platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "case_printer.h"
-#include "user_prompt.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::platform {
 namespace {

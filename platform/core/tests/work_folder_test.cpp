@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
-#include "work_folder.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/work_folder.h"
 
 namespace vorlik::platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "case_printer.h"
-#include "qt_file_filter.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/qt/qt_file_filter.h"
 
 namespace vorlik::platform {
 namespace {

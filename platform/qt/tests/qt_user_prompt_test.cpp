@@ -7,10 +7,10 @@
 #include <atomic>
 #include <thread>
 
-#include "case_printer.h"
-#include "qt_user_prompt.h"
-#include "temp_folder.h"
-#include "test_application.h"
+#include "platform/core/tests/case_printer.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/qt/qt_user_prompt.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_application.h"
+#include "platform/qt/tests/test_application.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "unattended_dialogs.h"
+#include "platform/qt/unattended_dialogs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <sstream>
 
-#include "qt_user_prompt.h"
-#include "test_application.h"
+#include "platform/qt/qt_user_prompt.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::platform {
 namespace {

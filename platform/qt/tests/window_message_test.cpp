@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_application.h"
-#include "window_message.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "comm_extras.h"
+#include "common/comm/comm_extras.h"
 
 namespace vorlik::debugmessage {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "comm_extras.h"
-#include "debug_log.h"
+#include "common/comm/comm_extras.h"
+#include "plugins/debugmessage/core/debug_log.h"
 
 namespace vorlik::debugmessage {
 

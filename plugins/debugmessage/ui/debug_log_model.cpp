@@ -1,4 +1,4 @@
-#include "debug_log_model.h"
+#include "plugins/debugmessage/ui/debug_log_model.h"
 
 #include <QBrush>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <vector>
 
-#include "debug_log.h"
+#include "plugins/debugmessage/core/debug_log.h"
 
 namespace vorlik::debugmessage {
 

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <string>
 
-#include "debug_message_window.h"
-#include "plugin_entry_helpers.h"
-#include "qt_user_prompt.h"
-#include "vorlik_plugin.h"
+#include "host/plugin_sdk/plugin_entry_helpers.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
+#include "platform/qt/qt_user_prompt.h"
+#include "plugins/debugmessage/ui/debug_message_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "debug_message_window.h"
+#include "plugins/debugmessage/ui/debug_message_window.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "atomic_file.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/atomic_file.h"
 
 namespace vorlik::debugmessage {
 

@@ -14,10 +14,10 @@
 #include <array>
 #include <functional>
 
-#include "debug_log_model.h"
-#include "traffic_follower.h"
-#include "user_prompt.h"
-#include "window_message.h"
+#include "platform/core/user_prompt.h"
+#include "platform/qt/window_message.h"
+#include "plugins/debugmessage/core/traffic_follower.h"
+#include "plugins/debugmessage/ui/debug_log_model.h"
 
 class CLxComm;
 

@@ -1,11 +1,11 @@
-#include "access_window_parts.h"
+#include "plugins/regdesk/ui/access_window_parts.h"
 
 #include <QStyle>
 
-#include "control_id.h"
-#include "lx_grid.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
 
 namespace vorlik::regdesk {
 

@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "batch_operation.h"
-#include "cd_lx_grid.h"
-#include "register_access.h"
-#include "register_page.h"
-#include "register_session.h"
-#include "user_prompt.h"
-#include "value_controls.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/operations/batch_operation.h"
+#include "plugins/regdesk/core/session/register_page.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/value_controls.h"
 
 namespace vorlik::regdesk {
 

@@ -1,10 +1,10 @@
-#include "access_windows.h"
+#include "plugins/regdesk/ui/access_windows.h"
 
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "regdesk_messages.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
 
 namespace vorlik::regdesk {
 

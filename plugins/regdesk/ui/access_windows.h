@@ -8,11 +8,11 @@
 #include <array>
 #include <functional>
 
-#include "block_window.h"
-#include "port_window.h"
-#include "register_session.h"
-#include "user_prompt.h"
-#include "window_messages.h"
+#include "platform/core/user_prompt.h"
+#include "platform/core/window_messages.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/block_window.h"
+#include "plugins/regdesk/ui/port_window.h"
 
 namespace vorlik::regdesk {
 

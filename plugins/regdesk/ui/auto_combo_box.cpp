@@ -1,4 +1,4 @@
-#include "auto_combo_box.h"
+#include "plugins/regdesk/ui/auto_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "page_box.h"
+#include "plugins/regdesk/core/session/page_box.h"
 
 namespace vorlik::regdesk {
 

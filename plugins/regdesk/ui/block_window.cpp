@@ -1,4 +1,4 @@
-#include "block_window.h"
+#include "plugins/regdesk/ui/block_window.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "cell_value.h"
-#include "control_id.h"
-#include "lx_grid.h"
-#include "progress_window.h"
-#include "regdesk_messages.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/ui/progress_window.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
 
 namespace vorlik::regdesk {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "access_window_parts.h"
-#include "block_window_rules.h"
+#include "plugins/regdesk/core/windows/block_window_rules.h"
+#include "plugins/regdesk/ui/access_window_parts.h"
 
 namespace vorlik::regdesk {
 

@@ -1,4 +1,4 @@
-#include "check_window.h"
+#include "plugins/regdesk/ui/check_window.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "control_id.h"
-#include "page_select_dialog.h"
-#include "progress_window.h"
-#include "window_message.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "plugins/regdesk/ui/page_select_dialog.h"
+#include "plugins/regdesk/ui/progress_window.h"
 
 namespace vorlik::regdesk {
 

@@ -14,12 +14,12 @@
 #include <array>
 #include <functional>
 
-#include "cd_lx_grid.h"
-#include "check_run.h"
-#include "check_window_rules.h"
-#include "host_results.h"
-#include "register_session.h"
-#include "ui_thread_prompt.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/core/windows/check_run.h"
+#include "plugins/regdesk/core/windows/check_window_rules.h"
+#include "plugins/regdesk/ui/host_results.h"
+#include "plugins/regdesk/ui/ui_thread_prompt.h"
 
 namespace vorlik::regdesk {
 

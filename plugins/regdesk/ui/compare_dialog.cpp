@@ -1,4 +1,4 @@
-#include "compare_dialog.h"
+#include "plugins/regdesk/ui/compare_dialog.h"
 
 #include <QGridLayout>
 #include <QFontDatabase>
@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "control_id.h"
-#include "file_dialogs.h"
-#include "lx_grid.h"
-#include "progress_window.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "common/files/file_dialogs.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/ui/progress_window.h"
 
 namespace vorlik::regdesk {
 

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "cd_lx_grid.h"
-#include "compare_fields.h"
-#include "compare_session.h"
-#include "compare_window_rules.h"
-#include "dump_view.h"
-#include "lx_aes_encrypt_comm.h"
-#include "register_session.h"
-#include "ui_thread_prompt.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "plugins/regdesk/core/compare/compare_fields.h"
+#include "plugins/regdesk/core/compare/compare_session.h"
+#include "plugins/regdesk/core/compare/compare_window_rules.h"
+#include "plugins/regdesk/core/compare/dump_view.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/ui_thread_prompt.h"
 
 namespace vorlik::regdesk {
 

@@ -1,19 +1,19 @@
-#include "field_edit_window.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "cell_value.h"
-#include "combined_value.h"
-#include "control_id.h"
-#include "field_text.h"
-#include "field_value.h"
-#include "register32_page.h"
-#include "register_page.h"
-#include "register_search.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/fields/combined_value.h"
+#include "plugins/regdesk/core/fields/field_value.h"
+#include "plugins/regdesk/core/fields/register_search.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/register_page.h"
+#include "plugins/regdesk/ui/register32_page.h"
 
 namespace vorlik::regdesk {
 

@@ -19,13 +19,13 @@
 #include <optional>
 #include <vector>
 
-#include "cd_lx_grid.h"
-#include "combined_value.h"
-#include "field_register.h"
-#include "host_results.h"
-#include "register32_session.h"
-#include "register_session.h"
-#include "user_prompt.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/fields/combined_value.h"
+#include "plugins/regdesk/core/fields/field_register.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/host_results.h"
 
 namespace vorlik::regdesk {
 

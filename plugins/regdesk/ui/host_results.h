@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "batch_operation.h"
-#include "window_message.h"
+#include "platform/qt/window_message.h"
+#include "plugins/regdesk/core/operations/batch_operation.h"
 
 namespace vorlik::regdesk {
 

@@ -1,16 +1,16 @@
-#include "mdio_window.h"
+#include "plugins/regdesk/ui/mdio_window.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "cell_value.h"
-#include "control_id.h"
-#include "hex_edit.h"
-#include "progress_window.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/hex_edit.h"
+#include "plugins/regdesk/ui/progress_window.h"
 
 namespace vorlik::regdesk {
 

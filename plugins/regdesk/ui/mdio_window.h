@@ -10,11 +10,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "cd_lx_grid.h"
-#include "host_results.h"
-#include "mdio.h"
-#include "register_session.h"
-#include "user_prompt.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/access/mdio.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/host_results.h"
 
 namespace vorlik::regdesk {
 

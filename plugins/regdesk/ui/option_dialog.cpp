@@ -1,4 +1,4 @@
-#include "option_dialog.h"
+#include "plugins/regdesk/ui/option_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

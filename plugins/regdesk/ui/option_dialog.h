@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "register_session.h"
+#include "plugins/regdesk/core/session/register_session.h"
 
 namespace vorlik::regdesk {
 

@@ -1,8 +1,8 @@
-#include "page_select_dialog.h"
+#include "plugins/regdesk/ui/page_select_dialog.h"
 
 #include <QSignalBlocker>
 
-#include "page_select_screen.h"
+#include "plugins/regdesk/ui/page_select_screen.h"
 
 namespace vorlik::regdesk {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "register_page_session.h"
+#include "plugins/regdesk/core/session/register_page_session.h"
 
 namespace vorlik::regdesk {
 

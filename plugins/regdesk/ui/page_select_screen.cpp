@@ -1,4 +1,4 @@
-#include "page_select_screen.h"
+#include "plugins/regdesk/ui/page_select_screen.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "port_window.h"
+#include "plugins/regdesk/ui/port_window.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,13 +7,13 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "cell_value.h"
-#include "control_id.h"
-#include "lx_grid.h"
-#include "page_box.h"
-#include "regdesk_messages.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/page_box.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
 
 namespace vorlik::regdesk {
 

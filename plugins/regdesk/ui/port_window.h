@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "access_window_parts.h"
-#include "port_window_rules.h"
+#include "plugins/regdesk/core/windows/port_window_rules.h"
+#include "plugins/regdesk/ui/access_window_parts.h"
 
 namespace vorlik::regdesk {
 

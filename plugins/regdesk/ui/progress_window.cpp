@@ -1,11 +1,11 @@
-#include "progress_window.h"
+#include "plugins/regdesk/ui/progress_window.h"
 
 #include <QCloseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "unattended_dialogs.h"
+#include "platform/qt/unattended_dialogs.h"
 
 namespace vorlik::regdesk {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "batch_reads.h"
-#include "lx_comm.h"
-#include "user_prompt.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 namespace vorlik::regdesk {
 

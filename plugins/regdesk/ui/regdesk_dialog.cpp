@@ -1,17 +1,17 @@
-#include "regdesk_dialog.h"
+#include "plugins/regdesk/ui/regdesk_dialog.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "builtin_descriptions.h"
-#include "code_page.h"
-#include "field_edit_window.h"
-#include "regdesk_messages.h"
-#include "register16_page.h"
-#include "register32_page.h"
-#include "vorlik_plugin.h"
-#include "watch_window.h"
-#include "window_message.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/window_message.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
+#include "plugins/regdesk/ui/register16_page.h"
+#include "plugins/regdesk/ui/register32_page.h"
+#include "plugins/regdesk/ui/watch_window.h"
 
 namespace vorlik::regdesk {
 

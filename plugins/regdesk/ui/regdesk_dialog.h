@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "register32_session.h"
-#include "register_session.h"
-#include "scaler_registry.h"
-#include "user_prompt.h"
-#include "window_messages.h"
+#include "platform/core/user_prompt.h"
+#include "platform/core/window_messages.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/core/session/register_session.h"
 
 namespace vorlik::regdesk {
 

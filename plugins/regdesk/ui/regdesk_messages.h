@@ -2,7 +2,7 @@
 // (window_messages.h).
 #pragma once
 
-#include "window_messages.h"
+#include "platform/core/window_messages.h"
 
 namespace vorlik::regdesk {
 

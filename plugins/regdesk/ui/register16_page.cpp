@@ -1,4 +1,4 @@
-#include "register16_page.h"
+#include "plugins/regdesk/ui/register16_page.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "access_windows.h"
-#include "check_window.h"
-#include "compare_dialog.h"
-#include "control_id.h"
-#include "file_replace.h"
-#include "option_dialog.h"
-#include "regdesk_messages.h"
+#include "common/files/file_replace.h"
+#include "platform/qt/control_id.h"
+#include "plugins/regdesk/ui/access_windows.h"
+#include "plugins/regdesk/ui/check_window.h"
+#include "plugins/regdesk/ui/compare_dialog.h"
+#include "plugins/regdesk/ui/option_dialog.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
 
 namespace vorlik::regdesk {
 

@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "field_edit_window.h"
-#include "mdio_window.h"
-#include "register_page_base.h"
-#include "register_session.h"
-#include "window_messages.h"
+#include "platform/core/window_messages.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/mdio_window.h"
+#include "plugins/regdesk/ui/register_page_base.h"
 
 namespace vorlik::regdesk {
 

@@ -1,10 +1,10 @@
-#include "register32_page.h"
+#include "plugins/regdesk/ui/register32_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "compare_dialog.h"
+#include "plugins/regdesk/ui/compare_dialog.h"
 
 namespace vorlik::regdesk {
 

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "field_edit_window.h"
-#include "register32_session.h"
-#include "register_page_base.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/register_page_base.h"
 
 namespace vorlik::regdesk {
 

@@ -1,18 +1,18 @@
-#include "register_page_base.h"
+#include "plugins/regdesk/ui/register_page_base.h"
 
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <limits>
 
-#include "control_id.h"
-#include "file_dialogs.h"
-#include "hex_edit.h"
-#include "page_box.h"
-#include "page_select_dialog.h"
-#include "progress_window.h"
-#include "read_all_file.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "common/files/file_dialogs.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/operations/read_all_file.h"
+#include "plugins/regdesk/core/session/hex_edit.h"
+#include "plugins/regdesk/core/session/page_box.h"
+#include "plugins/regdesk/ui/page_select_dialog.h"
+#include "plugins/regdesk/ui/progress_window.h"
 
 namespace vorlik::regdesk {
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "auto_combo_box.h"
-#include "cd_lx_grid.h"
-#include "field_edit_window.h"
-#include "host_results.h"
-#include "lx_aes_encrypt_comm.h"
-#include "register_page_session.h"
-#include "user_prompt.h"
-#include "value_controls.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/session/register_page_session.h"
+#include "plugins/regdesk/ui/auto_combo_box.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/host_results.h"
+#include "plugins/regdesk/ui/value_controls.h"
 
 namespace vorlik::regdesk {
 

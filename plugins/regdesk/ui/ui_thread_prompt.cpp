@@ -1,4 +1,4 @@
-#include "ui_thread_prompt.h"
+#include "plugins/regdesk/ui/ui_thread_prompt.h"
 
 #include <QThread>
 

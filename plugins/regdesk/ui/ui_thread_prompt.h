@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
 
 namespace vorlik::regdesk {
 

@@ -1,11 +1,11 @@
-#include "value_controls.h"
+#include "plugins/regdesk/ui/value_controls.h"
 
 #include <QSignalBlocker>
 #include <chrono>
 
-#include "cell_value.h"
-#include "control_id.h"
-#include "register32_page.h"
+#include "platform/qt/control_id.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/ui/register32_page.h"
 
 namespace vorlik::regdesk {
 

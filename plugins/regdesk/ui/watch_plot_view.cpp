@@ -1,4 +1,4 @@
-#include "watch_plot_view.h"
+#include "plugins/regdesk/ui/watch_plot_view.h"
 
 #include <QChart>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <QValueAxis>
 #include <vector>
 
-#include "watch_session.h"
+#include "plugins/regdesk/core/watch/watch_session.h"
 
 namespace vorlik::regdesk {
 

@@ -1,4 +1,4 @@
-#include "watch_window.h"
+#include "plugins/regdesk/ui/watch_window.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "atomic_file.h"
-#include "control_id.h"
-#include "result_messages.h"
-#include "watch_csv.h"
+#include "common/results/result_messages.h"
+#include "platform/core/atomic_file.h"
+#include "platform/qt/control_id.h"
+#include "plugins/regdesk/core/watch/watch_csv.h"
 
 namespace vorlik::regdesk {
 

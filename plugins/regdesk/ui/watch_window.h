@@ -17,13 +17,13 @@
 #include <string>
 #include <string_view>
 
-#include "field_register.h"
-#include "register_session.h"
-#include "user_prompt.h"
-#include "watch_item.h"
-#include "watch_plot_view.h"
-#include "watch_poller.h"
-#include "watch_session.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/fields/field_register.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/core/watch/watch_item.h"
+#include "plugins/regdesk/core/watch/watch_poller.h"
+#include "plugins/regdesk/core/watch/watch_session.h"
+#include "plugins/regdesk/ui/watch_plot_view.h"
 
 namespace vorlik::regdesk {
 

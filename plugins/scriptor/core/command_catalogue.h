@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "opcode_table.h"
+#include "common/script/opcode_table.h"
 
 namespace vorlik::scriptor {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "list_editing.h"  // kDeleteQuestion, asked before a default file is deleted too
-#include "script_files.h"
-#include "user_folders.h"
+#include "plugins/scriptor/core/list_editing.h"  // kDeleteQuestion, asked before a default file is deleted too
+#include "platform/core/user_folders.h"
+#include "plugins/scriptor/core/script_files.h"
 
 namespace vorlik::scriptor {
 

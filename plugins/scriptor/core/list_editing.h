@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "script_document.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script_document.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "cmd_table.h"
-#include "lx_comm.h"
-#include "script_document.h"
-#include "user_prompt.h"
+#include "common/comm/lx_comm.h"
+#include "common/script/cmd_table.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 

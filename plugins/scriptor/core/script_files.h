@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lx_aes_encrypt_comm.h"
-#include "script_document.h"
-#include "user_prompt.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 

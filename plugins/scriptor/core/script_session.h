@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "default_files.h"
-#include "list_editing.h"
-#include "lx_aes_encrypt_comm.h"
-#include "lx_comm.h"
-#include "run_engine.h"
-#include "script_document.h"
-#include "script_files.h"
-#include "user_prompt.h"
+#include "common/comm/lx_comm.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/default_files.h"
+#include "plugins/scriptor/core/list_editing.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/script_document.h"
+#include "plugins/scriptor/core/script_files.h"
 
 namespace vorlik::scriptor {
 

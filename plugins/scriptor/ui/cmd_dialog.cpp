@@ -1,4 +1,4 @@
-#include "cmd_dialog.h"
+#include "plugins/scriptor/ui/cmd_dialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -9,10 +9,10 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "command_catalogue.h"
-#include "editor_focus.h"
-#include "scriptor_messages.h"
-#include "window_message.h"
+#include "platform/qt/window_message.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/editor_focus.h"
+#include "plugins/scriptor/ui/scriptor_messages.h"
 
 namespace vorlik::scriptor {
 

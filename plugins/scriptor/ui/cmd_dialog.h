@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "list_editing.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/core/list_editing.h"
 
 namespace vorlik::scriptor {
 

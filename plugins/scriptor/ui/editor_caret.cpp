@@ -1,4 +1,4 @@
-#include "editor_caret.h"
+#include "plugins/scriptor/ui/editor_caret.h"
 
 #include <QTextBlock>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <string_view>
 
-#include "script_document.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 

@@ -1,8 +1,8 @@
-#include "result_panel_area.h"
+#include "plugins/scriptor/ui/result_panel_area.h"
 
 #include <QRect>
 
-#include "result_panel.h"
+#include "plugins/scriptor/core/result_panel.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "row_scroll_link.h"
+#include "plugins/scriptor/ui/row_scroll_link.h"
 
 #include <QScopedValueRollback>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // The numbered messages between the script page, its command editor and the host window.
 #pragma once
 
-#include "window_messages.h"
+#include "platform/core/window_messages.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "scriptor_page.h"
+#include "plugins/scriptor/ui/scriptor_page.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -6,15 +6,15 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-#include "cmd_dialog.h"
-#include "control_id.h"
-#include "editor_caret.h"
-#include "file_dialogs.h"
-#include "page_fields.h"
-#include "result_panel_area.h"
-#include "row_scroll_link.h"
-#include "scriptor_messages.h"
-#include "window_message.h"
+#include "common/files/file_dialogs.h"
+#include "platform/qt/control_id.h"
+#include "platform/qt/window_message.h"
+#include "plugins/scriptor/core/page_fields.h"
+#include "plugins/scriptor/ui/cmd_dialog.h"
+#include "plugins/scriptor/ui/editor_caret.h"
+#include "plugins/scriptor/ui/result_panel_area.h"
+#include "plugins/scriptor/ui/row_scroll_link.h"
+#include "plugins/scriptor/ui/scriptor_messages.h"
 
 namespace vorlik::scriptor {
 

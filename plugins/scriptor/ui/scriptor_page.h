@@ -16,10 +16,10 @@
 #include <functional>
 #include <memory>
 
-#include "lx_aes_encrypt_comm.h"
-#include "script_session.h"
-#include "user_prompt.h"
-#include "window_messages.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/user_prompt.h"
+#include "platform/core/window_messages.h"
+#include "plugins/scriptor/core/script_session.h"
 
 namespace vorlik::scriptor {
 

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <map>
 
-#include "combine_field_db.h"
-#include "controller_source.h"
-#include "field_text.h"
-#include "ip_db.h"
-#include "output_files.h"
-#include "register_db.h"
+#include "plugins/regdesk/core/database/combine_field_db.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/database/ip_db.h"
+#include "plugins/regdesk/core/database/register_db.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/output_files.h"
 
 namespace vorlik::datagen {
 namespace {

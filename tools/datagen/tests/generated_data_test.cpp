@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "atomic_file.h"
-#include "builtin_descriptions.h"
-#include "builtin_scalers.h"
-#include "controller_source.h"
-#include "ic_types.h"
-#include "output_files.h"
-#include "scaler_description.h"
-#include "scaler_registry.h"
-#include "writers.h"
+#include "common/comm/ic_types.h"
+#include "platform/core/atomic_file.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/output_files.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::datagen {
 namespace {

@@ -1,4 +1,4 @@
-#include "debug_log.h"
+#include "plugins/debugmessage/core/debug_log.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "common/comm/transfer_text.h"
-#include "result_messages.h"
+#include "common/results/result_messages.h"
 
 namespace vorlik::debugmessage {
 

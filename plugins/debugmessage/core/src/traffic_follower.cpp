@@ -1,6 +1,6 @@
-#include "traffic_follower.h"
+#include "plugins/debugmessage/core/traffic_follower.h"
 
-#include "dynamic_library.h"
+#include "platform/core/dynamic_library.h"
 
 namespace vorlik::debugmessage {
 

@@ -1,4 +1,4 @@
-#include "debug_log.h"
+#include "plugins/debugmessage/core/debug_log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

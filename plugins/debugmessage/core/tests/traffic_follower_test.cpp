@@ -1,4 +1,4 @@
-#include "traffic_follower.h"
+#include "plugins/debugmessage/core/traffic_follower.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

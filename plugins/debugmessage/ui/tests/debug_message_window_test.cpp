@@ -1,4 +1,4 @@
-#include "debug_message_window.h"
+#include "plugins/debugmessage/ui/debug_message_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "code_page.h"
-#include "lx_comm.h"
-#include "temp_folder.h"
-#include "test_application.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/code_page.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::debugmessage {
 namespace {

@@ -1,4 +1,4 @@
-#include "batch_operation.h"
+#include "plugins/regdesk/core/operations/batch_operation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

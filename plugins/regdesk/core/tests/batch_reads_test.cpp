@@ -1,4 +1,4 @@
-#include "batch_reads.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <array>
 #include <memory>
 
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -1,10 +1,10 @@
-#include "block_window_rules.h"
+#include "plugins/regdesk/core/windows/block_window_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "register_check.h"
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

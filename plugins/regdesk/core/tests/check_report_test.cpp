@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "check_report.h"
-#include "ip_db.h"
-#include "spreadsheet_binding.h"
-#include "xlsx_peek.h"
+#include "libs/spreadsheet/tests/xlsx_peek.h"
+#include "plugins/regdesk/core/database/ip_db.h"
+#include "plugins/regdesk/core/report/check_report.h"
+#include "plugins/regdesk/core/report/spreadsheet_binding.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -16,8 +16,8 @@
 #include <set>
 #include <sstream>
 
-#include "check_report.h"
-#include "file_replace.h"
+#include "common/files/file_replace.h"
+#include "plugins/regdesk/core/report/check_report.h"
 
 namespace vorlik::regdesk {
 namespace {

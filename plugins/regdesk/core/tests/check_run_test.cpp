@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "builtin_descriptions.h"
-#include "check_run.h"
-#include "scaler_registry.h"
-#include "sim_comm.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
+#include "plugins/regdesk/core/windows/check_run.h"
 
 namespace vorlik::regdesk {
 namespace {

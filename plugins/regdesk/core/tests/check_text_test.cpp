@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "check_window_rules.h"
-#include "reg_info_file.h"
-#include "register_check.h"
+#include "plugins/regdesk/core/checks/reg_info_file.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/windows/check_window_rules.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <unistd.h>
 
-#include "combine_field_db.h"
-#include "fixture_bytes.h"
-#include "writers.h"
+#include "plugins/regdesk/core/database/combine_field_db.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

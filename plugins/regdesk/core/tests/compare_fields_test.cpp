@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "compare_fields.h"
-#include "fixture_bytes.h"
-#include "writers.h"
+#include "plugins/regdesk/core/compare/compare_fields.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

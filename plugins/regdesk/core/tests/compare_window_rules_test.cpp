@@ -1,5 +1,5 @@
 // What the compare window tells after a write of all differences that did not write them all.
-#include "compare_window_rules.h"
+#include "plugins/regdesk/core/compare/compare_window_rules.h"
 
 #include <gtest/gtest.h>
 

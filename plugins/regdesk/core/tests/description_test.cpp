@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
 
 namespace vorlik::regdesk {
 namespace {

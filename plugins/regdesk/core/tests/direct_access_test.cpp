@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "direct_access.h"
-#include "register_access.h"
-#include "register_device.h"
+#include "plugins/regdesk/core/access/direct_access.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/tests/register_device.h"
 
 namespace vorlik::regdesk {
 namespace {

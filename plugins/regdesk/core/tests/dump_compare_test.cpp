@@ -1,6 +1,6 @@
 // Compare with backup on a small description: dumps made by the Read All writer, changed line by
 // line, compared, and written back into a recording device.
-#include "dump_compare.h"
+#include "plugins/regdesk/core/compare/dump_compare.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,14 +15,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "atomic_file.h"
-#include "compare_session.h"
-#include "dump_file.h"
-#include "dump_keys.h"
-#include "dump_view.h"
-#include "register_device.h"
-#include "small_scaler.h"
-#include "temp_folder.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/compare/compare_session.h"
+#include "plugins/regdesk/core/compare/dump_view.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
+#include "plugins/regdesk/core/operations/dump_keys.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

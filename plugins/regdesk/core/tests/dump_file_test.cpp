@@ -1,11 +1,11 @@
-#include "dump_file.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::regdesk {
 namespace {

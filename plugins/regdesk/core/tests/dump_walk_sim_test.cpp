@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "builtin_scalers.h"
-#include "controller_source.h"
-#include "dump_compare.h"
-#include "dump_keys.h"
-#include "register_page.h"
-#include "scaler_registry.h"
-#include "sim_comm.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/compare/dump_compare.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/operations/dump_keys.h"
+#include "plugins/regdesk/core/session/register_page.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -8,14 +8,14 @@
 
 #include <unistd.h>
 
-#include "combined_value.h"
-#include "field_register.h"
-#include "field_value.h"
-#include "fixture_bytes.h"
-#include "register_device.h"
-#include "register_search.h"
-#include "small_scaler.h"
-#include "writers.h"
+#include "plugins/regdesk/core/fields/combined_value.h"
+#include "plugins/regdesk/core/fields/field_register.h"
+#include "plugins/regdesk/core/fields/field_value.h"
+#include "plugins/regdesk/core/fields/register_search.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

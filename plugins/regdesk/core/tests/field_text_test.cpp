@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "field_text.h"
+#include "plugins/regdesk/core/database/field_text.h"
 
 namespace vorlik::regdesk {
 namespace {

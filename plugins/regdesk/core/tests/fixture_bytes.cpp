@@ -1,4 +1,4 @@
-#include "fixture_bytes.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
 
 namespace vorlik::regdesk::testing {
 

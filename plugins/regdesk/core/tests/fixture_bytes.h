@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller_source.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixture_bytes.h"
-#include "ip_db.h"
-#include "writers.h"
+#include "plugins/regdesk/core/database/ip_db.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

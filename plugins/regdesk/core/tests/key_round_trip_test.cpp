@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "builtin_descriptions.h"
-#include "builtin_scalers.h"
-#include "register_access.h"
-#include "scaler_registry.h"
-#include "sim_comm.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
 
 namespace vorlik::regdesk {
 namespace {

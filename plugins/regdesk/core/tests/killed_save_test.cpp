@@ -26,17 +26,17 @@
 #include <thread>
 #include <vector>
 
-#include "atomic_file.h"
-#include "batch_reads.h"
-#include "check_report.h"
-#include "compare_session.h"
-#include "dump_file.h"
-#include "file_replace.h"
-#include "profile.h"
-#include "register_device.h"
-#include "small_scaler.h"
-#include "temp_folder.h"
-#include "temporary_file.h"
+#include "common/files/file_replace.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/profile.h"
+#include "platform/core/temporary_file.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/compare/compare_session.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
+#include "plugins/regdesk/core/report/check_report.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "register_access.h"
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "mdio.h"
-#include "sim_comm.h"
+#include "plugins/regdesk/core/access/mdio.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "mdio.h"
-#include "register_device.h"
+#include "plugins/regdesk/core/access/mdio.h"
+#include "plugins/regdesk/core/tests/register_device.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "cell_value.h"
-#include "debug_mode.h"
-#include "page_box.h"
-#include "page_selection.h"
-#include "register32_grid.h"
-#include "register_page.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/debug_mode.h"
+#include "plugins/regdesk/core/session/page_box.h"
+#include "plugins/regdesk/core/session/page_selection.h"
+#include "plugins/regdesk/core/session/register32_grid.h"
+#include "plugins/regdesk/core/session/register_page.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

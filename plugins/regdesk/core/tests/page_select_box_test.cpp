@@ -1,5 +1,5 @@
 // Which boxes the page-select dialog shows.
-#include "page_select_box.h"
+#include "plugins/regdesk/core/session/page_select_box.h"
 
 #include <gtest/gtest.h>
 

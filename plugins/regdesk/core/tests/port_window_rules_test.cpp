@@ -1,11 +1,11 @@
-#include "port_window_rules.h"
+#include "plugins/regdesk/core/windows/port_window_rules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "page_box.h"
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/session/page_box.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

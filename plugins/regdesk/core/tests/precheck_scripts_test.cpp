@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cmd_table.h"
-#include "gt_script.h"
-#include "precheck_scripts.h"
-#include "register_check.h"
-#include "register_device.h"
-#include "small_scaler.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "plugins/regdesk/core/checks/precheck_scripts.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

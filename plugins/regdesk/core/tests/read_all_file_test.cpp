@@ -1,12 +1,12 @@
 // Where a Read All's text is saved: the chosen file after a complete one, a file of its own
 // beside it after a failed or cancelled one, and what the window then tells the user.
-#include "read_all_file.h"
+#include "plugins/regdesk/core/operations/read_all_file.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
 
 namespace vorlik::regdesk {
 namespace {

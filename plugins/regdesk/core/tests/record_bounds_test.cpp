@@ -3,12 +3,12 @@
 // index reads included.
 #include <gtest/gtest.h>
 
-#include "builtin_descriptions.h"
-#include "reg_info_file.h"
-#include "register_check.h"
-#include "register_device.h"
-#include "scaler_registry.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/checks/reg_info_file.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

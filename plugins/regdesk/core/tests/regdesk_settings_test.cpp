@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "profile.h"
-#include "regdesk_settings.h"
-#include "temp_folder.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/session/regdesk_settings.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "batch_reads.h"
-#include "fixture_bytes.h"
-#include "hex_edit.h"
-#include "register32_session.h"
-#include "register_device.h"
-#include "scaler_registry.h"
-#include "temp_folder.h"
-#include "writers.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/session/hex_edit.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -1,12 +1,12 @@
-#include "register_access.h"
+#include "plugins/regdesk/core/access/register_access.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "register_device.h"
-#include "small_scaler.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <set>
 
-#include "builtin_descriptions.h"
-#include "builtin_scalers.h"
-#include "controller_source.h"
-#include "register_check.h"
-#include "register_maker.h"
-#include "scaler_registry.h"
-#include "sim_comm.h"
+#include "plugins/regdesk/core/checks/register_check.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
+#include "tools/datagen/controller_source.h"
+#include "tools/datagen/register_maker.h"
 
 namespace vorlik::regdesk {
 namespace {

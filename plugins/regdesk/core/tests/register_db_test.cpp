@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixture_bytes.h"
-#include "register_db.h"
-#include "writers.h"
+#include "plugins/regdesk/core/database/register_db.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

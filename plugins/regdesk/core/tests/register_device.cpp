@@ -1,4 +1,4 @@
-#include "register_device.h"
+#include "plugins/regdesk/core/tests/register_device.h"
 
 #include <cstdio>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cmd_table.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fixture_bytes.h"
-#include "profile.h"
-#include "register32_session.h"
-#include "register_device.h"
-#include "register_session.h"
-#include "temp_folder.h"
-#include "writers.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/session/register32_session.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "cell_value.h"
-#include "fixture_bytes.h"
-#include "profile.h"
-#include "register_device.h"
-#include "register_session.h"
-#include "scaler_description.h"
-#include "temp_folder.h"
-#include "writers.h"
+#include "platform/core/profile.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
+#include "plugins/regdesk/core/session/cell_value.h"
+#include "plugins/regdesk/core/session/register_session.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "builtin_scalers.h"
-#include "fixture_bytes.h"
-#include "scaler_description.h"
-#include "scaler_registry.h"
-#include "writers.h"
+#include "plugins/regdesk/core/description/builtin_scalers.h"
+#include "plugins/regdesk/core/description/scaler_description.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/tests/fixture_bytes.h"
+#include "tools/datagen/writers.h"
 
 namespace vorlik::regdesk {
 namespace {

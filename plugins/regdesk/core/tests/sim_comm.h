@@ -2,8 +2,8 @@
 // as the host loads it once.
 #pragma once
 
-#include "code_page.h"
-#include "lx_comm.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/code_page.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "builtin_descriptions.h"
-#include "controller_source.h"
-#include "register_access.h"
-#include "scaler_registry.h"
-#include "sim_comm.h"
-#include "user_prompt.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/core/tests/sim_comm.h"
+#include "tools/datagen/controller_source.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "small_scaler.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -2,7 +2,7 @@
 // read tests.
 #pragma once
 
-#include "scaler_info.h"
+#include "plugins/regdesk/core/description/scaler_info.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "register_device.h"
-#include "small_scaler.h"
-#include "watch_csv.h"
-#include "watch_item.h"
-#include "watch_poller.h"
-#include "watch_session.h"
+#include "plugins/regdesk/core/tests/register_device.h"
+#include "plugins/regdesk/core/tests/small_scaler.h"
+#include "plugins/regdesk/core/watch/watch_csv.h"
+#include "plugins/regdesk/core/watch/watch_item.h"
+#include "plugins/regdesk/core/watch/watch_poller.h"
+#include "plugins/regdesk/core/watch/watch_session.h"
 
 namespace vorlik::regdesk {
 namespace {

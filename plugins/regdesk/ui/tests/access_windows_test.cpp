@@ -11,14 +11,14 @@
 #include <QSlider>
 #include <QTableView>
 
-#include "access_windows.h"
-#include "code_page.h"
-#include "lx_grid.h"
-#include "regdesk_messages.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/ui/access_windows.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -13,14 +13,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "check_report.h"
-#include "check_window.h"
-#include "code_page.h"
-#include "command_lines.h"
-#include "regdesk_messages.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
-#include "window_message.h"
+#include "platform/core/code_page.h"
+#include "platform/core/tests/command_lines.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
+#include "plugins/regdesk/core/report/check_report.h"
+#include "plugins/regdesk/ui/check_window.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -2,7 +2,7 @@
 // compared, the differences the command line's compare finds shown in red and written back, a
 // device failing half-way, the questions of the compare's worker asked on the window's thread,
 // Load and Save, and the window's settings.
-#include "compare_dialog.h"
+#include "plugins/regdesk/ui/compare_dialog.h"
 
 #include <gmock/gmock.h>
 
@@ -19,17 +19,17 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "batch_reads.h"
-#include "code_page.h"
-#include "compare_window_rules.h"
-#include "dump_file.h"
-#include "dump_view.h"
-#include "host_results.h"
-#include "ic_types.h"
-#include "lx_aes_encrypt_comm.h"
-#include "profile.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
+#include "common/comm/ic_types.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/code_page.h"
+#include "platform/core/profile.h"
+#include "platform/qt/tests/test_application.h"
+#include "plugins/regdesk/core/compare/compare_window_rules.h"
+#include "plugins/regdesk/core/compare/dump_view.h"
+#include "plugins/regdesk/core/operations/batch_reads.h"
+#include "plugins/regdesk/core/operations/dump_file.h"
+#include "plugins/regdesk/ui/host_results.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -14,15 +14,15 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "combine_field_db.h"
-#include "field_edit_window.h"
-#include "field_text.h"
-#include "ic_types.h"
-#include "lx_grid.h"
-#include "regdesk_page_fixture.h"
-#include "register32_page.h"
-#include "register_search.h"
-#include "window_notify.h"
+#include "common/comm/ic_types.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/database/combine_field_db.h"
+#include "plugins/regdesk/core/database/field_text.h"
+#include "plugins/regdesk/core/fields/register_search.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/register32_page.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -12,13 +12,13 @@
 #include <memory>
 #include <utility>
 
-#include "builtin_descriptions.h"
-#include "code_page.h"
-#include "regdesk_page_fixture.h"
-#include "register32_page.h"
-#include "scaler_registry.h"
-#include "test_application.h"
-#include "window_notify.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/description/builtin_descriptions.h"
+#include "plugins/regdesk/core/description/scaler_registry.h"
+#include "plugins/regdesk/ui/register32_page.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "mdio.h"
-#include "mdio_window.h"
-#include "regdesk_page_fixture.h"
-#include "window_notify.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/core/access/mdio.h"
+#include "plugins/regdesk/ui/mdio_window.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <QThread>
 #include <atomic>
 
-#include "progress_window.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
+#include "platform/qt/tests/test_application.h"
+#include "plugins/regdesk/ui/progress_window.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -14,16 +14,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "cd_lx_grid.h"
-#include "command_lines.h"
-#include "main_frame.h"
-#include "plugin_library.h"
-#include "temp_folder.h"
-#include "test_application.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
-#include "vorlik_plugin.h"
-#include "vorlik_view.h"
+#include "host/core/plugin_library.h"
+#include "host/core/vorlik_comm.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
+#include "host/ui/main_frame.h"
+#include "host/ui/vorlik_view.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/tests/command_lines.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_prompt.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -1,17 +1,17 @@
-#include "regdesk_page_fixture.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 
-#include "code_page.h"
-#include "ic_types.h"
-#include "lx_grid.h"
-#include "regdesk_messages.h"
-#include "test_application.h"
-#include "vorlik_plugin.h"
-#include "window_message.h"
-#include "window_notify.h"
+#include "common/comm/ic_types.h"
+#include "host/plugin_sdk/vorlik_plugin.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
 
 namespace vorlik::regdesk::testing {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cd_lx_grid.h"
-#include "lx_comm.h"
-#include "regdesk_dialog.h"
-#include "register16_page.h"
-#include "temp_folder.h"
-#include "user_prompt.h"
-#include "window_messages.h"
+#include "common/comm/lx_comm.h"
+#include "libs/grid/binding/cd_lx_grid.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_prompt.h"
+#include "platform/core/window_messages.h"
+#include "plugins/regdesk/ui/regdesk_dialog.h"
+#include "plugins/regdesk/ui/register16_page.h"
 
 namespace vorlik::regdesk::testing {
 

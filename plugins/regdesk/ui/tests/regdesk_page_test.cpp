@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "auto_combo_box.h"
-#include "ic_types.h"
-#include "lx_grid.h"
-#include "regdesk_messages.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
-#include "window_message.h"
+#include "common/comm/ic_types.h"
+#include "libs/grid/lx_grid.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
+#include "plugins/regdesk/ui/auto_combo_box.h"
+#include "plugins/regdesk/ui/regdesk_messages.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

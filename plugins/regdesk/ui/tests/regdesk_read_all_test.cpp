@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "batch_operation.h"
-#include "code_page.h"
-#include "lx_aes_encrypt_comm.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "plugins/regdesk/core/operations/batch_operation.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

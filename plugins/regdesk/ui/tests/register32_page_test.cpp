@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "code_page.h"
-#include "lx_aes_encrypt_comm.h"
-#include "register32_page.h"
-#include "regdesk_page_fixture.h"
-#include "test_application.h"
-#include "window_notify.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_notify.h"
+#include "plugins/regdesk/ui/register32_page.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

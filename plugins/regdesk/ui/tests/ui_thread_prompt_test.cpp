@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "test_application.h"
-#include "ui_thread_prompt.h"
+#include "platform/qt/tests/test_application.h"
+#include "plugins/regdesk/ui/ui_thread_prompt.h"
 
 namespace vorlik::regdesk {
 namespace {

@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "field_edit_window.h"
-#include "regdesk_page_fixture.h"
-#include "watch_window.h"
+#include "plugins/regdesk/ui/field_edit_window.h"
+#include "plugins/regdesk/ui/tests/regdesk_page_fixture.h"
+#include "plugins/regdesk/ui/watch_window.h"
 
 namespace vorlik::regdesk::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "command_catalogue.h"
+#include "plugins/scriptor/core/command_catalogue.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "text_util.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 namespace vorlik::scriptor {
 

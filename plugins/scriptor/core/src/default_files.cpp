@@ -1,9 +1,9 @@
-#include "default_files.h"
+#include "plugins/scriptor/core/default_files.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "program_paths.h"
+#include "common/files/program_paths.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "editor_focus.h"
+#include "plugins/scriptor/core/editor_focus.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "list_editing.h"
+#include "plugins/scriptor/core/list_editing.h"
 
 #include <cstddef>
 #include <optional>

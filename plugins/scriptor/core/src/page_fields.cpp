@@ -1,8 +1,8 @@
-#include "page_fields.h"
+#include "plugins/scriptor/core/page_fields.h"
 
 #include <charconv>
 
-#include "text_util.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 namespace vorlik::scriptor {
 

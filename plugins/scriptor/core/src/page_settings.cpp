@@ -1,6 +1,6 @@
-#include "page_settings.h"
+#include "plugins/scriptor/core/page_settings.h"
 
-#include "profile.h"
+#include "platform/core/profile.h"
 
 namespace vorlik::scriptor {
 

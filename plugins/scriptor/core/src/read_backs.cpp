@@ -1,8 +1,8 @@
-#include "read_backs.h"
+#include "plugins/scriptor/core/src/read_backs.h"
 
 #include <cstdio>
 
-#include "cmd_table.h"
+#include "common/script/cmd_table.h"
 
 namespace vorlik::scriptor {
 

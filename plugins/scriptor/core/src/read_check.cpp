@@ -1,12 +1,12 @@
-#include "read_check.h"
+#include "plugins/scriptor/core/read_check.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
 
-#include "opcode_table.h"
-#include "text_util.h"
+#include "common/script/opcode_table.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 namespace vorlik::scriptor {
 

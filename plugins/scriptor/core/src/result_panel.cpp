@@ -1,4 +1,4 @@
-#include "result_panel.h"
+#include "plugins/scriptor/core/result_panel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "run_engine.h"
+#include "plugins/scriptor/core/run_engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "cmd_table.h"
-#include "comm_ids.h"
-#include "command_catalogue.h"
-#include "gt_script.h"
-#include "log_file.h"
-#include "read_check.h"
-#include "text_util.h"
+#include "common/comm/comm_ids.h"
+#include "common/files/log_file.h"
+#include "common/script/cmd_table.h"
+#include "common/script/gt_script.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/read_check.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "script_document.h"
+#include "plugins/scriptor/core/script_document.h"
 
 #include <algorithm>
 

@@ -1,18 +1,18 @@
-#include "script_files.h"
+#include "plugins/scriptor/core/script_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 
-#include "command_catalogue.h"
-#include "file_dialogs.h"
-#include "file_replace.h"
-#include "gt_script.h"
-#include "read_backs.h"
-#include "run_engine.h"
-#include "text_file.h"
-#include "text_util.h"
+#include "common/files/file_dialogs.h"
+#include "common/files/file_replace.h"
+#include "common/files/text_file.h"
+#include "common/script/gt_script.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/src/read_backs.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 namespace vorlik::scriptor {
 

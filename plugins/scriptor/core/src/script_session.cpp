@@ -1,11 +1,11 @@
-#include "script_session.h"
+#include "plugins/scriptor/core/script_session.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "gt_script.h"
-#include "page_fields.h"
-#include "page_settings.h"
+#include "common/script/gt_script.h"
+#include "plugins/scriptor/core/page_fields.h"
+#include "plugins/scriptor/core/page_settings.h"
 
 namespace vorlik::scriptor {
 

@@ -1,4 +1,4 @@
-#include "text_util.h"
+#include "plugins/scriptor/core/src/text_util.h"
 
 #include <algorithm>
 #include <cctype>

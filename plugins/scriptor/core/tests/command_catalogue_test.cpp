@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "cmd_table.h"
-#include "command_catalogue.h"
+#include "common/script/cmd_table.h"
+#include "plugins/scriptor/core/command_catalogue.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "list_editing.h"
+#include "plugins/scriptor/core/list_editing.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "editor_focus.h"
-#include "page_fields.h"
-#include "result_panel.h"
+#include "plugins/scriptor/core/editor_focus.h"
+#include "plugins/scriptor/core/page_fields.h"
+#include "plugins/scriptor/core/result_panel.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "page_settings.h"
-#include "temp_folder.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/scriptor/core/page_settings.h"
 
 namespace vorlik::scriptor {
 namespace {

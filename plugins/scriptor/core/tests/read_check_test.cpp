@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "cmd_table.h"
-#include "read_check.h"
+#include "common/script/cmd_table.h"
+#include "plugins/scriptor/core/read_check.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_comm.h"
-#include "recording_sink.h"
-#include "read_check.h"
-#include "run_engine.h"
-#include "temp_folder.h"
-#include "text_file.h"
+#include "common/files/text_file.h"
+#include "common/script/tests/recording_comm.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/scriptor/core/read_check.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/tests/recording_sink.h"
 
 namespace vorlik::scriptor {
 namespace {

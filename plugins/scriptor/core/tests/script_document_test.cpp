@@ -1,7 +1,7 @@
 // Places in the GT text: byte offsets with their lines, and the editor's line and UTF-8 column.
 #include <gtest/gtest.h>
 
-#include "script_document.h"
+#include "plugins/scriptor/core/script_document.h"
 
 namespace vorlik::scriptor {
 namespace {

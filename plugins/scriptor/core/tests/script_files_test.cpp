@@ -4,16 +4,16 @@
 
 #include <optional>
 
-#include "atomic_file.h"
-#include "command_catalogue.h"
-#include "default_files.h"
-#include "file_dialogs.h"
-#include "file_replace.h"
-#include "gt_script.h"
-#include "recording_sink.h"
-#include "run_engine.h"
-#include "script_files.h"
-#include "temp_folder.h"
+#include "common/files/file_dialogs.h"
+#include "common/files/file_replace.h"
+#include "common/script/gt_script.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/default_files.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/core/script_files.h"
+#include "plugins/scriptor/core/tests/recording_sink.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "page_settings.h"
-#include "recording_comm.h"
-#include "script_session.h"
-#include "temp_folder.h"
+#include "common/script/tests/recording_comm.h"
+#include "platform/core/tests/temp_folder.h"
+#include "plugins/scriptor/core/page_settings.h"
+#include "plugins/scriptor/core/script_session.h"
 
 namespace vorlik::scriptor {
 namespace {

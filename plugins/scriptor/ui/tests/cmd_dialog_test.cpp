@@ -5,11 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "command_catalogue.h"
-#include "list_editing.h"
-#include "scriptor_page_fixture.h"
-#include "test_application.h"
-#include "window_message.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
+#include "plugins/scriptor/core/command_catalogue.h"
+#include "plugins/scriptor/core/list_editing.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {

@@ -16,12 +16,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "main_frame.h"
-#include "temp_folder.h"
-#include "test_application.h"
-#include "user_prompt.h"
-#include "vorlik_comm.h"
-#include "vorlik_view.h"
+#include "host/core/vorlik_comm.h"
+#include "host/ui/main_frame.h"
+#include "host/ui/vorlik_view.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_prompt.h"
+#include "platform/qt/tests/test_application.h"
 
 namespace vorlik::scriptor {
 namespace {

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "default_files.h"
-#include "file_replace.h"
-#include "script_files.h"
-#include "scriptor_page_fixture.h"
+#include "common/files/file_replace.h"
+#include "plugins/scriptor/core/default_files.h"
+#include "plugins/scriptor/core/script_files.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <QGroupBox>
 #include <filesystem>
 
-#include "page_fields.h"
-#include "page_settings.h"
-#include "run_engine.h"
-#include "scriptor_page_fixture.h"
+#include "plugins/scriptor/core/page_fields.h"
+#include "plugins/scriptor/core/page_settings.h"
+#include "plugins/scriptor/core/run_engine.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {

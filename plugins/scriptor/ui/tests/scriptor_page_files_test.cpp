@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "file_dialogs.h"
-#include "file_replace.h"
-#include "lx_aes_encrypt_comm.h"
-#include "page_settings.h"
-#include "script_files.h"
-#include "scriptor_page_fixture.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "common/files/file_dialogs.h"
+#include "common/files/file_replace.h"
+#include "plugins/scriptor/core/page_settings.h"
+#include "plugins/scriptor/core/script_files.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {

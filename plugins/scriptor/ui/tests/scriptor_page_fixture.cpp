@@ -1,4 +1,4 @@
-#include "scriptor_page_fixture.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "code_page.h"
-#include "lx_aes_encrypt_comm.h"
-#include "test_application.h"
-#include "window_message.h"
+#include "common/crypto/lx_aes_encrypt_comm.h"
+#include "platform/core/code_page.h"
+#include "platform/qt/tests/test_application.h"
+#include "platform/qt/window_message.h"
 
 namespace vorlik::scriptor::testing {
 

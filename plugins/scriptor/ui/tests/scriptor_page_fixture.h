@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "lx_comm.h"
-#include "scriptor_page.h"
-#include "temp_folder.h"
-#include "user_prompt.h"
+#include "common/comm/lx_comm.h"
+#include "platform/core/tests/temp_folder.h"
+#include "platform/core/user_prompt.h"
+#include "plugins/scriptor/ui/scriptor_page.h"
 
 namespace vorlik::scriptor::testing {
 

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "list_editing.h"
-#include "result_panel.h"
-#include "scriptor_page_fixture.h"
+#include "plugins/scriptor/core/list_editing.h"
+#include "plugins/scriptor/core/result_panel.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {

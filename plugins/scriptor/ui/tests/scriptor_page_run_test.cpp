@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "scriptor_page_fixture.h"
+#include "plugins/scriptor/ui/tests/scriptor_page_fixture.h"
 
 namespace vorlik::scriptor::testing {
 namespace {
