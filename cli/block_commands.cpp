@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/console_operation.h"
 #include "cli/number_argument.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/description/builtin_descriptions.h"
 #include "plugins/regdesk/core/description/scaler_registry.h"
 #include "plugins/regdesk/core/windows/block_window_rules.h"
@@ -27,9 +28,7 @@ uint32_t NumberOf(const std::string& text) {
 }
 
 std::string Hex2(unsigned value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
-  return text;
+  return platform::HexDigits(value & 0xFFu, 2);
 }
 
 // The controller identified and stopped, and its description; a message on stderr when not.

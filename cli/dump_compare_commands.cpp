@@ -15,6 +15,7 @@
 #include "cli/page_sessions.h"
 #include "common/crypto/lx_aes_encrypt_comm.h"
 #include "host/core/console_prompt.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/compare/compare_fields.h"
 #include "plugins/regdesk/core/compare/compare_session.h"
 #include "plugins/regdesk/core/compare/compare_window_rules.h"
@@ -170,7 +171,7 @@ regdesk::FieldComparison CompareByField(const regdesk::ScalerInfo& info, bool ma
 }
 
 std::string ValueText(const std::optional<uint64_t>& value, int bits) {
-  return value ? HexText(*value, bits / 4) : std::string();
+  return value ? platform::HexDigits(*value, bits / 4) : std::string();
 }
 
 // The report with, under each differing register (once for a register of several addresses,
@@ -201,7 +202,7 @@ void PrintFieldReport(const regdesk::CompareResult& r, const regdesk::FieldCompa
 }
 
 Json HexValue(const std::optional<uint64_t>& value, int digits) {
-  return value ? Json(HexText(*value, digits)) : Json(nullptr);
+  return value ? Json(platform::HexDigits(*value, digits)) : Json(nullptr);
 }
 
 Json NumberOf(const std::string& text, size_t limit) {
@@ -231,11 +232,15 @@ void PrintCompareJson(const regdesk::CompareResult& r, const regdesk::FieldCompa
     for (const regdesk::RegisterChange& change : fields->registers) {
       Json changed = Json::array();
       for (const regdesk::FieldChange& field : change.fields)
-        changed.push_back({{"name", field.name}, {"bits", field.bits}, {"low", field.low},
-                           {"high", field.high}, {"reserved", field.reserved},
-                           {"current", field.current}, {"backup", field.backup},
-                           {"currentHex", HexText(field.current, 1)},
-                           {"backupHex", HexText(field.backup, 1)}});
+        changed.push_back({{"name", field.name},
+                           {"bits", field.bits},
+                           {"low", field.low},
+                           {"high", field.high},
+                           {"reserved", field.reserved},
+                           {"current", field.current},
+                           {"backup", field.backup},
+                           {"currentHex", platform::HexDigits(field.current, 1)},
+                           {"backupHex", platform::HexDigits(field.backup, 1)}});
       registers.push_back(
           {{"key", change.key}, {"keys", change.keys},
            {"name", change.name.empty() ? Json(nullptr) : Json(change.name)},
@@ -248,9 +253,11 @@ void PrintCompareJson(const regdesk::CompareResult& r, const regdesk::FieldCompa
     }
     Json& combined = document["combined"] = Json::array();
     for (const regdesk::CombinedChange& field : fields->combined)
-      combined.push_back({{"title", field.title}, {"current", field.current},
-                          {"backup", field.backup}, {"currentHex", HexText(field.current, 1)},
-                          {"backupHex", HexText(field.backup, 1)}});
+      combined.push_back({{"title", field.title},
+                          {"current", field.current},
+                          {"backup", field.backup},
+                          {"currentHex", platform::HexDigits(field.current, 1)},
+                          {"backupHex", platform::HexDigits(field.backup, 1)}});
   }
   document["unknownCurrentKeys"] = r.unknownCurrentKeys;
   document["unknownBackupKeys"] = r.unknownBackupKeys;

@@ -1,4 +1,5 @@
 #include "cli/json_output.h"
+#include "platform/core/hex_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,12 +89,6 @@ int PrintJson(const Json& document, int exitCode) {
   return exitCode;
 }
 
-std::string HexText(uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
-}
-
 void NoteFailedResult(int32_t result) { Run().failedResult = result; }
 
 int FinishJson(int exitCode) {
@@ -116,7 +111,7 @@ int FinishJson(int exitCode) {
   error["exitStatus"] = exitCode;
   if (run.failedResult) {
     error["result"] = *run.failedResult;
-    error["resultHex"] = HexText(static_cast<uint32_t>(*run.failedResult), 1);
+    error["resultHex"] = platform::HexDigits(static_cast<uint32_t>(*run.failedResult), 1);
   } else {
     error["result"] = nullptr;
   }

@@ -26,9 +26,6 @@ Json JsonDocument();
 // Prints the document on stdout, one line; returns `exitCode`.
 int PrintJson(const Json& document, int exitCode);
 
-// `value` as `digits` upper-case hexadecimal digits (at least), as the text output shows it.
-std::string HexText(uint64_t value, int digits);
-
 // The device result a failure was reported with (DeviceSession::Check), for the error document.
 void NoteFailedResult(int32_t result);
 

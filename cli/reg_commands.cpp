@@ -11,6 +11,7 @@
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
 #include "cli/register_target.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/access/direct_access.h"
 #include "plugins/regdesk/core/access/register_access.h"
 #include "plugins/regdesk/core/access/register_key.h"
@@ -31,7 +32,7 @@ Json ReadDocument(const std::string& target) {
 
 void AddReadValue(Json& document, std::string key, uint32_t value, int digits) {
   document["values"].push_back(
-      {{"key", std::move(key)}, {"value", value}, {"hex", HexText(value, digits)}});
+      {{"key", std::move(key)}, {"value", value}, {"hex", platform::HexDigits(value, digits)}});
 }
 
 // A read printed as its document, or as Report prints it.
@@ -158,7 +159,7 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
       std::snprintf(hex, sizeof hex, "%02X", value);
       if (!line.empty()) line += ' ';
       line += hex;
-      AddReadValue(document, "0x" + HexText(a, 4), value, 2);
+      AddReadValue(document, "0x" + platform::HexDigits(a, 4), value, 2);
     }
     if (readArgs->json) {
       context.exitCode = PrintJson(document, 0);

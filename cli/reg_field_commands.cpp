@@ -15,6 +15,7 @@
 #include "cli/json_output.h"
 #include "cli/register_target.h"
 #include "common/comm/ic_types.h"
+#include "platform/core/hex_text.h"
 #include "platform/core/program_folder.h"
 #include "plugins/regdesk/core/access/direct_access.h"
 #include "plugins/regdesk/core/access/register_access.h"
@@ -28,12 +29,6 @@
 namespace vorlik::cli {
 
 namespace {
-
-std::string Hex(uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
-}
 
 // The shown register of one target on the identified device: its value read and written the
 // way `reg read` and `reg write` take the target, each write read back.
@@ -89,7 +84,8 @@ class FieldDevice {
       const auto oldByte = static_cast<uint8_t>(before >> (8 * i));
       const auto newByte = static_cast<uint8_t>(value >> (8 * i));
       if (oldByte == newByte) continue;
-      const std::string key = "0x" + Hex(shown_.firstAddress + static_cast<uint32_t>(i), 4);
+      const std::string key =
+          "0x" + platform::HexDigits(shown_.firstAddress + static_cast<uint32_t>(i), 4);
       uint8_t readBack = 0;
       if (int32_t result = Verified(access_.WriteByKey(key, newByte, 0, readBack), key, readBack,
                                     newByte, 2))
@@ -112,8 +108,8 @@ class FieldDevice {
   static int32_t Verified(int32_t result, const std::string& key, uint32_t readBack,
                           uint64_t value, int digits) {
     if (result == regdesk::kResultNotWritable)
-      std::cerr << "vorlik-cli: " << key << " reads back " << Hex(readBack, digits)
-                << " after writing " << Hex(value, digits) << '\n';
+      std::cerr << "vorlik-cli: " << key << " reads back " << platform::HexDigits(readBack, digits)
+                << " after writing " << platform::HexDigits(value, digits) << '\n';
     return result;
   }
 
@@ -147,11 +143,11 @@ int PrintFields(const FieldDevice& device, bool json = false) {
                    {"name", shown.found ? Json(shown.record.name) : Json(nullptr)},
                    {"bits", shown.bits},
                    {"value", value},
-                   {"hex", Hex(value, shown.bits / 4)},
+                   {"hex", platform::HexDigits(value, shown.bits / 4)},
                    {"fields", Json::array()},
                    {"combined", Json::array()}});
   text << key << ' ' << (shown.found ? shown.record.name : "-") << ' '
-       << Hex(value, shown.bits / 4) << '\n';
+       << platform::HexDigits(value, shown.bits / 4) << '\n';
   for (const regdesk::CLxField& field : shown.fields) {
     const std::string shownValue = regdesk::FieldValueText(value, shown.bits, field);
     text << "  " << regdesk::FieldShownName(field) << ' ' << regdesk::FieldShownBits(field) << ' '
@@ -170,7 +166,7 @@ int PrintFields(const FieldDevice& device, bool json = false) {
     uint64_t combined = 0;
     std::string problem;
     const int32_t result = regdesk::ReadCombinedValue(device.Combined(), field, combined, problem);
-    const std::string shownValue = result == 0 ? Hex(combined, 1) : "--";
+    const std::string shownValue = result == 0 ? platform::HexDigits(combined, 1) : "--";
     text << "combined " << regdesk::CombineFieldTitle(field) << ' ' << shownValue << '\n';
     document["combined"].push_back({{"title", regdesk::CombineFieldTitle(field)},
                                     {"value", ShownNumber(shownValue)},

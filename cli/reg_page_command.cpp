@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/operations/batch_reads.h"
 #include "plugins/regdesk/core/session/page_box.h"
 #include "plugins/regdesk/core/session/register_page.h"
@@ -40,9 +41,9 @@ Json PageDocument(const regdesk::ScalerInfo& info, uint16_t page,
     const std::optional<int32_t> code = regdesk::TypeCodeAt(info, address);
     const bool shown = code && *code != regdesk::kTypeReserved;
     registers.push_back({{"address", address},
-                         {"key", "0x" + HexText(address, 4)},
+                         {"key", "0x" + platform::HexDigits(address, 4)},
                          {"value", shown ? Json(values[address]) : Json(nullptr)},
-                         {"hex", shown ? HexText(values[address], 2) : "--"}});
+                         {"hex", shown ? platform::HexDigits(values[address], 2) : "--"}});
   }
   return {{"page", page},
           {"title", regdesk::PageBoxEntry(described == info.pages.end() ? untitled

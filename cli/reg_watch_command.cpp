@@ -16,6 +16,7 @@
 #include "cli/register_target.h"
 #include "common/comm/ic_types.h"
 #include "common/results/result_messages.h"
+#include "platform/core/hex_text.h"
 #include "platform/core/program_folder.h"
 #include "plugins/regdesk/core/watch/watch_csv.h"
 #include "plugins/regdesk/core/watch/watch_item.h"
@@ -34,12 +35,6 @@ struct WatchArguments {
   bool csv = false;
   bool stopFirst = false;
 };
-
-std::string Hex(uint64_t value, int bits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", (bits + 3) / 4, static_cast<unsigned long long>(value));
-  return text;
-}
 
 // The items the arguments name: KEY, KEY.FIELD, REGISTER, REGISTER.FIELD or FIELD.
 std::optional<std::vector<regdesk::WatchItem>> FindItems(
@@ -89,9 +84,10 @@ class SamplePrinter {
       for (size_t i = 0; i < sample.values.size(); ++i) {
         const regdesk::WatchValue& value = sample.values[i];
         std::cout << ' '
-                  << (value.result != 0 ? std::string("--")
-                                        : Hex(value.value, items_[i].Bits()) +
-                                              (value.changed ? "*" : ""));
+                  << (value.result != 0
+                          ? std::string("--")
+                          : platform::HexDigits(value.value, (items_[i].Bits() + 3) / 4) +
+                                (value.changed ? "*" : ""));
       }
       std::cout << '\n';
     }

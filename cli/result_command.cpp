@@ -5,6 +5,7 @@
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
 #include "common/results/result_messages.h"
+#include "platform/core/hex_text.h"
 
 namespace vorlik::cli {
 
@@ -22,7 +23,7 @@ void AddResultCommand(CLI::App& app, CommandContext& context) {
     if (*json) {
       Json document = JsonDocument();
       document["result"] = value;
-      document["resultHex"] = HexText(static_cast<uint32_t>(value), 1);
+      document["resultHex"] = platform::HexDigits(static_cast<uint32_t>(value), 1);
       document["message"] = results::LookupResultMessage(value);
       document["text"] = results::ResultStatusText(value);
       context.exitCode = PrintJson(document, 0);

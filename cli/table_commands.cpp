@@ -13,7 +13,7 @@ namespace vorlik::cli {
 
 namespace {
 
-struct RunArguments {
+struct TableRunArguments {
   std::vector<std::string> table;
   bool noStop = false;
 };
@@ -63,7 +63,7 @@ void AddTableCommands(CLI::App& app, CommandContext& context) {
   auto* tableCommand = app.add_subcommand("table", "Command tables");
   tableCommand->require_subcommand(1);
 
-  auto args = std::make_shared<RunArguments>();
+  auto args = std::make_shared<TableRunArguments>();
   auto* run = tableCommand->add_subcommand(
       "run",
       "Stop the controller's firmware and run a command table on the device. Prints the bytes "

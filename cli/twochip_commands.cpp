@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "host/core/connection.h"
 #include "host/core/host_settings.h"
 #include "host/core/slave_settings.h"
+#include "platform/core/hex_text.h"
 #include "platform/core/profile.h"
 
 namespace vorlik::cli {
@@ -18,10 +18,8 @@ namespace {
 
 constexpr int kBadArguments = 2;
 
-std::string Hex(uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
+std::string SlaveText(uint8_t address) {
+  return "0x" + platform::HexDigits(address, 2);
 }
 
 int PrintSlaveSettingsJson(const host::HostSelections& selections) {
@@ -30,15 +28,15 @@ int PrintSlaveSettingsJson(const host::HostSelections& selections) {
   for (const auto& [name, address] :
        {std::pair{"isp", selections.ispSlaveAddr}, std::pair{"debug", selections.debugSlaveAddr},
         std::pair{"ispContinuous", selections.ispContinuousSlaveAddr}})
-    document[name] = {{"address", address}, {"hex", Hex(address)}};
+    document[name] = {{"address", address}, {"hex", SlaveText(address)}};
   return PrintJson(document, 0);
 }
 
 void PrintSlaveSettings(const host::HostSelections& selections) {
   std::cout << "auto-detect: " << (selections.autoDetectSlaveAddr ? "on" : "off") << '\n'
-            << "isp: " << Hex(selections.ispSlaveAddr) << '\n'
-            << "debug: " << Hex(selections.debugSlaveAddr) << '\n'
-            << "isp-continuous: " << Hex(selections.ispContinuousSlaveAddr) << '\n';
+            << "isp: " << SlaveText(selections.ispSlaveAddr) << '\n'
+            << "debug: " << SlaveText(selections.debugSlaveAddr) << '\n'
+            << "isp-continuous: " << SlaveText(selections.ispContinuousSlaveAddr) << '\n';
 }
 
 // The dialog's rule (one or two hexadecimal digits), with an optional "0x" in front.
@@ -83,14 +81,14 @@ void AddTwoChipList(CLI::App& app, CommandContext& context) {
              {std::pair{"isp", entry.ispSlaveAddr},
               std::pair{"ispContinuous", entry.ispContinuousSlaveAddr},
               std::pair{"debug", entry.debugSlaveAddr}})
-          item[key] = {{"address", address}, {"hex", Hex(address)}};
+          item[key] = {{"address", address}, {"hex", SlaveText(address)}};
         item["gt"] = entry.specialGt.empty() ? Json(nullptr) : Json(entry.specialGt);
         document["entries"].push_back(std::move(item));
         continue;
       }
-      std::cout << name << "\ttype " << entry.type << "\tisp " << Hex(entry.ispSlaveAddr)
-                << "\tisp-continuous " << Hex(entry.ispContinuousSlaveAddr) << "\tdebug "
-                << Hex(entry.debugSlaveAddr);
+      std::cout << name << "\ttype " << entry.type << "\tisp " << SlaveText(entry.ispSlaveAddr)
+                << "\tisp-continuous " << SlaveText(entry.ispContinuousSlaveAddr) << "\tdebug "
+                << SlaveText(entry.debugSlaveAddr);
       if (!entry.specialGt.empty()) std::cout << "\tgt " << entry.specialGt;
       std::cout << '\n';
     }

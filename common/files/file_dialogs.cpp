@@ -7,23 +7,17 @@
 
 #include "common/files/file_replace.h"
 #include "platform/core/code_page.h"
+#include "platform/core/text_trim.h"
 
 namespace vorlik::files {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view text) {
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // ".txt" for the entry "*.txt"; empty when the entry does not exist.
 std::string FilterExtension(std::string_view filter, int entry) {
   std::vector<platform::FileFilterEntry> entries = platform::ParseFileFilter(filter);
   if (entry < 0 || static_cast<size_t>(entry) >= entries.size()) return {};
-  std::string_view pattern = Trim(entries[static_cast<size_t>(entry)].pattern);
+  std::string_view pattern =
+      platform::Trim(entries[static_cast<size_t>(entry)].pattern, platform::kWhiteSpace);
   return pattern.empty() ? std::string() : std::string(pattern.substr(1));
 }
 
@@ -62,7 +56,7 @@ bool ShowAndFail(platform::UserPrompt& prompt, const char* text) {
 bool AskSaveFileName(platform::UserPrompt& prompt, std::string_view filter, std::string& path) {
   auto choice = prompt.AskSaveFile({std::string(filter), path, 0});
   if (!choice) return false;
-  std::string chosen(Trim(choice->path));
+  std::string chosen(platform::Trim(choice->path, platform::kWhiteSpace));
   if (chosen.empty()) return false;  // nothing typed but blanks: nothing to save to
   std::string extension = FilterExtension(filter, choice->filterIndex);
   std::wstring wideChosen = platform::Utf8ToWide(chosen);
@@ -78,7 +72,7 @@ bool AskSaveFileName(platform::UserPrompt& prompt, std::string_view filter, std:
 bool AskOpenFileName(platform::UserPrompt& prompt, std::string_view filter, std::string& path) {
   auto choice = prompt.AskOpenFile({std::string(filter), path, 0});
   if (!choice) return false;
-  std::string chosen(Trim(choice->path));
+  std::string chosen(platform::Trim(choice->path, platform::kWhiteSpace));
   if (chosen.empty()) return false;
   std::string extension = FilterExtension(filter, choice->filterIndex);
   std::wstring wideChosen = platform::Utf8ToWide(chosen);

@@ -5,6 +5,7 @@
 
 #include "platform/core/code_page.h"
 #include "platform/core/profile.h"
+#include "platform/core/text_trim.h"
 
 namespace vorlik::host {
 
@@ -20,12 +21,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     if (end == std::string_view::npos) return parts;
     start = end + 1;
   }
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -57,9 +52,9 @@ std::vector<TransportOption> TransportOptionsOf(const CLxComm& comm) {
 
 std::optional<ConnectionChoice> ParseConnection(const std::vector<TransportOption>& options,
                                                 std::string_view connection) {
-  connection = Trim(connection);
+  connection = platform::Trim(connection, " \t");
   const size_t colon = connection.find(':');
-  const std::string_view name = Trim(connection.substr(0, colon));
+  const std::string_view name = platform::Trim(connection.substr(0, colon), " \t");
   const auto option = std::find_if(options.begin(), options.end(),
                                    [&](const TransportOption& o) { return o.name == name; });
   if (option == options.end()) return std::nullopt;
@@ -71,11 +66,13 @@ std::optional<ConnectionChoice> ParseConnection(const std::vector<TransportOptio
   for (size_t i = 0; i < fields.size(); ++i) {
     const size_t equals = fields[i].find('=');
     const std::string_view value =
-        Trim(equals == std::string::npos ? std::string_view(fields[i])
-                                         : std::string_view(fields[i]).substr(equals + 1));
-    const std::string_view key = equals == std::string::npos
-                                     ? std::string_view()
-                                     : Trim(std::string_view(fields[i]).substr(0, equals));
+        platform::Trim(equals == std::string::npos ? std::string_view(fields[i])
+                                                   : std::string_view(fields[i]).substr(equals + 1),
+                       " \t");
+    const std::string_view key =
+        equals == std::string::npos
+            ? std::string_view()
+            : platform::Trim(std::string_view(fields[i]).substr(0, equals), " \t");
     for (size_t p = 0; p < option->parameters.size(); ++p)
       if (option->parameters[p].key == key || (key.empty() && i == 0 && p == 0))
         choice.values[p] = value;

@@ -5,6 +5,7 @@
 
 #include "host/core/host_settings.h"
 #include "platform/core/profile.h"
+#include "platform/core/text_trim.h"
 
 namespace vorlik::host {
 
@@ -19,12 +20,6 @@ constexpr uint16_t kNewNorvaneUsbProduct = 0x4E32;
 
 size_t Slot(DeviceClass deviceClass) {
   return static_cast<size_t>(deviceClass);
-}
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ UsbDeviceTable ReadUsbDeviceTable(const std::string& settingsPath) {
 }
 
 std::optional<uint16_t> ParseHexId(std::string_view text) {
-  text = Trim(text);
+  text = platform::Trim(text, " \t");
   if (text.empty() || text.size() > 4) return std::nullopt;
   uint16_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);

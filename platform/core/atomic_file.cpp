@@ -42,11 +42,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // `bytes` written whole (and closed) in a new temporary file beside `path`, which `temporary`
 // removes unless it is renamed or linked into place. The file has the permission bits of what
 // `path` names now, or `mode` less the umask when it names nothing.
@@ -57,7 +52,7 @@ bool WriteTemporary(const std::string& path, std::string_view bytes, Durability 
     if (error) *error = "no file name given";
     return false;
   }
-  RemoveStaleTemporaryFiles(FolderOf(path));
+  RemoveStaleTemporaryFilesBeside(path);
   temporary.fd = CreateTemporaryBeside(path, temporary.path, mode);
   if (temporary.fd < 0) return Fail(error, "cannot create a file beside", path);
   struct stat old {};

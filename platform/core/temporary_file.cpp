@@ -72,7 +72,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& path, unsigned
   return -1;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& folder) {
+void RemoveStaleTemporaryFilesBeside(const std::string& target) {
+  const std::string folder = FolderOf(target);
   const int saved = errno;
   DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
   if (!entries) {

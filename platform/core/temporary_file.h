@@ -25,8 +25,8 @@ bool IsTemporaryFileName(std::string_view name);
 // open descriptor and sets `path`; -1 with errno set when none can be made.
 int CreateTemporaryBeside(const std::string& target, std::string& path, unsigned mode = 0666);
 
-// Removes from `folder` ("" for the working folder) this program's temporary files that are
-// stale (see above). Keeps errno.
-void RemoveStaleTemporaryFiles(const std::string& folder);
+// Removes from the folder of `target` this program's temporary files that are stale (see above).
+// Keeps errno.
+void RemoveStaleTemporaryFilesBeside(const std::string& target);
 
 }  // namespace vorlik::platform

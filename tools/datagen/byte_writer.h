@@ -8,6 +8,9 @@
 
 namespace vorlik::datagen {
 
+// The first word of the register, IP and 32-bit page databases.
+inline constexpr uint32_t kDatabaseMagic = 0x99552277;
+
 class ByteWriter {
  public:
   void U8(uint8_t value) { bytes_ += static_cast<char>(value); }

@@ -5,15 +5,15 @@ namespace vorlik::datagen {
 
 namespace {
 
-constexpr char kMagic[] = {0x43, 0x00, 0x4F, 0x00, 0x20, 0x4D, 0x42, 0x00,
-                           0x49, 0x00, 0x4E, 0x00, 0x45, 0x00, 0x46, 0x20};
+constexpr char kCombineDbMagic[] = {0x43, 0x00, 0x4F, 0x00, 0x20, 0x4D, 0x42, 0x00,
+                                    0x49, 0x00, 0x4E, 0x00, 0x45, 0x00, 0x46, 0x20};
 constexpr uint32_t kVersion = 1;
 
 }  // namespace
 
 std::string WriteCombineFieldDb(const ControllerSource& controller) {
   ByteWriter out;
-  out.Raw({kMagic, sizeof kMagic});
+  out.Raw({kCombineDbMagic, sizeof kCombineDbMagic});
   out.U32(kVersion);
   for (const CombinedFieldSource& field : controller.combinedFields) {
     const size_t start = out.BeginSized();

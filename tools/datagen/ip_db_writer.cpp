@@ -10,7 +10,6 @@ namespace vorlik::datagen {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x99552277;
 constexpr uint32_t kHeapVersion = 2;
 constexpr uint32_t kTagVersion = 4;
 
@@ -66,7 +65,7 @@ std::string WriteWithHeap(const ControllerSource& c) {
     table.U32(0);
   }
   ByteWriter out;
-  out.U32(kMagic);
+  out.U32(kDatabaseMagic);
   out.U32(kHeapVersion);
   out.U32(static_cast<uint32_t>(table.Size()));
   out.Raw(table.Bytes());
@@ -77,7 +76,7 @@ std::string WriteWithHeap(const ControllerSource& c) {
 
 std::string WriteSized(const ControllerSource& c, uint32_t version) {
   ByteWriter out;
-  out.U32(kMagic);
+  out.U32(kDatabaseMagic);
   out.U32(version);
   out.U32(0);
   for (size_t g = 0; g < c.groups.size(); ++g) {

@@ -5,7 +5,6 @@ namespace vorlik::datagen {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x99552277;
 constexpr uint32_t kVersion = 1;
 
 }  // namespace
@@ -22,7 +21,7 @@ std::string WritePage32Table(const ControllerSource& controller) {
     for (uint32_t code : page.codes) body.U32(code);
   }
   ByteWriter table;
-  table.U32(kMagic);
+  table.U32(kDatabaseMagic);
   table.U32(kVersion);
   table.U32(static_cast<uint32_t>(controller.pages32.size()));
   table.U32(static_cast<uint32_t>(body.Size()));

@@ -9,7 +9,6 @@ namespace vorlik::datagen {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x99552277;
 constexpr uint32_t kFirstSizedVersion = 5;
 constexpr uint32_t kNoteVersion = 4;
 
@@ -99,7 +98,7 @@ void WriteSizedField(ByteWriter& out, const RegisterSource& reg, const FieldSour
 
 std::string WriteSized(const ControllerSource& c, AddressSpace space, uint32_t version) {
   ByteWriter out;
-  out.U32(kMagic);
+  out.U32(kDatabaseMagic);
   out.U32(version);
   out.U32(0);
   const std::vector<size_t> groups = GroupsOf(c, space);
@@ -195,7 +194,7 @@ std::string WriteWithHeap(const ControllerSource& c, AddressSpace space, uint32_
   }
 
   ByteWriter out;
-  out.U32(kMagic);
+  out.U32(kDatabaseMagic);
   out.U32(version);
   out.U32(static_cast<uint32_t>(pageIndex.size() * 4));
   for (uint32_t entry : pageIndex) out.U32(entry);

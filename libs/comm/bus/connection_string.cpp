@@ -1,5 +1,7 @@
 #include "libs/comm/bus/connection_string.h"
 
+#include "platform/core/text_trim.h"
+
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -8,19 +10,12 @@ namespace vorlik::commlib {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 // "a, b" -> {"a", "b"}; nothing -> no fields.
 std::vector<std::string_view> SplitFields(std::string_view text) {
   std::vector<std::string_view> fields;
   for (size_t start = 0; !text.empty();) {
     const size_t comma = text.find(',', start);
-    fields.push_back(Trim(text.substr(start, comma - start)));
+    fields.push_back(platform::Trim(text.substr(start, comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -47,11 +42,11 @@ bool Accepts(const ParameterInfo& info, std::string_view value) {
 }  // namespace
 
 std::optional<ConnectionString> SplitConnectionString(std::string_view text) {
-  text = Trim(text);
+  text = platform::Trim(text);
   const size_t colon = text.find(':');
-  ConnectionString result{std::string(Trim(text.substr(0, colon))), {}};
+  ConnectionString result{std::string(platform::Trim(text.substr(0, colon))), {}};
   if (result.transport.empty()) return std::nullopt;
-  if (colon != std::string_view::npos) result.parameters = Trim(text.substr(colon + 1));
+  if (colon != std::string_view::npos) result.parameters = platform::Trim(text.substr(colon + 1));
   return result;
 }
 
@@ -59,13 +54,13 @@ std::optional<ParameterValues> ParseParameters(std::string_view parameters,
                                                std::span<const ParameterInfo> declared,
                                                std::string* error) {
   ParameterValues values;
-  const std::vector<std::string_view> fields = SplitFields(Trim(parameters));
+  const std::vector<std::string_view> fields = SplitFields(platform::Trim(parameters));
   for (size_t index = 0; index < fields.size(); ++index) {
     const std::string_view field = fields[index];
     const size_t equals = field.find('=');
-    std::string_view key = Trim(field.substr(0, equals));
+    std::string_view key = platform::Trim(field.substr(0, equals));
     const std::string_view value =
-        equals == std::string_view::npos ? field : Trim(field.substr(equals + 1));
+        equals == std::string_view::npos ? field : platform::Trim(field.substr(equals + 1));
     if (equals == std::string_view::npos) {
       if (index != 0 || declared.empty()) {
         SetError(error, "\"" + std::string(field) + "\" needs the form key=value");

@@ -1,17 +1,12 @@
 #include "plugins/regdesk/core/access/register_key.h"
 
+#include "platform/core/text_trim.h"
+
 #include <cctype>
 
 namespace vorlik::regdesk {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // The hexadecimal number of `digits`; no value when any is not a hexadecimal digit.
 std::optional<uint16_t> Hex(std::string_view digits) {
@@ -28,7 +23,7 @@ std::optional<uint16_t> Hex(std::string_view digits) {
 }  // namespace
 
 std::optional<RegisterKey> ParseRegisterKey(std::string_view text) {
-  std::string_view key = Trim(text);
+  std::string_view key = platform::Trim(text);
   if (key.size() < 6 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return std::nullopt;
   std::optional<uint16_t> address = Hex(key.substr(2, 4));
   if (!address) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/text_trim.h"
 #include "plugins/regdesk/core/checks/register_check.h"
 
 namespace vorlik::regdesk {
@@ -11,13 +12,6 @@ namespace vorlik::regdesk {
 namespace {
 
 constexpr size_t kManualLineLimit = 255;
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 }  // namespace
 
@@ -108,13 +102,15 @@ std::vector<CheckEntry> ParseManualList(std::string_view text) {
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
     // Longer lines are cut where the reader's buffer ends.
-    const std::string_view trimmed = Trim(text.substr(0, std::min(end, kManualLineLimit)));
+    const std::string_view trimmed =
+        platform::Trim(text.substr(0, std::min(end, kManualLineLimit)), platform::kWhiteSpace);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!trimmed.starts_with("0x")) continue;
     const size_t comma = trimmed.find(',');
     CheckEntry entry;
-    entry.key = std::string(Trim(trimmed.substr(0, comma)));
-    if (comma != std::string_view::npos) entry.bits = std::string(Trim(trimmed.substr(comma + 1)));
+    entry.key = std::string(platform::Trim(trimmed.substr(0, comma), platform::kWhiteSpace));
+    if (comma != std::string_view::npos)
+      entry.bits = std::string(platform::Trim(trimmed.substr(comma + 1), platform::kWhiteSpace));
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/database/field_text.h"
 #include "plugins/regdesk/core/fields/combined_value.h"
@@ -21,12 +22,6 @@ constexpr char kCombineFieldFile[] = "CombineFieldDB.bin";
 
 std::span<const uint8_t> AsBytes(const std::string& data) {
   return {reinterpret_cast<const uint8_t*>(data.data()), data.size()};
-}
-
-std::string HexDigits(uint64_t value, int digits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
 }
 
 std::string PlainKey(uint32_t address) {
@@ -209,18 +204,18 @@ FieldComparison CompareFields(const std::vector<CompareRow>& rows, const FieldDa
 }
 
 std::string FieldChangeLine(const FieldChange& field) {
-  return "  " + field.name + " " + field.bits + " " + HexDigits(field.current, 1) + " " +
-         HexDigits(field.backup, 1) + (field.reserved ? " reserved" : "");
+  return "  " + field.name + " " + field.bits + " " + platform::HexDigits(field.current, 1) + " " +
+         platform::HexDigits(field.backup, 1) + (field.reserved ? " reserved" : "");
 }
 
 std::string CombinedChangeLine(const CombinedChange& field) {
-  return "combined " + field.title + " " + HexDigits(field.current, 1) + " " +
-         HexDigits(field.backup, 1);
+  return "combined " + field.title + " " + platform::HexDigits(field.current, 1) + " " +
+         platform::HexDigits(field.backup, 1);
 }
 
 std::string RegisterChangeLine(const RegisterChange& change) {
   auto value = [&](const std::optional<uint64_t>& v) {
-    return v ? HexDigits(*v, change.bits / 4) : std::string("--");
+    return v ? platform::HexDigits(*v, change.bits / 4) : std::string("--");
   };
   return change.key + " " + (change.name.empty() ? "-" : change.name) + " " +
          value(change.current) + " " + value(change.backup);

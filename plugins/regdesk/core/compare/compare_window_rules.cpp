@@ -1,7 +1,8 @@
 #include "plugins/regdesk/core/compare/compare_window_rules.h"
 
-#include <cstdio>
 #include <unordered_map>
+
+#include "platform/core/hex_text.h"
 
 namespace vorlik::regdesk {
 
@@ -15,12 +16,6 @@ std::string KeyList(const std::vector<std::string>& keys) {
   for (size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) list += (i ? ", " : "") + keys[i];
   if (keys.size() > kKeysNamed) list += " and " + std::to_string(keys.size() - kKeysNamed) + " more";
   return list;
-}
-
-std::string Hex(int32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(code));
-  return text;
 }
 
 }  // namespace
@@ -54,7 +49,8 @@ std::string WriteAllNotice(const std::vector<WriteOutcome>& outcomes, int32_t re
   } else if (result != kResultNotWritable) {
     // A device error ends the run at the row that failed.
     const bool rowFailed = !outcomes.empty() && outcomes.back().result == result;
-    notice += "\nThe write stopped with error " + Hex(result) +
+    notice += "\nThe write stopped with error " +
+              ("0x" + platform::HexDigits(static_cast<uint32_t>(result))) +
               (rowFailed ? " at " + outcomes.back().key : std::string()) +
               "; the differences after it were not written.";
   }

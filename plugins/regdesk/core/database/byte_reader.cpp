@@ -74,4 +74,11 @@ std::optional<std::string> HeapString(std::span<const uint8_t> heap, uint32_t of
   return platform::LocaleToUtf8(std::string(begin, end));
 }
 
+bool HeapText(std::span<const uint8_t> heap, uint32_t offset, std::string& text) {
+  std::optional<std::string> read = HeapString(heap, offset);
+  if (!read) return false;
+  text = std::move(*read);
+  return true;
+}
+
 }  // namespace vorlik::regdesk

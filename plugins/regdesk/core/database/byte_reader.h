@@ -39,6 +39,8 @@ class ByteReader {
 // A zero-ended string in the locale's code set at `offset` of `heap`, as UTF-8; no value when the
 // offset lies outside the heap or the terminator is missing.
 std::optional<std::string> HeapString(std::span<const uint8_t> heap, uint32_t offset);
+// The same into `text`; false, and `text` untouched, when there is none.
+bool HeapText(std::span<const uint8_t> heap, uint32_t offset, std::string& text);
 
 inline std::span<const uint8_t> AsBytes(std::string_view bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<uint8_t, 16> kCombineMagic = {0x43, 0x00, 0x4F, 0x00, 0x20, 0x4D, 0x42, 0x00,
                                                    0x49, 0x00, 0x4E, 0x00, 0x45, 0x00, 0x46, 0x20};
 constexpr uint32_t kCombineVersion = 1;
-constexpr size_t kHeaderSize = 20;
+constexpr size_t kCombineHeaderSize = 20;
 constexpr size_t kPartSize = 20;
 
 bool ReadPart(ByteReader& record, CLxCombineFieldUint& part) {
@@ -62,7 +62,7 @@ bool CLxDBCombineField::LoadData(std::span<const uint8_t> data,
     return false;
   version = *fileVersion;
   if (version != kCombineVersion) return false;
-  const ByteReader body(data.subspan(kHeaderSize));
+  const ByteReader body(data.subspan(kCombineHeaderSize));
   for (size_t offset = 0; offset < body.Size();) {
     // A size word is at least itself; one beyond the body ends the load.
     const std::optional<uint32_t> size = body.U32At(offset);
@@ -98,7 +98,7 @@ bool LoadCombineFieldFile(const std::string& path, std::vector<CLxCombineField>&
   CLxDBCombineField reader;
   if (reader.LoadData(AsBytes(*data), list)) return true;
   const std::span<const uint8_t> bytes = AsBytes(*data);
-  if (bytes.size() < kHeaderSize ||
+  if (bytes.size() < kCombineHeaderSize ||
       !std::ranges::equal(bytes.first(kCombineMagic.size()), kCombineMagic))
     problem = "is not a combined-field database";
   else if (reader.version != kCombineVersion)

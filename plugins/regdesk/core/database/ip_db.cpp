@@ -12,23 +12,16 @@ namespace {
 
 constexpr uint32_t kHeapVersion = 2;
 constexpr uint32_t kTagVersion = 4;
-constexpr size_t kHeaderSize = 12;
+constexpr size_t kIpHeaderSize = 12;
 constexpr size_t kHeapRecordSize = 56;
-
-bool HeapText(std::span<const uint8_t> heap, uint32_t offset, std::string& text) {
-  std::optional<std::string> read = HeapString(heap, offset);
-  if (!read) return false;
-  text = std::move(*read);
-  return true;
-}
 
 // Version 2: fixed records over the table's S bytes, texts in the heap after it.
 bool ReadHeapIps(const ByteReader& file, std::vector<CLxIp>& list) {
   const std::optional<uint32_t> tableSize = file.U32At(8);
   // Four bytes lie between the table and the heap, which runs to the end of the file.
-  const size_t heapStart = kHeaderSize + 4 + size_t{tableSize.value_or(0)};
+  const size_t heapStart = kIpHeaderSize + 4 + size_t{tableSize.value_or(0)};
   if (!tableSize || heapStart > file.Size()) return false;
-  std::optional<ByteReader> table = file.Slice(kHeaderSize, *tableSize);
+  std::optional<ByteReader> table = file.Slice(kIpHeaderSize, *tableSize);
   const std::span<const uint8_t> heap = file.Data().subspan(heapStart);
   while (table->Remaining() > 0) {
     uint32_t texts[10] = {};
@@ -67,8 +60,8 @@ bool ReadSizedIp(ByteReader& record, uint32_t version, CLxIp& ip) {
 
 // Version 3 and later: sized records from the header to the end of the file.
 bool ReadSizedIps(const ByteReader& file, uint32_t version, std::vector<CLxIp>& list) {
-  if (file.Size() <= kHeaderSize) return false;
-  for (size_t offset = kHeaderSize; offset < file.Size();) {
+  if (file.Size() <= kIpHeaderSize) return false;
+  for (size_t offset = kIpHeaderSize; offset < file.Size();) {
     const std::optional<uint32_t> size = file.U32At(offset);
     std::optional<ByteReader> record =
         size && *size >= 4 ? file.Slice(offset, *size) : std::nullopt;

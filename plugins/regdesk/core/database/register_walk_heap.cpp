@@ -30,13 +30,6 @@ std::optional<ByteReader> NextTable(const ByteReader& file, size_t& offset) {
   return table;
 }
 
-bool HeapText(std::span<const uint8_t> heap, uint32_t offset, std::string& text) {
-  std::optional<std::string> read = HeapString(heap, offset);
-  if (!read) return false;
-  text = std::move(*read);
-  return true;
-}
-
 bool ReadGroups(ByteReader table, std::span<const uint8_t> heap,
                 std::vector<STRUCT_IP_FILE_INFO>& groups) {
   while (table.Remaining() > 0) {

@@ -1,6 +1,7 @@
 #include "plugins/regdesk/core/description/page32_table.h"
 
 #include "plugins/regdesk/core/database/byte_reader.h"
+#include "plugins/regdesk/core/database/register_db.h"
 
 namespace vorlik::regdesk {
 
@@ -31,7 +32,7 @@ bool ParsePage32Table(std::span<const uint8_t> data, uint32_t& pageCount,
   ByteReader header(data);
   uint32_t magic = 0, version = 0, count = 0, bodySize = 0;
   if (!header.U32(magic) || !header.U32(version) || !header.U32(count) || !header.U32(bodySize) ||
-      magic != kDatabaseMagic || version != kPage32TableVersion)
+      magic != kDatabaseMagicWord || version != kPage32TableVersion)
     return false;
   std::optional<ByteReader> body = header.Slice(kHeaderSize, bodySize);
   if (!body) return false;

@@ -9,8 +9,6 @@
 
 namespace vorlik::regdesk {
 
-inline constexpr uint32_t kDatabaseMagic = 0x99552277;
-
 // Reads the table into `pages` and its page count word into `pageCount`. False (and nothing
 // stored) for a wrong magic or version, or a body, name or code list running past the data.
 bool ParsePage32Table(std::span<const uint8_t> data, uint32_t& pageCount,

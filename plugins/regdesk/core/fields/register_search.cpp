@@ -20,7 +20,7 @@ bool Contains(std::string_view name, std::string_view text) {
          }) != name.end();
 }
 
-std::string KeyOf(const CLxReg& reg) {
+std::string KeyTextOf(const CLxReg& reg) {
   FieldRegisterKey key;
   key.kind = reg.type;
   key.address = reg.addrFrom;
@@ -37,7 +37,7 @@ std::vector<RegisterMatch> SearchRegisters(const std::vector<CLxReg>& registers,
   std::vector<RegisterMatch> matches;
   if (text.empty()) return matches;
   for (const CLxReg& reg : registers) {
-    const std::string key = KeyOf(reg);
+    const std::string key = KeyTextOf(reg);
     if (Contains(reg.name, text)) matches.push_back({&reg, nullptr, key + " " + reg.name});
     for (const CLxField& field : reg.fields)
       if (Contains(field.name, text))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/text_trim.h"
 #include "plugins/regdesk/core/database/field_text.h"
 #include "plugins/regdesk/core/fields/field_value.h"
 #include "plugins/regdesk/core/fields/register_search.h"
@@ -15,12 +16,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
-}
-
-std::string Trimmed(std::string_view text) {
-  const size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
 }
 
 FieldRegisterKey KeyOf(const CLxReg& record) {
@@ -85,7 +80,7 @@ WatchCatalog WatchCatalog::Load(const std::string& folder, bool with32Bit, std::
 WatchLookup WatchCatalog::ByKey(const FieldRegisterKey& key, std::string_view fieldName) const {
   WatchItem item;
   item.reg = MakeFieldRegister(key, Matches(key.is32Bit ? registers32_ : registers16_, key), {});
-  const std::string name = Trimmed(fieldName);
+  const std::string name = std::string(platform::Trim(fieldName, " \t"));
   if (name.empty()) return {std::move(item), {}};
   const std::string label = item.Label();
   const CLxField* found = nullptr;
@@ -117,7 +112,7 @@ WatchLookup WatchCatalog::OfRecord(const CLxReg& record, std::string_view fieldN
 }
 
 WatchLookup WatchCatalog::ByName(std::string_view text) const {
-  const std::string name = Trimmed(text);
+  const std::string name = std::string(platform::Trim(text, " \t"));
   if (name.empty()) return {std::nullopt, "no register or field named"};
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) {

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/text_trim.h"
+
 namespace vorlik::scriptor {
 
 // Without leading and trailing blanks, tabs and line ends.
-std::string_view Trim(std::string_view text);
+using platform::Trim;
 std::string ToLower(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // Every piece between separators, empty ones included.
