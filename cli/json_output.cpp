@@ -1,11 +1,12 @@
 #include "cli/json_output.h"
-#include "platform/core/hex_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
+
+#include "platform/core/hex_text.h"
 
 namespace vorlik::cli {
 

@@ -77,16 +77,13 @@ int WriteVerified(const GlobalOptions& options, uint32_t address, uint8_t value,
   regdesk::ScalerInfo info;
   info.scalerId = session.comm.selections.lastIcType;
   const regdesk::RegisterAccess access(info, {}, session.comm);
-  char key[8];
-  std::snprintf(key, sizeof key, "0x%04X", address);
+  const std::string key = "0x" + platform::HexDigits(address, 4);
   uint8_t readBack = 0;
   const int32_t result =
       access.WriteByKey(key, static_cast<uint8_t>(value & ~mask), mask, readBack);
   if (result == regdesk::kResultNotWritable) {
-    char text[64];
-    std::snprintf(text, sizeof text, "vorlik-cli: %s reads back %02X after writing %02X\n", key,
-                  readBack, value);
-    std::cerr << text;
+    std::cerr << "vorlik-cli: " << key << " reads back " << platform::HexDigits(readBack, 2)
+              << " after writing " << platform::HexDigits(value, 2) << '\n';
   }
   return DeviceSession::Check(result) ? 0 : 1;
 }
@@ -95,9 +92,7 @@ int WriteVerified(const GlobalOptions& options, uint32_t address, uint8_t value,
 
 int Report(int32_t result, uint32_t value, int digits) {
   if (result == 0 || result == regdesk::kResultNotWritable) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%0*X\n", digits, value);
-    std::cout << text;
+    std::cout << platform::HexDigits(value, digits) << '\n';
   }
   return DeviceSession::Check(result) ? 0 : 1;
 }
@@ -155,10 +150,8 @@ void AddRegCommands(CLI::App& app, CommandContext& context) {
         context.exitCode = 1;
         return;
       }
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X", value);
       if (!line.empty()) line += ' ';
-      line += hex;
+      line += platform::HexDigits(value, 2);
       AddReadValue(document, "0x" + platform::HexDigits(a, 4), value, 2);
     }
     if (readArgs->json) {

@@ -1,7 +1,8 @@
 #include "common/results/result_messages.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/core/hex_text.h"
 
 namespace vorlik::results {
 
@@ -14,10 +15,8 @@ std::string_view LookupResultMessage(int32_t code) {
 
 std::string ResultStatusText(int32_t code) {
   if (code == 0) return "OK";
-  char number[16];
-  std::snprintf(number, sizeof number, "%X", static_cast<uint32_t>(code));
   std::string text(LookupResultMessage(code));
-  return text + " ErrorCode:0x" + number;
+  return text + " ErrorCode:0x" + platform::HexDigits(static_cast<uint32_t>(code));
 }
 
 }  // namespace vorlik::results

@@ -1,8 +1,7 @@
 #include "host/core/slave_settings.h"
 
-#include <cstdio>
-
 #include "host/core/host_settings.h"
+#include "platform/core/hex_text.h"
 #include "platform/core/profile.h"
 
 namespace vorlik::host {
@@ -87,9 +86,7 @@ bool SlaveSettingsEditor::SetAddress(SlaveAddressField field, uint8_t address) {
 uint8_t SlaveSettingsEditor::Address(SlaveAddressField field) const { return Stored(field); }
 
 std::string SlaveSettingsEditor::AddressText(SlaveAddressField field) const {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", Stored(field));
-  return text;
+  return platform::HexDigits(Stored(field), 2);
 }
 
 uint8_t& SlaveSettingsEditor::Stored(SlaveAddressField field) const {

@@ -71,8 +71,6 @@ class CMainFrame : public QMainWindow, public HostNotices, public ConnectionWind
   void SetScreenRoom(QSize room) { screenRoom_ = room; }
 
   CVorlikView& View() const { return *view_; }
-  SettingToolBar& ToolBar() const { return *toolBar_; }
-  PlugInBar& PlugInPane() const { return *plugInBar_; }
   CVorlikComm& Comm() const { return comm_; }
   const PlugInLoader& PlugIns() const { return plugIns_; }
   Connection& GetConnection() { return connection_; }

@@ -27,8 +27,6 @@ class PlugInBar : public QDockWidget {
   // the handlers; -1 selects nothing.
   void Select(int index);
 
-  QTreeWidget* Tree() const { return tree_; }
-
  private:
   QWidget* CreateButtonPane(std::span<const PlugInEntry> entries);
 

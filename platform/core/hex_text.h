@@ -1,4 +1,5 @@
 // Numbers as the tool writes them for people and files: upper-case hexadecimal, zero-padded.
+// Inline, so that every library can use it without linking the platform library.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,16 @@ namespace vorlik::platform {
 
 // `value` in at least `digits` upper-case hexadecimal digits, without a prefix:
 // HexDigits(0x2A, 4) is "002A", HexDigits(0x12345, 2) is "12345", HexDigits(0) is "0".
-std::string HexDigits(uint64_t value, int digits = 1);
+inline std::string HexDigits(uint64_t value, int digits = 1) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[16];
+  int length = 0;
+  do {
+    text[15 - length++] = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  std::string padded(digits > length ? static_cast<size_t>(digits - length) : 0, '0');
+  return padded.append(text + 16 - length, static_cast<size_t>(length));
+}
 
 }  // namespace vorlik::platform

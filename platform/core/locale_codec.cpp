@@ -90,10 +90,10 @@ std::string Convert(iconv_t descriptor, std::string_view input, FailureHandler o
 
 }  // namespace
 
-LocaleCodec::LocaleCodec(std::string codeSet) : codeSet_(std::move(codeSet)) {
-  if (NamesUtf8(codeSet_)) return;
-  toLocale_ = iconv_open(codeSet_.c_str(), "UTF-8");
-  fromLocale_ = iconv_open("UTF-8", codeSet_.c_str());
+LocaleCodec::LocaleCodec(const std::string& codeSet) {
+  if (NamesUtf8(codeSet)) return;
+  toLocale_ = iconv_open(codeSet.c_str(), "UTF-8");
+  fromLocale_ = iconv_open("UTF-8", codeSet.c_str());
   if (toLocale_ == kNoConversion || fromLocale_ == kNoConversion) {
     if (toLocale_ != kNoConversion) iconv_close(toLocale_);
     if (fromLocale_ != kNoConversion) iconv_close(fromLocale_);

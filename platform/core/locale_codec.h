@@ -13,12 +13,11 @@ namespace vorlik::platform {
 class LocaleCodec {
  public:
   // A code set iconv does not know is treated as UTF-8, the only sensible guess on Linux.
-  explicit LocaleCodec(std::string codeSet);
+  explicit LocaleCodec(const std::string& codeSet);
   ~LocaleCodec();
   LocaleCodec(const LocaleCodec&) = delete;
   LocaleCodec& operator=(const LocaleCodec&) = delete;
 
-  const std::string& CodeSet() const { return codeSet_; }
   // True when conversion is only validation.
   bool IsUtf8() const { return toLocale_ == kNoConversion; }
 
@@ -30,7 +29,6 @@ class LocaleCodec {
  private:
   static inline const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
-  std::string codeSet_;
   iconv_t toLocale_ = kNoConversion;
   iconv_t fromLocale_ = kNoConversion;
   mutable std::mutex mutex_;  // an iconv descriptor keeps state and must not be shared

@@ -1,10 +1,10 @@
 #include "libs/comm/bus/connection_string.h"
 
-#include "platform/core/text_trim.h"
-
 #include <algorithm>
 #include <charconv>
 #include <vector>
+
+#include "platform/core/text_trim.h"
 
 namespace vorlik::commlib {
 

@@ -50,7 +50,6 @@ class SimSlaveBus final : public I2cSlaveBus {
 
   // The controllers, the first one first (its EEPROM is the one at 0xA0).
   SimDevice& Device(size_t controller) { return controllers_[controller]->device; }
-  size_t ControllerCount() const { return controllers_.size(); }
 
  private:
   friend std::unique_ptr<SimSlaveBus> MakeSimMonitorBus(const SimMonitorSetup&, std::string*);

@@ -1,7 +1,8 @@
 #include "plugins/regdesk/core/access/mdio.h"
 
 #include <array>
-#include <cstdio>
+
+#include "platform/core/hex_text.h"
 
 namespace vorlik::regdesk {
 
@@ -71,27 +72,19 @@ std::string_view MdioTitle(MdioMode mode) {
 }
 
 std::string MdioAddressLabel(uint16_t address) {
-  char text[24];
-  std::snprintf(text, sizeof text, "Address: 0x%04X", address);
-  return text;
+  return "Address: 0x" + platform::HexDigits(address, 4);
 }
 
 std::string MdioRowHeader(uint16_t base) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%03X", base);
-  return text;
+  return "0x" + platform::HexDigits(base, 3);
 }
 
 std::string MdioCellText(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value);
-  return text;
+  return platform::HexDigits(value, 4);
 }
 
 std::string MdioSingleCellText(uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
+  return platform::HexDigits(value, 2);
 }
 
 int32_t ReadMdioMap(const RegisterAccess& access, MdioMode mode, std::vector<uint16_t>& values) {

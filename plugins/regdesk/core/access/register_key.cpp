@@ -1,8 +1,9 @@
 #include "plugins/regdesk/core/access/register_key.h"
 
-#include "platform/core/text_trim.h"
-
 #include <cctype>
+
+#include "platform/core/hex_text.h"
+#include "platform/core/text_trim.h"
 
 namespace vorlik::regdesk {
 
@@ -51,6 +52,10 @@ std::optional<RegisterKey> ParseRegisterKey(std::string_view text) {
   }
   parsed.index = *index;
   return parsed;
+}
+
+std::string PlainRegisterKey(uint32_t address) {
+  return "0x" + platform::HexDigits(address, 4);
 }
 
 }  // namespace vorlik::regdesk

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorlik::regdesk {
@@ -20,5 +21,8 @@ struct RegisterKey {
 
 // The key after trimming blanks; no value for any other length or a character out of place.
 std::optional<RegisterKey> ParseRegisterKey(std::string_view text);
+
+// "0x%04X": the key of the plain register at `address`.
+std::string PlainRegisterKey(uint32_t address);
 
 }  // namespace vorlik::regdesk

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/hex_text.h"
 #include "platform/core/text_trim.h"
+#include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/checks/register_check.h"
 
 namespace vorlik::regdesk {
@@ -32,11 +34,7 @@ uint8_t FieldMask(uint8_t msb, uint8_t lsb) {
 
 std::string FieldValueText(uint8_t byteValue, uint8_t msb, uint8_t lsb) {
   const uint8_t masked = byteValue & FieldMask(msb, lsb);
-  char text[16];
-  if (lsb == 0 && msb != lsb) {
-    std::snprintf(text, sizeof text, "0x%02X", masked);
-    return text;
-  }
+  if (lsb == 0 && msb != lsb) return "0x" + platform::HexDigits(masked, 2);
   std::string bits;
   // Bits beyond the byte (a damaged record) read 0.
   for (int bit = msb; bit >= lsb && bit >= 0; --bit) bits += bit < 8 && ((masked >> bit) & 1) ? '1' : '0';
@@ -47,7 +45,8 @@ std::string CheckKey(const CheckRecord& r, CheckKind kind) {
   char key[48];
   const bool dummy = kind != CheckKind::kDefault;
   switch (r.type) {
-    case 1: std::snprintf(key, sizeof key, "0x%04X", r.address); break;
+    case 1:
+      return PlainRegisterKey(r.address);
     case 2: std::snprintf(key, sizeof key, "0x%04X_%02X", r.address, r.sub1); break;
     case 3: std::snprintf(key, sizeof key, "0x%04X_%04X", r.address, r.sub1); break;
     case 4:

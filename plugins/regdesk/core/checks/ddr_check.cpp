@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/checks/check_steps.h"
 #include "plugins/regdesk/core/checks/precheck_scripts.h"
 
@@ -53,16 +54,10 @@ uint8_t Prepared(uint32_t address, uint8_t value) {
   return value;
 }
 
-std::string Key(uint32_t address) {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%04X", address);
-  return key;
-}
-
 void AddUntested(ManualList& manual, uint32_t first, uint32_t count, std::string_view bits,
                  std::string_view status) {
   for (uint32_t a = first; a < first + count; ++a)
-    manual.Append({Key(a), std::string(bits), "", "", std::string(status), 0});
+    manual.Append({PlainRegisterKey(a), std::string(bits), "", "", std::string(status), 0});
 }
 
 int32_t OpenWindow(CLxComm& comm) {
@@ -105,7 +100,7 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
       continue;
     }
     // A group named in the manual list by its first register is left to a person whole.
-    if (manual.TakeListed(Key(group))) {
+    if (manual.TakeListed(PlainRegisterKey(group))) {
       AddUntested(manual, group, 4, "7 : 1", kStatusManual);
       continue;
     }
@@ -118,7 +113,8 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
     for (auto r = first; r != records.end() && r->address < group + 4; ++r) {
       masks[r->address - group] |= FieldMask(r->msb, r->lsb);
       inGroup.push_back(&*r);
-      outcome.rows.push_back({Key(r->address), BitsText(r->msb, r->lsb), "", "", false});
+      outcome.rows.push_back(
+          {PlainRegisterKey(r->address), BitsText(r->msb, r->lsb), "", "", false});
     }
     for (uint8_t pattern : {uint8_t{0xFF}, uint8_t{0x00}}) {
       std::array<uint8_t, 4> expected{}, read{};
@@ -150,7 +146,8 @@ int32_t RunDdrCheck(const CheckContext& context, const std::vector<CheckRecord>&
         std::snprintf(line, sizeof line, "0x%04X\t%s\t%s\r\n", r->address, bits.c_str(),
                       kStatusError.data());
         outcome.text += line;
-        outcome.results.push_back({Key(r->address), bits, FieldValueText(expected[k], r->msb, r->lsb),
+        outcome.results.push_back({PlainRegisterKey(r->address), bits,
+                                   FieldValueText(expected[k], r->msb, r->lsb),
                                    FieldValueText(read[k], r->msb, r->lsb), "", r->reference});
       }
       if (failed) break;

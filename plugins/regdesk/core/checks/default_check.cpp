@@ -1,9 +1,9 @@
 // Default register check: the preparation (ISP mode, soft reset, saved registers) and operation 5,
 // which reads the selected pages as Read All does and compares every field with its reset value.
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/checks/check_steps.h"
 #include "plugins/regdesk/core/checks/precheck_scripts.h"
 
@@ -70,9 +70,7 @@ uint8_t DefaultInPlace(const CheckRecord& r) {
 
 // The grid's "Read" column: "%02X" of the byte read.
 std::string ReadText(uint8_t value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
+  return platform::HexDigits(value, 2);
 }
 
 // The "KEY=VV" lines of a Read All text; keys already held keep their value.

@@ -1,9 +1,8 @@
 #include "plugins/regdesk/core/checks/precheck_scripts.h"
 
-#include <cstdio>
-
 #include "common/script/cmd_table.h"
 #include "common/script/gt_script.h"
+#include "plugins/regdesk/core/access/register_key.h"
 
 namespace vorlik::regdesk {
 
@@ -192,8 +191,7 @@ int32_t PreCheckScripts::RunCapturing(uint32_t page, std::map<std::string, uint8
     const std::vector<uint8_t> table = Translate(r.script);
     if (table.empty()) return 0;
     for (uint16_t address : WrittenRegisters(table)) {
-      char key[16];
-      std::snprintf(key, sizeof key, "0x%04X", address);
+      const std::string key = PlainRegisterKey(address);
       if (values.contains(key)) continue;
       uint8_t value = 0;
       if (int32_t result = access_.Comm().ReadRegEx(address, &value)) return result;

@@ -1,7 +1,6 @@
 #include "plugins/regdesk/core/compare/compare_fields.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -22,12 +21,6 @@ constexpr char kCombineFieldFile[] = "CombineFieldDB.bin";
 
 std::span<const uint8_t> AsBytes(const std::string& data) {
   return {reinterpret_cast<const uint8_t*>(data.data()), data.size()};
-}
-
-std::string PlainKey(uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", address);
-  return text;
 }
 
 // One dump as the rows of a compare hold it: the current or the backup column.
@@ -81,7 +74,7 @@ class DumpRegisters : public CombinedRegisters {
  private:
   std::optional<uint32_t> Value(uint32_t address) const {
     if (!side_.Map32() && address > 0xFFFF) return std::nullopt;
-    return side_.Value(side_.Map32() ? DumpKey32(address) : PlainKey(address));
+    return side_.Value(side_.Map32() ? DumpKey32(address) : PlainRegisterKey(address));
   }
 
   const DumpSide& side_;
@@ -92,7 +85,7 @@ std::vector<std::string> RegisterKeys(const FieldRegister& shown, const std::str
   if (shown.addressCount <= 1) return {rowKey};
   std::vector<std::string> keys;
   for (int i = 0; i < shown.addressCount; ++i)
-    keys.push_back(PlainKey(shown.firstAddress + static_cast<uint32_t>(i)));
+    keys.push_back(PlainRegisterKey(shown.firstAddress + static_cast<uint32_t>(i)));
   return keys;
 }
 

@@ -1,6 +1,6 @@
 // Operations 2 and 14, and the single write of one row: backup values back into the device.
-#include <cstdio>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/compare/dump_compare.h"
 #include "plugins/regdesk/core/operations/page_read.h"
 
@@ -69,9 +69,7 @@ int32_t RefreshPlainRows(const RegisterAccess& access, std::vector<CompareRow>& 
     if (int32_t result = ReadPagePart(access, key->address >> 8, key->address & 0xFF, 1,
                                       std::span<uint8_t, kImageSize>(image), nullptr))
       return result;
-    char value[8];
-    std::snprintf(value, sizeof value, "%02X", image[key->address]);
-    row.current = value;
+    row.current = platform::HexDigits(image[key->address], 2);
   }
   return 0;
 }

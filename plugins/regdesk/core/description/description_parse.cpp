@@ -1,10 +1,10 @@
 #include "plugins/regdesk/core/description/scaler_description.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/core/code_page.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/description/description_cursor.h"
 #include "plugins/regdesk/core/description/page32_table.h"
 #include "plugins/regdesk/core/description/section_parse.h"
@@ -14,9 +14,7 @@ namespace vorlik::regdesk {
 namespace {
 
 std::string PagePrefix(unsigned page) {
-  char text[16];
-  std::snprintf(text, sizeof text, "PG%02X", page);
-  return text;
+  return "PG" + platform::HexDigits(page, 2);
 }
 
 void ReadPages(DescriptionCursor& cursor, ScalerInfo& info) {

@@ -1,8 +1,7 @@
 #include "plugins/regdesk/core/fields/combined_value.h"
 
-#include <cstdio>
-
 #include "plugins/regdesk/core/access/direct_access.h"
+#include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/database/field_text.h"
 #include "plugins/regdesk/core/fields/field_value.h"
 #include "plugins/regdesk/core/session/register_page.h"
@@ -34,8 +33,7 @@ int32_t Registers16::Read(uint32_t address, uint32_t& value) const {
 
 int32_t Registers16::Write(uint32_t address, uint32_t value, uint32_t keepMask,
                            uint32_t& readBack) const {
-  char key[8];
-  std::snprintf(key, sizeof key, "0x%04X", address);
+  const std::string key = PlainRegisterKey(address);
   uint8_t byte = 0;
   // The bit writes OR the value into the kept bits, so those are cleared here.
   const int32_t result = access_.WriteByKey(key, static_cast<uint8_t>(value & ~keepMask),
@@ -76,9 +74,7 @@ std::string CombinedFieldProblem(const CLxCombineField& field, const CombinedReg
       return title + ": the part " + text + " lies outside its " +
              std::to_string(registers.Bits()) + "-bit register";
     if (!registers.Describes(part.address)) {
-      char address[16];
-      std::snprintf(address, sizeof address, "0x%04X", part.address);
-      return title + ": the part " + text + " lies in register " + address +
+      return title + ": the part " + text + " lies in register " + PlainRegisterKey(part.address) +
              ", which the controller's description lacks";
     }
   }

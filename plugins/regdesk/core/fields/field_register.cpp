@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/fields/field_value.h"
 
 namespace vorlik::regdesk {
@@ -26,11 +27,8 @@ bool SameText(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string FieldKeyText(const FieldRegisterKey& key) {
+  if (key.is32Bit) return platform::HexDigits(key.address, 8);
   char text[32];
-  if (key.is32Bit) {
-    std::snprintf(text, sizeof text, "%08X", key.address);
-    return text;
-  }
   switch (key.kind) {
     case kRegPort8: std::snprintf(text, sizeof text, "%04X_%02X", key.address, key.sub1); break;
     case kRegPort16: std::snprintf(text, sizeof text, "%04X_%04X", key.address, key.sub1); break;
@@ -39,7 +37,8 @@ std::string FieldKeyText(const FieldRegisterKey& key) {
       std::snprintf(text, sizeof text, "%04X_%04X_%d", key.address, key.sub1,
                     static_cast<int>(key.sub2));
       break;
-    default: std::snprintf(text, sizeof text, "%04X", key.address); break;
+    default:
+      return platform::HexDigits(key.address, 4);
   }
   return text;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/database/field_text.h"
 #include "plugins/regdesk/core/session/cell_value.h"
 
@@ -44,9 +45,7 @@ std::string FieldValueText(uint64_t registerValue, int registerBits, const CLxFi
   if (IsReservedField(field)) return "0";
   const std::optional<uint64_t> value = FieldValue(registerValue, registerBits, field);
   if (!value) return "--";
-  char text[20];
-  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(*value));
-  return text;
+  return platform::HexDigits(*value);
 }
 
 std::optional<uint64_t> ParseHexValue(std::string_view text) {

@@ -81,7 +81,6 @@ class OperationControl {
   // flag, so a signal handler may call it.
   void Cancel() { cancel_ = true; }
   void MarkDone() { done_ = true; }
-  bool IsDone() const { return done_; }
   bool IsPaused() const { return pause_; }
   bool IsCancelled() const { return cancel_; }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/session/hex_edit.h"
 
 namespace vorlik::regdesk {
@@ -36,16 +37,17 @@ uint8_t CurrentPage(const PortInfo& port, std::span<const uint8_t, kImageSize> i
 
 std::string WriteKey(const ScalerInfo& info, std::span<const uint8_t, kImageSize> image,
                      uint16_t address) {
-  char key[16];
-  std::snprintf(key, sizeof key, "0x%04X", address);
   const auto found = info.ports.find(address);
-  if (found == info.ports.end()) return key;
+  if (found == info.ports.end()) return PlainRegisterKey(address);
   const PortInfo& port = found->second;
+  char key[16];
   if (port.portType == kPortIndexed)
     std::snprintf(key, sizeof key, "0x%04X_%02X", address, CurrentIndex(port, image));
   else if (port.portType == kPortPaged || port.portType == kPortPagedStream)
     std::snprintf(key, sizeof key, "0x%04X_%02X%02X", address, CurrentPage(port, image),
                   CurrentIndex(port, image));
+  else
+    return PlainRegisterKey(address);  // a port of another kind is written as a register
   return key;
 }
 

@@ -1,8 +1,8 @@
 #include "plugins/regdesk/core/session/page_box.h"
 
 #include <climits>
-#include <cstdio>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/session/text_measure.h"
 
 namespace vorlik::regdesk {
@@ -21,9 +21,7 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string PageBoxEntry(const PageInfo& page) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%02X", page.page & 0xFF);
-  return "Page" + std::string(number) + ": " + page.name;
+  return "Page" + platform::HexDigits(page.page & 0xFF, 2) + ": " + page.name;
 }
 
 std::optional<uint16_t> PageOfEntry(std::string_view entry) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/session/hex_edit.h"
 
 namespace vorlik::regdesk {
@@ -22,15 +23,11 @@ std::string RowHeader32(uint32_t rowAddress) {
 }
 
 std::string ColumnHeader32(int column) {
-  char text[16];
-  std::snprintf(text, sizeof text, "x%X[31:0]", 4 * (column - 1));
-  return text;
+  return "x" + platform::HexDigits(static_cast<uint32_t>(4 * (column - 1))) + "[31:0]";
 }
 
 std::string CellText32(uint32_t value) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
+  return platform::HexDigits(value, 8);
 }
 
 std::vector<uint32_t> Range32Addresses(uint32_t first, uint32_t last) {
@@ -67,9 +64,7 @@ CellShade AddressShade32(const ScalerInfo& info, uint32_t address) {
 }
 
 std::string Page32BoxEntry(const Page32Info& page) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "Page%06X: ", page.pageId);
-  return prefix + page.name;
+  return "Page" + platform::HexDigits(page.pageId, 6) + ": " + page.name;
 }
 
 std::vector<std::string> Page32BoxEntries(const ScalerInfo& info, bool hideReserve) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/session/page_box.h"
 
 namespace vorlik::regdesk {
@@ -52,9 +53,7 @@ std::string RowHeader(uint16_t rowAddress) {
 }
 
 std::string CellText(uint8_t value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
+  return platform::HexDigits(value, 2);
 }
 
 std::optional<int32_t> TypeCodeAt(const ScalerInfo& info, uint16_t address) {
@@ -91,11 +90,7 @@ std::string PageGridText(const ScalerInfo& info, uint16_t page,
   untitled.page = page;
   std::string text = PageBoxEntry(described == info.pages.end() ? untitled : described->second);
   text += "\n    ";
-  char cell[8];
-  for (int offset = 0; offset < 16; ++offset) {
-    std::snprintf(cell, sizeof cell, "  %X", offset);
-    text += cell;
-  }
+  for (uint32_t offset = 0; offset < 16; ++offset) text += "  " + platform::HexDigits(offset);
   text += '\n';
   for (int nibble = 0; nibble < kRowsPerPage; ++nibble) {
     const auto row = static_cast<uint16_t>((page << 8) | (nibble << 4));

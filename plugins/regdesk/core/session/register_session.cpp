@@ -1,10 +1,10 @@
 #include "plugins/regdesk/core/session/register_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "common/comm/comm_ids.h"
+#include "platform/core/hex_text.h"
 #include "plugins/regdesk/core/access/register_access.h"
 #include "plugins/regdesk/core/session/cell_value.h"
 #include "plugins/regdesk/core/session/debug_mode.h"
@@ -91,9 +91,7 @@ void RegisterSession::SetPageFlags(size_t first, size_t end, bool on) {
 }
 
 std::string RegisterSession::PageCaption(size_t page) const {
-  char caption[8];
-  std::snprintf(caption, sizeof caption, "%X", static_cast<unsigned>(page));
-  return caption;
+  return platform::HexDigits(page);
 }
 
 bool RegisterSession::ShowsPageBox(size_t page) const {
@@ -150,9 +148,7 @@ std::string RegisterSession::RowHeaderAt(size_t row) const {
 }
 
 std::string RegisterSession::ColumnHeader(int col) const {
-  char header[4];
-  std::snprintf(header, sizeof header, "%X", (col - 1) & 0xF);
-  return header;
+  return platform::HexDigits(static_cast<uint32_t>((col - 1) & 0xF));
 }
 
 std::optional<uint32_t> RegisterSession::AddressAt(GridCell cell) const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/hex_text.h"
+
 namespace vorlik::regdesk {
 
 namespace {
@@ -37,9 +39,7 @@ uint16_t BlockAddress(const ScalerInfo& info, Block block) {
 }
 
 std::string EntryText(uint16_t entry) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", entry);
-  return text;
+  return platform::HexDigits(entry, 4);
 }
 
 bool HasEntryByte(const ScalerInfo& info, Block block, uint16_t entry, int byte) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
+
+#include "platform/core/hex_text.h"
 
 namespace vorlik::scriptor {
 
@@ -49,9 +50,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 std::string HexByte(uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X,", value);
-  return text;
+  return "0x" + platform::HexDigits(value, 2) + ",";
 }
 
 }  // namespace vorlik::scriptor
