@@ -13,7 +13,7 @@
 #include "cli/commands.h"
 #include "cli/console_operation.h"
 #include "cli/number_argument.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/description/builtin_descriptions.h"
 #include "plugins/regdesk/core/description/scaler_registry.h"
 #include "plugins/regdesk/core/windows/block_window_rules.h"

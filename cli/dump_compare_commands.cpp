@@ -15,7 +15,7 @@
 #include "cli/page_sessions.h"
 #include "common/crypto/lx_aes_encrypt_comm.h"
 #include "host/core/console_prompt.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/compare/compare_fields.h"
 #include "plugins/regdesk/core/compare/compare_session.h"
 #include "plugins/regdesk/core/compare/compare_window_rules.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::cli {
 

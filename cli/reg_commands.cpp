@@ -11,7 +11,7 @@
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
 #include "cli/register_target.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/direct_access.h"
 #include "plugins/regdesk/core/access/register_access.h"
 #include "plugins/regdesk/core/access/register_key.h"

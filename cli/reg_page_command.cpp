@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/operations/batch_reads.h"
 #include "plugins/regdesk/core/session/page_box.h"
 #include "plugins/regdesk/core/session/register_page.h"

@@ -5,7 +5,7 @@
 #include "cli/json_output.h"
 #include "cli/number_argument.h"
 #include "common/results/result_messages.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::cli {
 

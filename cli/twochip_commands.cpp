@@ -9,8 +9,8 @@
 #include "host/core/connection.h"
 #include "host/core/host_settings.h"
 #include "host/core/slave_settings.h"
-#include "platform/core/hex_text.h"
 #include "platform/core/profile.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::cli {
 

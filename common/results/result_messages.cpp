@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::results {
 

@@ -1,18 +1,12 @@
-#include <cstdio>
 #include <string>
 
 #include "tools/datagen/writers.h"
 
+#include "platform/core/text_format.h"
+
 namespace vorlik::datagen {
 
 namespace {
-
-template <typename... Values>
-std::string Format(const char* format, Values... values) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 class DescriptionText {
  public:
@@ -38,13 +32,13 @@ std::string CodeList(const Codes& codes, size_t first, size_t count, const char*
 
 std::string CommandList(const std::vector<uint8_t>& bytes) {
   std::string list;
-  for (uint8_t value : bytes) list += Format("0x%02X, ", value);
+  for (uint8_t value : bytes) list += platform::Format("0x%02X, ", value);
   if (!list.empty()) list.pop_back();  // "0x03, 0x9F, 0xC0,"
   return list;
 }
 
 void WritePage(DescriptionText& out, unsigned number, const PageSource& page) {
-  const std::string prefix = Format("PG%02X", number);
+  const std::string prefix = platform::Format("PG%02X", number);
   out.Section(prefix);
   out.Key(prefix + "_Name", page.reserved ? std::string("Reserved") : page.name);
   out.Key(prefix + "_Reserved", page.reserved ? 1 : 0);
@@ -61,7 +55,7 @@ void WritePage(DescriptionText& out, unsigned number, const PageSource& page) {
 }
 
 void WritePort(DescriptionText& out, const PortSource& port) {
-  const std::string prefix = Format("PT%04X", port.dataAddress);
+  const std::string prefix = platform::Format("PT%04X", port.dataAddress);
   out.Section(prefix);
   out.Key("Length", port.length);
   out.Key("Address", port.indexAddress);
@@ -79,8 +73,8 @@ void WritePort(DescriptionText& out, const PortSource& port) {
     out.Key("PTPG_Cmd", CommandList(port.pageCmd));
     for (size_t g = 0; g < port.pages.size(); ++g) {
       const PortPageSource& page = port.pages[g];
-      const std::string pagePrefix = prefix + Format("_PG%02X", static_cast<unsigned>(g));
-      out.Key(pagePrefix + "_Name", Format("PAGE%u", static_cast<unsigned>(g)));
+      const std::string pagePrefix = prefix + platform::Format("_PG%02X", static_cast<unsigned>(g));
+      out.Key(pagePrefix + "_Name", platform::Format("PAGE%u", static_cast<unsigned>(g)));
       out.Key(pagePrefix + "_Length", page.length);
       out.Key(pagePrefix + "_TypeArry", CodeList(page.codes, 0, page.codes.size(), ","));
     }
@@ -99,8 +93,8 @@ void WriteSelection(DescriptionText& out, const EntrySelect& select, const Entri
   out.Key("AndL", select.andL);
   out.Key("Cmd", CommandList(select.cmd));
   for (size_t i = 0; i < entries.size(); ++i)
-    out.Key(Format("Addr&TypeArray%u", static_cast<unsigned>(i)),
-            Format("%04X&", entries[i].address) +
+    out.Key(platform::Format("Addr&TypeArray%u", static_cast<unsigned>(i)),
+            platform::Format("%04X&", entries[i].address) +
                 CodeList(entries[i].codes, 0, entries[i].codes.size(), ", "));
   out.Blank();
 }
@@ -123,14 +117,15 @@ std::string WriteDescription(const ControllerSource& controller) {
     WritePage(out, number, controller.pages[number]);
   for (const PortSource& port : controller.ports) WritePort(out, port);
   if (controller.osd) {
-    out.Section(Format("OSD_%04X", controller.osd->dataAddress));
+    out.Section(platform::Format("OSD_%04X", controller.osd->dataAddress));
     out.Key("Data", controller.osd->dataAddress);
     WriteSelection(out, controller.osd->select, controller.osd->entries);
   }
   if (controller.usb) {
-    out.Section(Format("USB_%04X", controller.usb->dataAddr[0]));
+    out.Section(platform::Format("USB_%04X", controller.usb->dataAddr[0]));
     for (size_t k = 0; k < controller.usb->dataAddr.size(); ++k)
-      out.Key(Format("DataAddr%u", static_cast<unsigned>(k)), controller.usb->dataAddr[k]);
+      out.Key(platform::Format("DataAddr%u", static_cast<unsigned>(k)),
+              controller.usb->dataAddr[k]);
     WriteSelection(out, controller.usb->select, controller.usb->entries);
   }
   return out.Take();

@@ -1,11 +1,11 @@
-// The text helpers every reader and writer shares: hexadecimal digits and trimming.
+// The text helpers every reader and writer shares: hexadecimal digits, formatting and trimming.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "platform/core/text_trim.h"
 
 namespace vorlik::platform {
@@ -23,6 +23,18 @@ TEST(HexDigits, PadsToTheDigitsAskedAndNeverCutsAValue) {
     EXPECT_EQ(HexDigits(c.value, c.digits), c.text) << c.value << " in " << c.digits;
   }
   EXPECT_EQ(HexDigits(0xC0DE), "C0DE");
+}
+
+TEST(Format, WritesTheWholeTextHoweverLong) {
+  EXPECT_EQ(Format("0x%04X_%02X", 0x1234u, 0x5u), "0x1234_05");
+  EXPECT_EQ(Format("%s", ""), "");
+  // Past the short buffer the text is made at its length, not cut.
+  const std::string name(300, 'n');
+  const std::string text = Format("[%s] %d", name.c_str(), 7);
+  EXPECT_EQ(text.size(), 304u);
+  EXPECT_EQ(text, "[" + name + "] 7");
+  EXPECT_EQ(Format("%s", std::string(127, 'x').c_str()).size(), 127u);
+  EXPECT_EQ(Format("%s", std::string(128, 'x').c_str()).size(), 128u);
 }
 
 TEST(Trim, TakesOnlyTheBlanksAskedForFromBothEnds) {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "platform/core/text_trim.h"
 
 namespace vorlik::regdesk {

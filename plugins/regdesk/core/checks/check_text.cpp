@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/core/atomic_file.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "platform/core/text_trim.h"
 #include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/checks/register_check.h"
@@ -42,25 +42,22 @@ std::string FieldValueText(uint8_t byteValue, uint8_t msb, uint8_t lsb) {
 }
 
 std::string CheckKey(const CheckRecord& r, CheckKind kind) {
-  char key[48];
   const bool dummy = kind != CheckKind::kDefault;
   switch (r.type) {
     case 1:
       return PlainRegisterKey(r.address);
-    case 2: std::snprintf(key, sizeof key, "0x%04X_%02X", r.address, r.sub1); break;
-    case 3: std::snprintf(key, sizeof key, "0x%04X_%04X", r.address, r.sub1); break;
+    case 2:
+      return platform::Format("0x%04X_%02X", r.address, r.sub1);
+    case 3:
+      return platform::Format("0x%04X_%04X", r.address, r.sub1);
     case 4:
     case 5:
-      std::snprintf(key, sizeof key, dummy ? "0x%04X_%02X_%0X" : "0x%04X_%04X_%0X", r.address,
-                    r.sub1, r.sub2);
-      break;
+      return platform::Format(dummy ? "0x%04X_%02X_%0X" : "0x%04X_%04X_%0X", r.address, r.sub1,
+                              r.sub2);
     case 6:
-      if (dummy) return {};
-      std::snprintf(key, sizeof key, "0x%04X_%04X%X", r.address, r.sub1, r.sub2);
-      break;
+      return dummy ? std::string() : platform::Format("0x%04X_%04X%X", r.address, r.sub1, r.sub2);
     default: return {};
   }
-  return key;
 }
 
 std::string TotalsLine(CheckKind kind, const CheckOutcome& outcome) {

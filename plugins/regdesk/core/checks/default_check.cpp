@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/checks/check_steps.h"
 #include "plugins/regdesk/core/checks/precheck_scripts.h"
 

@@ -1,9 +1,10 @@
 // The bounds a register information file's records must keep: every count a check takes from a
 // record (indexes read one after another, a range's length, an entry's byte) is bounded by the
 // description, so that no file can make a check run for hours or address what is not there.
-#include <cstdio>
 
 #include "plugins/regdesk/core/checks/check_steps.h"
+
+#include "platform/core/text_format.h"
 
 namespace vorlik::regdesk {
 
@@ -15,13 +16,6 @@ constexpr uint32_t kLastUsbByte = 3;
 constexpr uint32_t kLastWindowDigit = 0xF;
 constexpr uint32_t kWindowSelectRegisters = 3;  // below the base: address bits 0-7, 8-15, 16-19
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
-
 // The indexes a record may name on an indexed or command-selected port; none for other ports.
 std::optional<uint32_t> IndexCount(const PortInfo& port) {
   if (port.portType == kPortIndexed) return port.length;
@@ -32,27 +26,29 @@ std::optional<uint32_t> IndexCount(const PortInfo& port) {
 
 std::string IndexProblem(const PortInfo& port, uint32_t index, uint32_t count) {
   if (index < count) return {};
-  return Format("index 0x%X lies beyond the %u indexes of port 0x%04X", index, count,
-                port.dataAddress);
+  return platform::Format("index 0x%X lies beyond the %u indexes of port 0x%04X", index, count,
+                          port.dataAddress);
 }
 
 // A paged port's sub-address: page * 256 + index, within a page of the port and its length.
 std::string PagedProblem(const PortInfo& port, uint32_t sub) {
-  if (sub > kLastRegister) return Format("sub-address 0x%X is not a page and an index", sub);
+  if (sub > kLastRegister)
+    return platform::Format("sub-address 0x%X is not a page and an index", sub);
   const uint32_t page = sub >> 8, index = sub & 0xFF;
   const auto found = port.portPages.find(static_cast<uint16_t>(page));
   if (found == port.portPages.end())
-    return Format("port 0x%04X has no page %u", port.dataAddress, page);
+    return platform::Format("port 0x%04X has no page %u", port.dataAddress, page);
   if (index >= found->second.length)
-    return Format("index 0x%X lies beyond the %u indexes of page %u of port 0x%04X", index,
-                  found->second.length, page, port.dataAddress);
+    return platform::Format("index 0x%X lies beyond the %u indexes of page %u of port 0x%04X",
+                            index, found->second.length, page, port.dataAddress);
   return {};
 }
 
 std::string EntryByteProblem(uint32_t entry, uint32_t byte, uint32_t lastByte) {
-  if (entry > kLastRegister) return Format("entry 0x%X lies beyond 16 bits", entry);
+  if (entry > kLastRegister) return platform::Format("entry 0x%X lies beyond 16 bits", entry);
   if (byte > lastByte)
-    return Format("byte %u of entry 0x%04X: an entry has bytes 0 to %u", byte, entry, lastByte);
+    return platform::Format("byte %u of entry 0x%04X: an entry has bytes 0 to %u", byte, entry,
+                            lastByte);
   return {};
 }
 
@@ -84,7 +80,8 @@ std::string CheckProblem(const ScalerInfo& info, CheckKind kind, const CheckReco
 
 std::string WindowProblem(const ReserveRecord& r) {
   if (r.address < kWindowSelectRegisters)
-    return Format("window base 0x%04X leaves no room for its address registers below it", r.address);
+    return platform::Format("window base 0x%04X leaves no room for its address registers below it",
+                            r.address);
   if (r.sub1 > kLastRegister || r.sub2 > kLastWindowDigit)
     return "its window address lies beyond 20 bits";
   if (!r.range) return {};
@@ -92,8 +89,8 @@ std::string WindowProblem(const ReserveRecord& r) {
     return "its range's last window address lies beyond 20 bits";
   const uint32_t first = (r.sub1 << 4) | r.sub2, last = (r.lastSub << 4) | r.lastSub2;
   if (last >= first && last - first >= kMaxWindowRange)
-    return Format("its window range holds %u addresses, more than %u", last - first + 1,
-                  kMaxWindowRange);
+    return platform::Format("its window range holds %u addresses, more than %u", last - first + 1,
+                            kMaxWindowRange);
   return {};
 }
 
@@ -104,8 +101,8 @@ std::string ReserveProblem(const ScalerInfo& info, const ReserveRecord& r) {
   switch (r.type) {
     case 1:
       if (r.range && r.lastAddress >= r.address && (r.lastAddress >> 8) != (r.address >> 8))
-        return Format("its range ends at 0x%X, beyond the 256 offsets of page 0x%02X",
-                      r.lastAddress, r.address >> 8);
+        return platform::Format("its range ends at 0x%X, beyond the 256 offsets of page 0x%02X",
+                                r.lastAddress, r.address >> 8);
       return {};
     case 2: {
       const std::optional<uint32_t> count = port ? IndexCount(*port) : std::nullopt;
@@ -123,11 +120,12 @@ std::string ReserveProblem(const ScalerInfo& info, const ReserveRecord& r) {
     }
     case 4:
       if (r.osdByte != 0) return EntryByteProblem(r.sub1, r.sub2, kLastOsdByte);
-      if (r.sub1 > kLastRegister) return Format("entry 0x%X lies beyond 16 bits", r.sub1);
+      if (r.sub1 > kLastRegister) return platform::Format("entry 0x%X lies beyond 16 bits", r.sub1);
       if (!r.range || r.lastSub < r.sub1) return {};
       // A range walks every entry up to its last one: no further than the block's last entry.
       if (info.osd.entries.empty() || r.lastSub > info.osd.entries.rbegin()->first)
-        return Format("its range's last entry 0x%X lies beyond the OSD block's last entry", r.lastSub);
+        return platform::Format(
+            "its range's last entry 0x%X lies beyond the OSD block's last entry", r.lastSub);
       return {};
     default: return WindowProblem(r);
   }
@@ -139,9 +137,10 @@ std::optional<std::string> FirstBeyond(std::span<const Record> records, Problem 
     const std::string why = problem(records[k]);
     if (why.empty()) continue;
     const Record& r = records[k];
-    return Format("Record %zu of the register information file (type %u, address 0x%04X, "
-                  "sub-address 0x%X) lies beyond the controller's description: ",
-                  k + 1, r.type, r.address, r.sub1) +
+    return platform::Format(
+               "Record %zu of the register information file (type %u, address 0x%04X, "
+               "sub-address 0x%X) lies beyond the controller's description: ",
+               k + 1, r.type, r.address, r.sub1) +
            why + ". The check does not run.";
   }
   return std::nullopt;

@@ -2,8 +2,8 @@
 // bits that can be written to 1 (ReserveErrorW), over plain registers, ports, paged ports, OSD
 // entries and window registers, singly or as ranges.
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/checks/check_steps.h"
 #include "plugins/regdesk/core/checks/precheck_scripts.h"
 
@@ -22,17 +22,11 @@ enum ReserveType : uint32_t {
   kWindow = 6,
 };
 
-std::string Format(const char* format, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
-}
-
 // The key of a failing reserved-bit test: the bit, the bits, or nothing for the whole byte.
 std::string WithBits(const std::string& key, uint8_t lsb, uint8_t msb) {
-  if (lsb == msb) return key + Format("[%d]", lsb);
+  if (lsb == msb) return key + platform::Format("[%d]", lsb);
   if (lsb == 0 && msb == 7) return key;
-  return key + Format("[%d:%d]", msb, lsb);
+  return key + platform::Format("[%d:%d]", msb, lsb);
 }
 
 // An entry waiting for the deferred write test of a command-selected port.
@@ -75,7 +69,7 @@ class ReserveWalker {
       for (uint8_t& value : table) comm_.ReadRegEx(port.dataAddress, &value);
       for (const Queued& q : queue_) {
         if (q.port != address || q.index >= table.size() || table[q.index] == 0) continue;
-        if (table[q.index] & q.mask) Write(Format("0x%04X_%02X", address, q.index), q.ip);
+        if (table[q.index] & q.mask) Write(platform::Format("0x%04X_%02X", address, q.index), q.ip);
       }
     }
   }
@@ -101,7 +95,7 @@ class ReserveWalker {
       if (rereads && (PageOf(a) == 0xA6 || PageOf(a) == 0xA7) && a % 4 == 0)
         if (int32_t result = comm_.ReadRegEx(a, &value)) return result;
       if (int32_t result = comm_.ReadRegEx(a, &value)) return result;
-      const std::string key = Format("0x%04X", a);
+      const std::string key = platform::Format("0x%04X", a);
       if (value != 0) {
         Read(key, r.ip);
         continue;
@@ -116,7 +110,7 @@ class ReserveWalker {
   int32_t PlainSingle(const ReserveRecord& r) {
     if ((r.address & 0xFF) == 0x9F) return 0;
     const uint8_t mask = FieldMask(r.msb, r.lsb);
-    const std::string key = WithBits(Format("0x%04X", r.address), r.lsb, r.msb);
+    const std::string key = WithBits(platform::Format("0x%04X", r.address), r.lsb, r.msb);
     uint8_t value = 0;
     if (int32_t result = comm_.ReadRegEx(r.address, &value)) return result;
     if (value & mask) {
@@ -165,12 +159,14 @@ class ReserveWalker {
     if (port->portType != kPortIndexed) return 0;
     const auto select = [&](uint32_t i) { return [&, i] { return access_.SelectIndex(*port, i); }; };
     if (!r.range)
-      return Indexed(*port, select(r.sub1), WithBits(Format("0x%04X_%02X", r.address, r.sub1), r.lsb, r.msb),
+      return Indexed(*port, select(r.sub1),
+                     WithBits(platform::Format("0x%04X_%02X", r.address, r.sub1), r.lsb, r.msb),
                      FieldMask(r.msb, r.lsb), false, r.ip);
     const uint32_t last = std::min(r.lastSub, FieldReach(port->andMask, port->moveLeftBit));
     for (uint32_t i = r.sub1; i <= last; ++i) {
       if (Cancelled()) return kResultUserCancel;
-      if (int32_t result = Indexed(*port, select(i), Format("0x%04X_%02X", r.address, i), 0xFF, true, r.ip))
+      if (int32_t result = Indexed(*port, select(i), platform::Format("0x%04X_%02X", r.address, i),
+                                   0xFF, true, r.ip))
         return result;
     }
     return 0;
@@ -189,7 +185,7 @@ class ReserveWalker {
       if (int32_t result = comm_.ReadRegEx(port.dataAddress, &value)) return result;
     }
     const uint8_t mask = r.range ? 0xFF : FieldMask(r.msb, r.lsb);
-    const std::string key = Format("0x%04X_%02X", r.address, r.sub1);
+    const std::string key = platform::Format("0x%04X_%02X", r.address, r.sub1);
     if (value & mask)
       Read(r.range ? key : WithBits(key, r.lsb, r.msb), r.ip);
     else
@@ -201,7 +197,7 @@ class ReserveWalker {
       if (Cancelled()) return kResultUserCancel;
       if (int32_t result = comm_.ReadRegEx(port.dataAddress, &value)) return result;
       if (value != 0)
-        Read(Format("0x%04X_%02X", r.address, i), r.ip);
+        Read(platform::Format("0x%04X_%02X", r.address, i), r.ip);
       else
         queue_.push_back({static_cast<uint16_t>(r.address), i, 0x01, 0});
     }
@@ -225,7 +221,7 @@ class ReserveWalker {
     };
     if (!r.range)
       return Indexed(*port, select(r.sub1 >> 8, r.sub1 & 0xFF),
-                     WithBits(Format("0x%04X_%04X", r.address, r.sub1), r.lsb, r.msb),
+                     WithBits(platform::Format("0x%04X_%04X", r.address, r.sub1), r.lsb, r.msb),
                      FieldMask(r.msb, r.lsb), false, r.ip);
     const uint32_t firstPage = r.sub1 >> 8;
     const uint32_t lastPage = std::min(r.lastSub >> 8, FieldReach(port->pageAnd, port->pageMoveLeftBit));
@@ -235,8 +231,9 @@ class ReserveWalker {
       const uint32_t last = page == lastPage ? std::min(reach, r.lastSub & 0xFF) : reach;
       for (uint32_t i = first; i <= last; ++i) {
         if (Cancelled()) return kResultUserCancel;
-        if (int32_t result = Indexed(*port, select(page, i),
-                                     Format("0x%04X_%02X%02X", r.address, page, i), 0xFF, true, r.ip))
+        if (int32_t result =
+                Indexed(*port, select(page, i),
+                        platform::Format("0x%04X_%02X%02X", r.address, page, i), 0xFF, true, r.ip))
           return result;
       }
     }
@@ -247,7 +244,7 @@ class ReserveWalker {
     std::array<uint8_t, 3> bytes{};
     if (int32_t result = access_.ReadOsdEntry(static_cast<uint16_t>(entry), bytes)) return result;
     for (int k = 0; k < 3; ++k) {
-      const std::string key = Format("0x%04X_%04X_%X", info_.osd.address, entry, k);
+      const std::string key = platform::Format("0x%04X_%04X_%X", info_.osd.address, entry, k);
       if (bytes[k] != 0) {
         Read(key, ip);
         continue;
@@ -269,7 +266,7 @@ class ReserveWalker {
     if (r.osdByte != 0) {
       const uint8_t mask = FieldMask(r.msb, r.lsb);
       const std::string key =
-          WithBits(Format("0x%04X_%04X_%X", r.address, r.sub1, r.sub2), r.lsb, r.msb);
+          WithBits(platform::Format("0x%04X_%04X_%X", r.address, r.sub1, r.sub2), r.lsb, r.msb);
       uint8_t value = 0;
       if (int32_t result = access_.ReadOsdByte(static_cast<uint16_t>(r.sub1), static_cast<int>(r.sub2), value))
         return result;
@@ -298,7 +295,8 @@ class ReserveWalker {
     const uint16_t base = static_cast<uint16_t>(r.address);
     const uint32_t address = (r.sub1 << 4) | (r.sub2 & 0x0F);
     const uint8_t mask = FieldMask(r.msb, r.lsb);
-    const std::string key = WithBits(Format("0x%04X_%04X%X", base, r.sub1, r.sub2), r.lsb, r.msb);
+    const std::string key =
+        WithBits(platform::Format("0x%04X_%04X%X", base, r.sub1, r.sub2), r.lsb, r.msb);
     uint8_t value = 0;
     if (int32_t result = access_.WindowRead(address, base, value)) return result;
     if (value & mask) {
@@ -316,7 +314,7 @@ class ReserveWalker {
     const uint32_t last = (r.lastSub << 4) | (r.lastSub2 & 0x0F);
     for (uint32_t a = (r.sub1 << 4) | (r.sub2 & 0x0F); a <= last && a <= 0xFFFFFF; ++a) {
       if (Cancelled()) return kResultUserCancel;
-      const std::string key = Format("0x%04X_%05X", base, a);
+      const std::string key = platform::Format("0x%04X_%05X", base, a);
       uint8_t value = 0;
       if (int32_t result = access_.WindowRead(a, base, value)) return result;
       if (value != 0) {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/core/atomic_file.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/database/field_text.h"
 #include "plugins/regdesk/core/fields/combined_value.h"

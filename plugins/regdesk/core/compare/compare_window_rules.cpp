@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::regdesk {
 

@@ -1,6 +1,6 @@
 // Operations 2 and 14, and the single write of one row: backup values back into the device.
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/compare/dump_compare.h"
 #include "plugins/regdesk/core/operations/page_read.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/code_page.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/description/description_cursor.h"
 #include "plugins/regdesk/core/description/page32_table.h"
 #include "plugins/regdesk/core/description/section_parse.h"

@@ -4,23 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/description/description_cursor.h"
 
 namespace vorlik::regdesk {
 
 namespace {
-
-std::string Format(const char* format, unsigned value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Format(const char* format, const std::string& prefix, unsigned value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, prefix.c_str(), value);
-  return text;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -60,7 +49,7 @@ template <size_t kLanes>
 void ReadEntries(DescriptionCursor& cursor, uint16_t count,
                  std::map<uint16_t, std::array<uint8_t, kLanes>>& entries) {
   for (unsigned i = 0; i < count; ++i) {
-    const std::string_view value = cursor.RawValue(Format("Addr&TypeArray%u", i));
+    const std::string_view value = cursor.RawValue(platform::Format("Addr&TypeArray%u", i));
     if (value.size() < 5) continue;
     unsigned address = 0;
     for (char c : value.substr(0, 4)) {
@@ -80,12 +69,15 @@ void ReadPortPages(DescriptionCursor& cursor, const std::string& prefix, PortInf
   port.pageSelect = static_cast<uint16_t>(cursor.Number("PTPG_PageSelect"));
   port.pageMoveLeftBit = static_cast<uint8_t>(cursor.NumberOfWidth("PTPG_MoveLeftBit", 1));
   port.pageAnd = static_cast<uint8_t>(cursor.Number("PTPG_And"));
-  port.pageCmd = cursor.BytesUpTo("PTPG_Cmd", Format("%s_PG%02X_Name", prefix, 0));
+  port.pageCmd =
+      cursor.BytesUpTo("PTPG_Cmd", platform::Format("%s_PG%02X_Name", prefix.c_str(), 0u));
   for (unsigned g = 0; g < port.pageCount; ++g) {
     PortPageInfo page;
     page.index = static_cast<uint16_t>(g);
-    page.length = static_cast<uint16_t>(cursor.Number(Format("%s_PG%02X_Length", prefix, g)));
-    const std::vector<uint8_t> codes = cursor.Bytes(Format("%s_PG%02X_TypeArry", prefix, g));
+    page.length = static_cast<uint16_t>(
+        cursor.Number(platform::Format("%s_PG%02X_Length", prefix.c_str(), g)));
+    const std::vector<uint8_t> codes =
+        cursor.Bytes(platform::Format("%s_PG%02X_TypeArry", prefix.c_str(), g));
     page.types = Codes(codes, std::max<size_t>(codes.size(), page.length));
     port.portPages[page.index] = std::move(page);
   }
@@ -94,7 +86,7 @@ void ReadPortPages(DescriptionCursor& cursor, const std::string& prefix, PortInf
 }  // namespace
 
 std::optional<PortInfo> ParsePortSection(const DescriptionText& text, uint16_t dataAddress) {
-  const std::string prefix = Format("PT%04X", dataAddress);
+  const std::string prefix = platform::Format("PT%04X", dataAddress);
   std::optional<DescriptionCursor> cursor = OpenSection(text, prefix);
   if (!cursor) return std::nullopt;
   PortInfo port;
@@ -113,7 +105,8 @@ std::optional<PortInfo> ParsePortSection(const DescriptionText& text, uint16_t d
 }
 
 std::optional<OsdInfo> ParseOsdSection(const DescriptionText& text, uint16_t address) {
-  std::optional<DescriptionCursor> cursor = OpenSection(text, Format("OSD_%04X", address));
+  std::optional<DescriptionCursor> cursor =
+      OpenSection(text, platform::Format("OSD_%04X", address));
   if (!cursor) return std::nullopt;
   OsdInfo osd;
   osd.address = address;
@@ -123,11 +116,12 @@ std::optional<OsdInfo> ParseOsdSection(const DescriptionText& text, uint16_t add
 }
 
 std::optional<UsbInfo> ParseUsbSection(const DescriptionText& text, uint16_t address) {
-  std::optional<DescriptionCursor> cursor = OpenSection(text, Format("USB_%04X", address));
+  std::optional<DescriptionCursor> cursor =
+      OpenSection(text, platform::Format("USB_%04X", address));
   if (!cursor) return std::nullopt;
   UsbInfo usb;
   for (unsigned k = 0; k < usb.dataAddr.size(); ++k)
-    usb.dataAddr[k] = static_cast<uint16_t>(cursor->Number(Format("DataAddr%u", k)));
+    usb.dataAddr[k] = static_cast<uint16_t>(cursor->Number(platform::Format("DataAddr%u", k)));
   ReadSelection(*cursor, usb, false);
   ReadEntries(*cursor, usb.count, usb.entries);
   return usb;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "platform/core/atomic_file.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/fields/field_value.h"
 
 namespace vorlik::regdesk {
@@ -28,19 +27,17 @@ bool SameText(const std::string& a, const std::string& b) {
 
 std::string FieldKeyText(const FieldRegisterKey& key) {
   if (key.is32Bit) return platform::HexDigits(key.address, 8);
-  char text[32];
   switch (key.kind) {
-    case kRegPort8: std::snprintf(text, sizeof text, "%04X_%02X", key.address, key.sub1); break;
-    case kRegPort16: std::snprintf(text, sizeof text, "%04X_%04X", key.address, key.sub1); break;
+    case kRegPort8:
+      return platform::Format("%04X_%02X", key.address, key.sub1);
+    case kRegPort16:
+      return platform::Format("%04X_%04X", key.address, key.sub1);
     case kRegPaged4:
     case kRegPaged5:
-      std::snprintf(text, sizeof text, "%04X_%04X_%d", key.address, key.sub1,
-                    static_cast<int>(key.sub2));
-      break;
+      return platform::Format("%04X_%04X_%d", key.address, key.sub1, static_cast<int>(key.sub2));
     default:
       return platform::HexDigits(key.address, 4);
   }
-  return text;
 }
 
 std::string RegisterDatabaseName(bool is32Bit) { return is32Bit ? "32BitDB.bin" : "DB.bin"; }

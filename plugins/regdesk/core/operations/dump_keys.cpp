@@ -1,19 +1,12 @@
 #include "plugins/regdesk/core/operations/dump_keys.h"
 
-#include <cstdio>
-
 #include "common/comm/comm_ids.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_access.h"
 
 namespace vorlik::regdesk {
 
 namespace {
-
-std::string Key(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, a, b, c);
-  return text;
-}
 
 class PageWalk {
  public:
@@ -48,7 +41,8 @@ class PageWalk {
   void Plain(uint32_t page, uint32_t offset) {
     if (blocks_.back().source != DumpBlock::Source::kImage)
       blocks_.push_back({.source = DumpBlock::Source::kImage, .page = static_cast<uint16_t>(page)});
-    blocks_.back().keys.push_back({Key("0x%04X", (page << 8) | offset), static_cast<uint16_t>(offset)});
+    blocks_.back().keys.push_back(
+        {platform::Format("0x%04X", (page << 8) | offset), static_cast<uint16_t>(offset)});
   }
 
   // The listed slots 0 .. count - 1 of a block, keyed by `key`(slot).
@@ -68,7 +62,7 @@ class PageWalk {
                                                               : DumpBlock::Source::kCommandPort,
                       .port = &port};
       Slots(block, port.length, port.types,
-            [&](unsigned i) { return Key("0x%04X_%02X", address, i); });
+            [&](unsigned i) { return platform::Format("0x%04X_%02X", address, i); });
       blocks_.push_back(std::move(block));
       return;
     }
@@ -76,10 +70,9 @@ class PageWalk {
     // The lambdas take copies of the bindings: clang before 16 (the fuzz build) cannot capture one.
     for (const auto& [number, page] : port.portPages) {
       DumpBlock block{.source = DumpBlock::Source::kPortPage, .port = &port, .number = number};
-      Slots(block, page.length, page.types,
-            [&, number = number](unsigned i) {
-              return Key("0x%04X_%02X%02X", address, number, i);
-            });
+      Slots(block, page.length, page.types, [&, number = number](unsigned i) {
+        return platform::Format("0x%04X_%02X%02X", address, number, i);
+      });
       blocks_.push_back(std::move(block));
     }
   }
@@ -89,10 +82,9 @@ class PageWalk {
     blocks_.push_back({.source = DumpBlock::Source::kOsdCommands});
     for (const auto& [entry, codes] : osd.entries) {
       DumpBlock block{.source = DumpBlock::Source::kOsdEntry, .number = entry};
-      Slots(block, codes.size(), codes,
-            [&, entry = entry](unsigned k) {
-              return Key("0x%04X_%04X_%X", osd.address, entry, k);
-            });
+      Slots(block, codes.size(), codes, [&, entry = entry](unsigned k) {
+        return platform::Format("0x%04X_%04X_%X", osd.address, entry, k);
+      });
       blocks_.push_back(std::move(block));
     }
   }
@@ -103,10 +95,9 @@ class PageWalk {
     const UsbInfo& usb = info_.usb;
     for (const auto& [entry, codes] : usb.entries) {
       DumpBlock block{.source = DumpBlock::Source::kUsbEntry, .number = entry};
-      Slots(block, codes.size(), codes,
-            [&, entry = entry](unsigned k) {
-              return Key("0x%04X_%04X_%X", usb.dataAddr[0], entry, k);
-            });
+      Slots(block, codes.size(), codes, [&, entry = entry](unsigned k) {
+        return platform::Format("0x%04X_%04X_%X", usb.dataAddr[0], entry, k);
+      });
       blocks_.push_back(std::move(block));
     }
   }
@@ -144,7 +135,7 @@ std::vector<std::string> CompareKeys(const ScalerInfo& info, const PageInfo& pag
   std::vector<std::string> keys;
   if (page.reserved != 0) {
     for (unsigned offset = 0; offset <= kLastOffset; ++offset)
-      keys.push_back(Key("0x%04X", (page.page << 8) | offset));
+      keys.push_back(platform::Format("0x%04X", (page.page << 8) | offset));
     return keys;
   }
   for (DumpBlock& block : DumpPageBlocks(info, page, true, usbListed))
@@ -168,6 +159,8 @@ std::vector<uint32_t> DumpPage32Addresses(const Page32Info& page) {
   return addresses;
 }
 
-std::string DumpKey32(uint32_t address) { return Key("0x%08X", address); }
+std::string DumpKey32(uint32_t address) {
+  return platform::Format("0x%08X", address);
+}
 
 }  // namespace vorlik::regdesk

@@ -1,8 +1,8 @@
 #include "plugins/regdesk/core/session/cell_value.h"
 
 #include <cctype>
-#include <cstdio>
 
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_key.h"
 #include "plugins/regdesk/core/session/hex_edit.h"
 
@@ -40,15 +40,12 @@ std::string WriteKey(const ScalerInfo& info, std::span<const uint8_t, kImageSize
   const auto found = info.ports.find(address);
   if (found == info.ports.end()) return PlainRegisterKey(address);
   const PortInfo& port = found->second;
-  char key[16];
   if (port.portType == kPortIndexed)
-    std::snprintf(key, sizeof key, "0x%04X_%02X", address, CurrentIndex(port, image));
-  else if (port.portType == kPortPaged || port.portType == kPortPagedStream)
-    std::snprintf(key, sizeof key, "0x%04X_%02X%02X", address, CurrentPage(port, image),
-                  CurrentIndex(port, image));
-  else
-    return PlainRegisterKey(address);  // a port of another kind is written as a register
-  return key;
+    return platform::Format("0x%04X_%02X", address, CurrentIndex(port, image));
+  if (port.portType == kPortPaged || port.portType == kPortPagedStream)
+    return platform::Format("0x%04X_%02X%02X", address, CurrentPage(port, image),
+                            CurrentIndex(port, image));
+  return PlainRegisterKey(address);  // a port of another kind is written as a register
 }
 
 }  // namespace vorlik::regdesk

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/session/text_measure.h"
 
 namespace vorlik::regdesk {

@@ -1,9 +1,8 @@
 #include "plugins/regdesk/core/session/register32_grid.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/session/hex_edit.h"
 
 namespace vorlik::regdesk {
@@ -17,9 +16,7 @@ std::vector<uint32_t> Grid32Rows(const ScalerInfo& info) {
 }
 
 std::string RowHeader32(uint32_t rowAddress) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06X%X0", rowAddress >> 8, (rowAddress >> 4) & 0xF);
-  return text;
+  return platform::Format("%06X%X0", rowAddress >> 8, (rowAddress >> 4) & 0xF);
 }
 
 std::string ColumnHeader32(int column) {

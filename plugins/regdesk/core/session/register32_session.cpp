@@ -1,9 +1,9 @@
 #include "plugins/regdesk/core/session/register32_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_access.h"
 #include "plugins/regdesk/core/session/cell_value.h"
 #include "plugins/regdesk/core/session/hex_edit.h"
@@ -148,11 +148,8 @@ void Register32Session::SetPageFlags(size_t first, size_t end, bool on) {
 
 std::string Register32Session::PageCaption(size_t position) const {
   if (position >= flags_.size()) return {};
-  char caption[12];
-  std::snprintf(
-      caption, sizeof caption, "%X",
+  return platform::HexDigits(
       std::next(Description().pages32.begin(), static_cast<std::ptrdiff_t>(position))->first);
-  return caption;
 }
 
 std::vector<uint8_t> Register32Session::StartReadAll() {

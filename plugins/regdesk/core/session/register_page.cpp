@@ -1,9 +1,8 @@
 #include "plugins/regdesk/core/session/register_page.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/session/page_box.h"
 
 namespace vorlik::regdesk {
@@ -47,9 +46,7 @@ std::optional<size_t> FirstRowOfPage(std::span<const uint32_t> rows, uint32_t pa
 }
 
 std::string RowHeader(uint16_t rowAddress) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%X0", rowAddress >> 8, (rowAddress >> 4) & 0xF);
-  return text;
+  return platform::Format("%02X%X0", rowAddress >> 8, (rowAddress >> 4) & 0xF);
 }
 
 std::string CellText(uint8_t value) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/comm/comm_ids.h"
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_access.h"
 #include "plugins/regdesk/core/session/cell_value.h"
 #include "plugins/regdesk/core/session/debug_mode.h"

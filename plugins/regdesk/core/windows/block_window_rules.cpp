@@ -1,9 +1,8 @@
 #include "plugins/regdesk/core/windows/block_window_rules.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::regdesk {
 
@@ -48,10 +47,8 @@ bool HasEntryByte(const ScalerInfo& info, Block block, uint16_t entry, int byte)
 }
 
 std::string EntryByteKey(const ScalerInfo& info, Block block, uint16_t entry, int byte) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%04X_%04X_%X", BlockAddress(info, block), entry,
-                static_cast<unsigned>(byte) & 0xFu);
-  return text;
+  return platform::Format("0x%04X_%04X_%X", BlockAddress(info, block), entry,
+                          static_cast<unsigned>(byte) & 0xFu);
 }
 
 int32_t ReadBlockEntries(const RegisterAccess& access, Block block, BatchProgress progress,

@@ -1,24 +1,18 @@
 #include "plugins/regdesk/core/windows/port_window_rules.h"
 
-#include <cstdio>
+#include "platform/core/text_format.h"
 
 namespace vorlik::regdesk {
 
 namespace {
 
-std::string Format(const char* format, unsigned value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 }  // namespace
 
 std::string PortColumnHeader(int col) {
-  return Format("x%X", static_cast<unsigned>(col - 1));
+  return platform::Format("x%X", static_cast<unsigned>(col - 1));
 }
 std::string PortRowHeader(int row) {
-  return Format("%X0", static_cast<unsigned>(row - 1));
+  return platform::Format("%X0", static_cast<unsigned>(row - 1));
 }
 
 std::optional<uint8_t> PortIndexOfCell(int row, int col) {
@@ -34,19 +28,18 @@ std::vector<std::string> PortPageEntries(const PortInfo& port) {
   std::vector<std::string> entries;
   if (!IsPagedPort(port)) return entries;
   for (const auto& [page, info] : port.portPages) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Page%02X: PT%04X_PG%02X", page & 0xFFu, port.dataAddress,
-                  page & 0xFFu);
-    entries.emplace_back(text);
+    entries.push_back(
+        platform::Format("Page%02X: PT%04X_PG%02X", page & 0xFFu, port.dataAddress, page & 0xFFu));
   }
   return entries;
 }
 
 std::string PortIndexLabel(const PortInfo& port) {
-  return port.portType == kPortCommand ? std::string() : Format("%04X", port.indexAddress);
+  return port.portType == kPortCommand ? std::string()
+                                       : platform::Format("%04X", port.indexAddress);
 }
 std::string PortDataLabel(const PortInfo& port) {
-  return Format("%04X", port.dataAddress);
+  return platform::Format("%04X", port.dataAddress);
 }
 
 std::optional<PortExtent> ExtentOf(const PortInfo& port, std::optional<uint16_t> page) {
@@ -70,7 +63,7 @@ PortClick PortOfRegister(const ScalerInfo& info, uint16_t address) {
 }
 
 std::string UndescribedPortMessage(uint16_t address) {
-  return "Register 0x" + Format("%04X", address) +
+  return "Register 0x" + platform::Format("%04X", address) +
          " is a port data register, but the controller's description has no port section "
          "for it.";
 }

@@ -1,8 +1,7 @@
 #include "plugins/scriptor/core/src/read_backs.h"
 
-#include <cstdio>
-
 #include "common/script/cmd_table.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::scriptor {
 
@@ -33,39 +32,39 @@ struct Expected {
   }
 };
 
-std::string Format(const char* format, auto... values) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
 class ReadBackWriter {
  public:
   explicit ReadBackWriter(int32_t delayTime) : delayTime_(delayTime) {}
 
   void Byte(uint32_t address, Expected expected, const std::string& note) {
     if (!expected.Known(8)) return;
-    lines_ += Delay() + Format("%s(0x%02X, 8'b%s) // reg 0x%02X=%s\r\n", "//READ", address & 0xFF,
-                               expected.Pattern(8).c_str(), address & 0xFF, note.c_str());
+    lines_ += Delay() + platform::Format("%s(0x%02X, 8'b%s) // reg 0x%02X=%s\r\n", "//READ",
+                                         address & 0xFF, expected.Pattern(8).c_str(),
+                                         address & 0xFF, note.c_str());
   }
   void Word(uint32_t address, Expected expected, const std::string& note) {
     if (!expected.Known(32)) return;
-    lines_ += Delay() + Format("%s(1, 0x%08X) 32'b%s // reg 0x%08X=%s\r\n", "//NAREAD32",
-                               address, expected.Pattern(32).c_str(), address, note.c_str());
+    lines_ +=
+        Delay() + platform::Format("%s(1, 0x%08X) 32'b%s // reg 0x%08X=%s\r\n", "//NAREAD32",
+                                   address, expected.Pattern(32).c_str(), address, note.c_str());
   }
   std::string Lines() && { return std::move(lines_); }
 
  private:
-  std::string Delay() const { return Format("%s(%d)\r\n", "//DELAY", delayTime_); }
+  std::string Delay() const { return platform::Format("%s(%d)\r\n", "//DELAY", delayTime_); }
 
   int32_t delayTime_;
   std::string lines_;
 };
 
-std::string ByteNote(uint32_t value) { return Format("0x%02X", value); }
-std::string WordNote(uint32_t value) { return Format("0x%08X", value); }
+std::string ByteNote(uint32_t value) {
+  return platform::Format("0x%02X", value);
+}
+std::string WordNote(uint32_t value) {
+  return platform::Format("0x%08X", value);
+}
 std::string BitsNote(const char* format, uint32_t keep, uint32_t set) {
-  return Format(format, keep, set);
+  return platform::Format(format, keep, set);
 }
 
 void AddReadBacks(const script::Command& c, ReadBackWriter& out) {

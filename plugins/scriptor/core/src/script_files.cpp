@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 #include "common/files/file_dialogs.h"
 #include "common/files/file_replace.h"
 #include "common/files/text_file.h"
 #include "common/script/gt_script.h"
+#include "platform/core/text_format.h"
 #include "plugins/scriptor/core/command_catalogue.h"
 #include "plugins/scriptor/core/run_engine.h"
 #include "plugins/scriptor/core/src/read_backs.h"
@@ -33,14 +33,8 @@ uint32_t LE32(std::span<const uint8_t> bytes) {
          uint32_t{bytes[3]} << 24;
 }
 
-std::string Format(const char* format, auto... values) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
 std::string WriteLine(uint8_t address, uint8_t value) {
-  return Format("\t%d,\t%s,\t0x%02X,\t0x%02X,\r\n", 4, "_NON_AUTOINC", address, value);
+  return platform::Format("\t%d,\t%s,\t0x%02X,\t0x%02X,\r\n", 4, "_NON_AUTOINC", address, value);
 }
 
 // The GT text of one encoded row, or the message why it has none.
@@ -64,7 +58,7 @@ class GtWriter {
       case 0x05:
         if (c.size() < 2) break;
         sink_.ShowResult(kReadCheckValueLost);
-        return {Format("%s(0x%02X, ???? )\r\n", "//READ", c[1])};
+        return {platform::Format("%s(0x%02X, ???? )\r\n", "//READ", c[1])};
       case 0x10:
         if (c.size() < 4) break;
         return {PageLine(c[1]) + WriteLine(c[2], c[3])};
@@ -86,7 +80,7 @@ class GtWriter {
   RowText DelayLine(int64_t milliseconds) const {
     int64_t delay = milliseconds * delayRatio_;
     if (delayRatio_ < 1 || delay > int64_t{UINT32_MAX}) return {{}, kItemConvertFailMessage};
-    return {Format("%s(%lld)\r\n", "//DELAY", static_cast<long long>(delay))};
+    return {platform::Format("%s(%lld)\r\n", "//DELAY", static_cast<long long>(delay))};
   }
   // Page register writes only when the page changes; page 0 is where the device starts.
   std::string PageLine(uint8_t page) {
@@ -96,9 +90,9 @@ class GtWriter {
   }
   static std::string DataLine(uint8_t address, uint8_t increment,
                               std::span<const uint8_t> data) {
-    std::string line = Format("\t%d,\t%s,\t0x%02X,\t", static_cast<int>(data.size() + 3),
-                              increment == 1 ? "_AUTOINC" : "_NON_AUTOINC", address);
-    for (uint8_t byte : data) line += Format("0x%02X,", byte);
+    std::string line = platform::Format("\t%d,\t%s,\t0x%02X,\t", static_cast<int>(data.size() + 3),
+                                        increment == 1 ? "_AUTOINC" : "_NON_AUTOINC", address);
+    for (uint8_t byte : data) line += platform::Format("0x%02X,", byte);
     return line + "\r\n";
   }
 
@@ -155,7 +149,7 @@ bool TableToCatalogueLines(std::span<const uint8_t> table, std::span<const uint8
     std::string row = CatalogueRowText(table[at], texts);
     std::string result;
     if (row.find("Read") != std::string::npos && nextExpected < expected.size())
-      result = Format("0x%02X", expected[nextExpected++]);
+      result = platform::Format("0x%02X", expected[nextExpected++]);
     document.instructions.push_back(row);
     document.results.push_back(result);
     at += consumed;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "platform/core/hex_text.h"
+#include "platform/core/text_format.h"
 
 namespace vorlik::scriptor {
 
