@@ -1,10 +1,12 @@
-// The state file's incremental refresh on any appended text: a process that loaded the file
-// reads only what another process appended after it. Whatever was appended, the refresh never
-// crashes, and it ends where reading the whole file afresh ends: the same state, or a refusal
-// of both. The first byte picks the chip (comm_fuzz_checks.h), the rest is appended to its file.
+// The state's incremental refresh on any appended text: a process that loaded the state reads
+// only the lines another process appended after it to the journal's newest lines in the lock
+// file. Whatever was appended, the refresh never crashes, and it ends where reading everything
+// afresh ends: the same state, or a refusal of both. The first byte picks the chip
+// (comm_fuzz_checks.h), the rest is appended.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,27 +26,38 @@ using vorlik::commlib::fuzz::kModelIcTypes;
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    const std::filesystem::path made =
-        std::filesystem::temp_directory_path() / ("vorlik-state-refresh-" + std::to_string(getpid()));
+    const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                       ("vorlik-state-refresh-" + std::to_string(getpid()));
     std::filesystem::create_directories(made);
     return made;
   }();
   return folder;
 }
 
-// Where the lock file keeps the generation count: after its header line "vorlik-sim-lock\n".
-constexpr off_t kGenerationOffset = 16;
+// Where the lock file keeps what another process changes when it stores.
+constexpr off_t kJournalOffset = kLockHeader.size();
+constexpr off_t kGenerationOffset = kJournalOffset + offsetof(SharedJournal, generation);
+constexpr off_t kPendingLengthOffset = kJournalOffset + offsetof(SharedJournal, pendingLength);
+constexpr off_t kPendingOffset = kJournalOffset + offsetof(SharedJournal, pending);
 
-// What another process does when it stores: the lines go to the end of the file and the
-// generation count in the lock file goes up.
+// What another process does when it stores: the lines go to the end of the journal's newest
+// lines, and the generation count goes up.
 void AppendAsAnotherProcess(const std::string& path, std::string_view lines) {
-  std::ofstream(path, std::ios::binary | std::ios::app) << lines;
   const int lock = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
   VORLIK_FUZZ_CHECK(lock >= 0);
-  uint64_t generation = 0;
-  VORLIK_FUZZ_CHECK(pread(lock, &generation, sizeof generation, kGenerationOffset) == sizeof generation);
+  uint64_t length = 0, generation = 0;
+  VORLIK_FUZZ_CHECK(pread(lock, &length, sizeof length, kPendingLengthOffset) == sizeof length);
+  lines = lines.substr(0, sizeof SharedJournal::pending - length);
+  VORLIK_FUZZ_CHECK(
+      pwrite(lock, lines.data(), lines.size(), kPendingOffset + static_cast<off_t>(length)) ==
+      static_cast<ssize_t>(lines.size()));
+  length += lines.size();
+  VORLIK_FUZZ_CHECK(pwrite(lock, &length, sizeof length, kPendingLengthOffset) == sizeof length);
+  VORLIK_FUZZ_CHECK(pread(lock, &generation, sizeof generation, kGenerationOffset) ==
+                    sizeof generation);
   ++generation;
-  VORLIK_FUZZ_CHECK(pwrite(lock, &generation, sizeof generation, kGenerationOffset) == sizeof generation);
+  VORLIK_FUZZ_CHECK(pwrite(lock, &generation, sizeof generation, kGenerationOffset) ==
+                    sizeof generation);
   close(lock);
 }
 
@@ -60,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(path + ".lock");
 
   SimDevice loaded(*model);
-  std::ofstream(path, std::ios::binary) << EncodeState(loaded.Model(), loaded.ResetValues(),
-                                                       loaded.State());
+  std::ofstream(path, std::ios::binary)
+      << EncodeState(loaded.Model(), loaded.ResetValues(), loaded.State());
   const auto unchanged = [](SimDevice&) { return int32_t{0}; };
   StateFile first(path);
   VORLIK_FUZZ_CHECK(first.Transact(loaded, unchanged) == 0);

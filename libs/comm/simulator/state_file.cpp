@@ -1,6 +1,7 @@
 #include "libs/comm/simulator/state_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -27,13 +28,12 @@ constexpr off_t kSmallestCompaction = 64 * 1024;
 // differs from reset is a few MiB, and the journal is compacted when it has doubled): a larger
 // file is refused unread, as whatever has grown it is no state of ours.
 constexpr off_t kLargestStateFile = static_cast<off_t>(platform::kMaxWholeFileBytes);
-// The lock file: this line, then the generation word. A file without it is not ours, and
-// nothing is ever written into it.
-constexpr std::string_view kLockHeader = "vorlik-sim-lock\n";
-constexpr off_t kLockFileSize = kLockHeader.size() + sizeof(uint64_t);
-static_assert(kLockHeader.size() % alignof(uint64_t) == 0);
-// Earlier versions' lock: the generation word alone, in the simulator's own folder.
-constexpr off_t kEarlierLockFileSize = sizeof(uint64_t);
+constexpr off_t kLockFileSize = kLockHeader.size() + sizeof(SharedJournal);
+static_assert(kLockHeader.size() % alignof(SharedJournal) == 0);
+// Earlier versions' locks: the generation word alone, in the simulator's own folder; then the
+// header and the generation word, taken with flock.
+constexpr off_t kBareLockFileSize = sizeof(uint64_t);
+constexpr off_t kFlockFileSize = kLockHeader.size() + sizeof(uint64_t);
 
 std::string ErrorText() {
   return std::strerror(errno);
@@ -73,6 +73,25 @@ size_t WholeLines(std::string_view text) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
+// A new lock file, made whole before anyone can open it: the mutex is set up in these bytes.
+std::string LockFileContents() {
+  std::string bytes(static_cast<size_t>(kLockFileSize), '\0');
+  bytes.replace(0, kLockHeader.size(), kLockHeader);
+  auto* journal = reinterpret_cast<SharedJournal*>(bytes.data() + kLockHeader.size());
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&journal->mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  return bytes;
+}
+
+// The journal's newest lines in use; a damaged count reads as the whole space.
+std::string_view Pending(const SharedJournal& journal) {
+  return {journal.pending, std::min<size_t>(journal.pendingLength, sizeof journal.pending)};
+}
+
 }  // namespace
 
 std::string StateFileLocation(int icType) {
@@ -91,8 +110,17 @@ std::string StateFileLocation(int icType) {
 StateFile::StateFile(std::string path) : path_(std::move(path)) {}
 
 StateFile::~StateFile() {
+  // What is stored goes into the state file, so that the file alone holds the state when no
+  // process uses it. Left where it is when the file is not as this process saw it last: the next
+  // process reads it from the lock file.
+  if (journal_ && loaded_ && stateFd_ >= 0 && writable_) {
+    const Lock lock(*this);
+    if (lock.Held() && !lock.Recovered() && journal_->moves == seenMoves_ &&
+        !Pending(*journal_).empty() && FileUnchanged())
+      MoveIntoFile({});
+  }
   CloseState();
-  if (generation_) munmap(reinterpret_cast<char*>(generation_) - kLockHeader.size(), kLockFileSize);
+  if (journal_) munmap(reinterpret_cast<char*>(journal_) - kLockHeader.size(), kLockFileSize);
   if (lockFd_ >= 0) close(lockFd_);
 }
 
@@ -104,20 +132,28 @@ int32_t StateFile::Refuse(int32_t code, const std::string& reason) {
 }
 
 uint64_t StateFile::Generation() const {
-  return std::atomic_ref<uint64_t>(*generation_).load(std::memory_order_acquire);
+  return std::atomic_ref<uint64_t>(journal_->generation).load(std::memory_order_acquire);
 }
 
 void StateFile::CountStore() {
-  seenGeneration_ = std::atomic_ref<uint64_t>(*generation_).fetch_add(1) + 1;
+  seenGeneration_ = std::atomic_ref<uint64_t>(journal_->generation).fetch_add(1) + 1;
 }
 
-StateFile::Lock::Lock(StateFile& file) : fd_(file.lockFd_) {
-  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+StateFile::Lock::Lock(StateFile& file) : journal_(file.journal_) {
+  error_ = pthread_mutex_lock(&journal_->mutex);
+  if (error_ == EOWNERDEAD) {
+    recovered_ = true;
+    error_ = pthread_mutex_consistent(&journal_->mutex);
   }
+  held_ = error_ == 0;
 }
 
 StateFile::Lock::~Lock() {
-  flock(fd_, LOCK_UN);
+  if (held_) pthread_mutex_unlock(&journal_->mutex);
+}
+
+std::string StateFile::Lock::Problem() const {
+  return "the state's lock cannot be taken: " + std::string(std::strerror(error_));
 }
 
 // Whether what stands at `path` may be kept as a state file: nothing, or a regular file that
@@ -143,10 +179,9 @@ int StateFile::OpenLockFile(const std::string& lockPath, std::string& reason) {
       if (fd < 0) reason = "the state cannot be kept: " + lockPath + ": " + ErrorText();
       return fd;
     }
-    std::string lock(kLockHeader);
-    lock.append(sizeof(uint64_t), '\0');
     std::string error;
-    if (!platform::CreateFileWithContents(lockPath, lock, 0600, &error) && errno != EEXIST) {
+    if (!platform::CreateFileWithContents(lockPath, LockFileContents(), 0600, &error) &&
+        errno != EEXIST) {
       reason = "the state cannot be kept: " + error;
       return -1;
     }
@@ -155,22 +190,31 @@ int StateFile::OpenLockFile(const std::string& lockPath, std::string& reason) {
   return -1;
 }
 
-// An earlier version's lock (the bare generation word) in the simulator's own folder is
-// replaced by a lock of this version, under its own lock so that one process does it.
+// An earlier version's lock is replaced by a lock of this version, under the earlier lock so
+// that no process of that version is half-way through an operation and one process replaces
+// it: the header-less generation word only in the simulator's own folder (elsewhere nothing
+// shows it is ours), the flock one with its header wherever it is.
 bool StateFile::ReplaceEarlierLock(int fd, const std::string& lockPath) {
-  const std::string ownFolder = std::filesystem::path(StateFileLocation(0)).parent_path();
-  if (std::getenv(kStateEnvironmentVariable) ||
-      std::filesystem::path(lockPath).parent_path() != ownFolder)
-    return false;
+  struct stat held {};
+  if (fstat(fd, &held) != 0) return false;
+  if (held.st_size == kBareLockFileSize) {
+    const std::string ownFolder = std::filesystem::path(StateFileLocation(0)).parent_path();
+    if (std::getenv(kStateEnvironmentVariable) ||
+        std::filesystem::path(lockPath).parent_path() != ownFolder)
+      return false;
+  } else {
+    std::string header;
+    if (held.st_size != kFlockFileSize || !ReadAt(fd, 0, kLockHeader.size(), header) ||
+        header != kLockHeader)
+      return false;
+  }
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  struct stat held {}, named {};
+  struct stat named {};
   bool replaced = false;
   if (fstat(fd, &held) == 0 && lstat(lockPath.c_str(), &named) == 0 &&
       held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
-    std::string lock(kLockHeader);
-    lock.append(sizeof(uint64_t), '\0');
-    replaced = platform::ReplaceFileContents(lockPath, lock, nullptr,
+    replaced = platform::ReplaceFileContents(lockPath, LockFileContents(), nullptr,
                                              platform::Durability::kFlushed, 0600);
   } else {
     replaced = true;  // another process replaced it meanwhile
@@ -181,7 +225,7 @@ bool StateFile::ReplaceEarlierLock(int fd, const std::string& lockPath) {
 
 int32_t StateFile::Prepare(SimDevice& device) {
   device.ClearChanges();
-  if (!generation_) {
+  if (!journal_) {
     // Nothing is created beside a path that names something else than a state file.
     if (auto foreign = ForeignStateFile()) return Refuse(kStateUnreadable, *foreign);
     const std::string folder = std::filesystem::path(path_).parent_path().string();
@@ -195,7 +239,7 @@ int32_t StateFile::Prepare(SimDevice& device) {
     struct stat lock {};
     std::string header;
     bool ours = fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_uid == geteuid();
-    if (ours && lock.st_size == kEarlierLockFileSize && ReplaceEarlierLock(fd, lockPath)) {
+    if (ours && lock.st_size != kLockFileSize && ReplaceEarlierLock(fd, lockPath)) {
       close(fd);
       fd = OpenLockFile(lockPath, reason);
       if (fd < 0) return Refuse(kStateUnreadable, reason);
@@ -214,10 +258,12 @@ int32_t StateFile::Prepare(SimDevice& device) {
       return Refuse(kStateUnreadable, "the state cannot be kept: " + lockPath + ": " + ErrorText());
     }
     lockFd_ = fd;
-    generation_ = reinterpret_cast<uint64_t*>(static_cast<char*>(mapped) + kLockHeader.size());
+    journal_ = reinterpret_cast<SharedJournal*>(static_cast<char*>(mapped) + kLockHeader.size());
   }
   if (loaded_ && Generation() == seenGeneration_) return kOk;
   const Lock lock(*this);
+  if (!lock.Held()) return Refuse(kStateUnreadable, lock.Problem());
+  if (lock.Recovered()) loaded_ = false;
   return Refresh(device);
 }
 
@@ -259,9 +305,12 @@ int32_t StateFile::Load(SimDevice& device) {
   bool missing = false;
   if (const int32_t problem = OpenState(missing); problem != kOk) return problem;
   position_ = {};
-  readTo_ = compactSize_ = 0;
+  readTo_ = compactSize_ = fileSize_ = 0;
   halfLine_ = false;
+  pendingRead_ = 0;
   SimState state = device.ResetValues();
+  // Without the file the journal's newest lines follow nothing: someone removed the file, and
+  // they go with it.
   if (!missing) {
     struct stat status {};
     std::string text;
@@ -270,6 +319,13 @@ int32_t StateFile::Load(SimDevice& device) {
     if (status.st_size > kLargestStateFile) return Refuse(kStateUnreadable, TooLargeText(path_));
     if (!ReadAt(stateFd_, 0, static_cast<size_t>(status.st_size), text))
       return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+    fileSize_ = status.st_size;
+    readTo_ = static_cast<off_t>(WholeLines(text));
+    halfLine_ = readTo_ != static_cast<off_t>(text.size());
+    text.resize(static_cast<size_t>(readTo_));
+    const std::string_view pending = Pending(*journal_);
+    text += pending;
+    pendingRead_ = pending.size();
     const StateReadStatus read =
         ReadStateLines(text, position_, device.Model(), device.ResetValues(), state);
     if (read == StateReadStatus::kNotAStateFile ||
@@ -281,40 +337,42 @@ int32_t StateFile::Load(SimDevice& device) {
     if (read == StateReadStatus::kDamaged)
       return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
                                           " is damaged; the file is left alone");
-    readTo_ = static_cast<off_t>(WholeLines(text));
-    halfLine_ = readTo_ != static_cast<off_t>(text.size());
     // What this chip's part would take written anew, not the journal's size: a process that
     // appends less than the journal holds would otherwise never compact it, and each one would
     // load a longer file than the last. Other chips' lines count when it is written anew.
-    compactSize_ = static_cast<off_t>(StateHeader().size() + ChipLine(device.Model().icType).size() +
-                                      StateLines(device.Model(), device.ResetValues(), state).size());
+    compactSize_ =
+        static_cast<off_t>(StateHeader().size() + ChipLine(device.Model().icType).size() +
+                           StateLines(device.Model(), device.ResetValues(), state).size());
   }
   device.Restore(std::move(state));
   loaded_ = true;
   seenGeneration_ = Generation();
+  seenMoves_ = journal_->moves;
   lastReason_.clear();
   return kOk;
 }
 
-int32_t StateFile::Refresh(SimDevice& device) {
-  if (!loaded_) return Load(device);
+bool StateFile::FileUnchanged() const {
   struct stat status {};
-  const bool exists = stat(path_.c_str(), &status) == 0;
-  if (!exists || stateFd_ < 0 || status.st_dev != device_ || status.st_ino != inode_ ||
-      status.st_size < readTo_)
-    return Load(device);  // replaced, removed or created by another process
-  if (status.st_size > kLargestStateFile) return Refuse(kStateUnreadable, TooLargeText(path_));
-  std::string tail;
-  if (!ReadAt(stateFd_, readTo_, static_cast<size_t>(status.st_size - readTo_), tail))
-    return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
-  SimState state = device.State();
-  if (ReadStateLines(tail, position_, device.Model(), device.ResetValues(), state) !=
-      StateReadStatus::kOk)
-    return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
-                                        " is damaged; the file is left alone");
-  readTo_ += static_cast<off_t>(WholeLines(tail));
-  halfLine_ = readTo_ != status.st_size;
-  device.Restore(std::move(state));
+  if (stat(path_.c_str(), &status) != 0) return stateFd_ < 0 && errno == ENOENT;
+  return stateFd_ >= 0 && status.st_dev == device_ && status.st_ino == inode_ &&
+         status.st_size == fileSize_;
+}
+
+int32_t StateFile::Refresh(SimDevice& device) {
+  // Replaced, removed, created or appended to by another process, or the newest lines moved.
+  if (!loaded_ || journal_->moves != seenMoves_ || !FileUnchanged()) return Load(device);
+  const std::string_view pending = Pending(*journal_);
+  if (stateFd_ >= 0 && pending.size() != pendingRead_) {
+    if (pending.size() < pendingRead_) return Load(device);
+    SimState state = device.State();
+    if (ReadStateLines(pending.substr(pendingRead_), position_, device.Model(),
+                       device.ResetValues(), state) != StateReadStatus::kOk)
+      return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
+                                          " is damaged; the file is left alone");
+    pendingRead_ = pending.size();
+    device.Restore(std::move(state));
+  }
   seenGeneration_ = Generation();
   return kOk;
 }
@@ -324,61 +382,97 @@ int32_t StateFile::Store(SimDevice& device) {
   // A file of an older version holds one chip: it is written anew in this version's form.
   if (stateFd_ < 0 || !position_.currentVersion) return Rewrite(device, true);
   std::string text;
-  if (position_.chip != model.icType) text = ChipLine(model.icType);
+  if (pendingRead_ == 0 || position_.chip != model.icType) text = ChipLine(model.icType);
   text += ChangeLines(model, device.State(), device.Changes());
   device.ClearChanges();
-  // A line a process left half written when it died goes first.
-  const bool stored =
-      writable_ && (!halfLine_ || ftruncate(stateFd_, readTo_) == 0) && WriteAll(stateFd_, text);
+  bool stored = writable_;
+  if (stored && pendingRead_ + text.size() <= sizeof journal_->pending) {
+    std::memcpy(journal_->pending + pendingRead_, text.data(), text.size());
+    pendingRead_ += text.size();
+    journal_->pendingLength = pendingRead_;
+  } else if (stored) {
+    stored = MoveIntoFile(text);
+  }
   if (!stored) {
     const std::string reason = writable_ ? ErrorText() : "the file is read-only";
-    if (writable_ && ftruncate(stateFd_, readTo_) != 0) {
-      // The next reader leaves the half line alone.
-    }
     loaded_ = false;  // the device forgets what could not be kept
     return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + reason);
   }
-  halfLine_ = false;
-  readTo_ += static_cast<off_t>(text.size());
   position_.chip = model.icType;
   position_.chipSeen = true;
   CountStore();
-  if (readTo_ > 2 * std::max(compactSize_, kSmallestCompaction)) return Rewrite(device, true);
+  if (readTo_ + static_cast<off_t>(pendingRead_) > 2 * std::max(compactSize_, kSmallestCompaction))
+    return Rewrite(device, true);
   return kOk;
+}
+
+bool StateFile::MoveIntoFile(std::string_view text) {
+  // A line a process left half written when it died goes first.
+  if (halfLine_) {
+    if (ftruncate(stateFd_, readTo_) != 0) return false;
+    halfLine_ = false;
+    fileSize_ = readTo_;
+  }
+  std::string bytes(Pending(*journal_));
+  bytes += text;
+  if (!WriteAll(stateFd_, bytes)) {
+    const int error = errno;
+    // The next reader leaves a half line alone; the newest lines stay where they were.
+    if (ftruncate(stateFd_, readTo_) != 0) {
+    }
+    errno = error;
+    return false;
+  }
+  readTo_ += static_cast<off_t>(bytes.size());
+  fileSize_ = readTo_;
+  journal_->pendingLength = 0;
+  pendingRead_ = 0;
+  seenMoves_ = ++journal_->moves;
+  return true;
 }
 
 int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
   const ChipModel& model = device.Model();
   device.ClearChanges();
   std::string old;
-  if (stateFd_ >= 0 && !ReadAt(stateFd_, 0, static_cast<size_t>(readTo_), old))
-    return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+  if (stateFd_ >= 0) {
+    if (!ReadAt(stateFd_, 0, static_cast<size_t>(readTo_), old))
+      return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
+    old += Pending(*journal_).substr(0, pendingRead_);
+  }
   std::string text = StateHeader();
   if (withDevice)
     text += ChipLine(model.icType) + StateLines(model, device.ResetValues(), device.State());
   text += OtherChipsLines(old, model.icType);
+  const auto forgetPending = [&] {
+    journal_->pendingLength = 0;
+    pendingRead_ = 0;
+    seenMoves_ = ++journal_->moves;
+  };
   if (!withDevice && text == StateHeader()) {
     // Nothing left to keep: the file goes.
     if (unlink(path_.c_str()) != 0 && errno != ENOENT)
       return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + ErrorText());
     CloseState();
     position_ = {};
-    readTo_ = compactSize_ = 0;
+    readTo_ = compactSize_ = fileSize_ = 0;
+    forgetPending();
     CountStore();
     return kOk;
   }
   std::string error;
   if (!platform::ReplaceFileContents(path_, text, &error, platform::Durability::kRenameOnly,
-                                    0600)) {
+                                     0600)) {
     loaded_ = false;
     return Refuse(kStateNotStored, "the state cannot be stored in " + path_ + ": " + error);
   }
+  forgetPending();
   bool missing = false;
   if (const int32_t problem = OpenState(missing); problem != kOk) return problem;
   position_ = {};
   SimState scratch = device.ResetValues();
   ReadStateLines(text, position_, model, device.ResetValues(), scratch);
-  readTo_ = compactSize_ = static_cast<off_t>(text.size());
+  readTo_ = compactSize_ = fileSize_ = static_cast<off_t>(text.size());
   halfLine_ = false;
   CountStore();
   return kOk;
@@ -389,6 +483,7 @@ int32_t StateFile::PowerCycle(SimDevice& device) {
   if (path_.empty()) return kOk;
   if (const int32_t problem = Prepare(device); problem != kOk) return problem;
   const Lock lock(*this);
+  if (!lock.Held()) return Refuse(kStateNotStored, lock.Problem());
   if (const int32_t problem = Load(device); problem != kOk) return problem;
   device.Reset();
   return Rewrite(device, false);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "libs/comm/simulator/state_codec.h"
 #include "libs/comm/tests/fixture_chip_model.h"
 #include "libs/comm/tests/temporary_folder.h"
 #include "platform/core/atomic_file.h"
@@ -86,7 +89,9 @@ TEST_F(SimStateFileTest, WhatIsNotAStateFileIsLeftAloneAndEveryOperationFails) {
       {"a damaged line", "vorlik-sim-state 2 chip 65\nr 3000 zz\n"},
       {"a user's file", "my notes\n"},
       {"an empty file", ""},
-      {"binary", std::string("\x7f" "ELF\0\xff\xfe", 7)},
+      {"binary", std::string("\x7f"
+                             "ELF\0\xff\xfe",
+                             7)},
       {"a later version", "vorlik-sim-state 9\nchip 65\n"},
   };
   for (const Case& c : cases) {
@@ -175,6 +180,19 @@ TEST_F(SimStateFileTest, AnEarlierVersionsLockInTheOwnFolderIsReplaced) {
   if (state) setenv(kStateEnvironmentVariable, state->c_str(), 1);
 }
 
+// The lock of the version before, taken with flock, proves by its header that it is ours
+// wherever it is: it is replaced too.
+TEST_F(SimStateFileTest, TheFlockLockOfTheVersionBeforeIsReplaced) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path + ".lock", std::ios::binary) << "vorlik-sim-lock\n" << std::string(8, '\0');
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x42), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x42);
+  const std::optional<std::string> lock = platform::ReadWholeFile(path + ".lock");
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(lock->starts_with("vorlik-sim-lock\n"));
+  EXPECT_GT(lock->size(), 24u);
+}
+
 // The simulated monitor's registers are the user's private data, as the folders it makes.
 TEST_F(SimStateFileTest, StateLockAndFolderArePrivate) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
@@ -198,7 +216,8 @@ TEST_F(SimStateFileTest, AStateThatCannotBeStoredFailsTheOperation) {
   SimDevice device(FixtureModel());
   EXPECT_NE(Write(file, device, 0x3001, 0x01), kOk);
 
-  // A file that stops growing: the write is refused and not kept.
+  // A file that stops growing: the newest lines fill the lock file's space, and the write that
+  // has to move them into the file is refused and not kept; what was stored stays.
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -206,11 +225,16 @@ TEST_F(SimStateFileTest, AStateThatCannotBeStoredFailsTheOperation) {
   struct rlimit limit = saved;
   limit.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path));
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const int32_t result = Write(fileA, deviceA, 0x3001, 0x22);
+  int32_t result = kOk;
+  int written = 0;
+  for (; result == kOk && written < 20000; ++written)
+    result = Write(fileA, deviceA, 0x3001, static_cast<uint8_t>(written));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(result, kStateNotStored);
-  EXPECT_EQ(Read(fileA, deviceA, 0x3001), 0x00) << "the device keeps only what was stored";
+  ASSERT_EQ(result, kStateNotStored);
+  const uint8_t lastStored = static_cast<uint8_t>(written - 2);
+  EXPECT_EQ(Read(fileA, deviceA, 0x3001), lastStored) << "the device keeps only what was stored";
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), lastStored);
   EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x11);
   EXPECT_EQ(Write(fileA, deviceA, 0x3001, 0x22), kOk);
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
@@ -255,15 +279,19 @@ TEST_F(SimStateFileTest, AnOlderFileOfAnotherChipIsKept) {
 TEST_F(SimStateFileTest, ChangesAreAppendedAndTheFileIsCompactedWhenItHasDoubled) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x01), kOk);
   const ino_t first = Inode();
-  // One register written over and over: each write appends one line.
-  uintmax_t size = std::filesystem::file_size(path);
+  const uintmax_t made = std::filesystem::file_size(path);
+  // One register written over and over: each write appends one line, first to the journal's
+  // newest lines in the lock file, then, when their space is full, to the file.
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(Write(fileA, deviceA, 0x3000, static_cast<uint8_t>(i)), kOk);
-    EXPECT_EQ(std::filesystem::file_size(path), size + 10) << i;
-    size = std::filesystem::file_size(path);
     EXPECT_EQ(Read(fileB, deviceB, 0x3000), i) << "the other side reads what was appended";
   }
+  for (int i = 0; i < 7000; ++i)
+    ASSERT_EQ(Write(fileA, deviceA, 0x3000 + (i % 2), static_cast<uint8_t>(i)), kOk);
+  EXPECT_GT(std::filesystem::file_size(path), made + 50'000) << "the lock's space is smaller";
   EXPECT_EQ(Inode(), first) << "appended, not replaced";
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), static_cast<uint8_t>(6998));
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), static_cast<uint8_t>(6999));
   // Written anew once it has doubled: the same registers, in a file of a few lines.
   for (int i = 0; Inode() == first && i < 20000; ++i)
     ASSERT_EQ(Write(fileA, deviceA, 0x3000 + (i % 2), static_cast<uint8_t>(i)), kOk);
@@ -273,6 +301,66 @@ TEST_F(SimStateFileTest, ChangesAreAppendedAndTheFileIsCompactedWhenItHasDoubled
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), Read(fileA, deviceA, 0x3001));
   ASSERT_EQ(Write(fileB, deviceB, 0x3002, 0x77), kOk);
   EXPECT_EQ(Read(fileA, deviceA, 0x3002), 0x77);
+}
+
+// When the last process lets go of the state the file alone holds it, read by another reader.
+TEST_F(SimStateFileTest, TheFileHoldsEverythingOnceTheProcessesLetGo) {
+  {
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    ASSERT_EQ(Write(file, device, 0x3000, 0x5A), kOk);
+    ASSERT_EQ(Write(file, device, 0x3001, 0xA5), kOk);
+  }
+  const std::optional<std::string> text = platform::ReadWholeFile(path);
+  ASSERT_TRUE(text);
+  const std::optional<SimState> state =
+      DecodeState(*text, FixtureModel(), SimDevice(FixtureModel()).ResetValues());
+  ASSERT_TRUE(state) << *text;
+  EXPECT_EQ(state->registers[0x3000], 0x5A);
+  EXPECT_EQ(state->registers[0x3001], 0xA5);
+}
+
+// A process that ends without letting go (killed, or ended by _exit) leaves its newest lines in
+// the lock file, and one that dies holding the lock blocks nobody: the next one takes it over and
+// reads everything again.
+TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    _exit(Write(file, device, 0x3001, 0x22) == kOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
+
+  // The child's operation is run a second time, under the lock, because another side stored
+  // something meanwhile; it dies there.
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    StateFile file(path), other(path);
+    SimDevice device(FixtureModel()), otherDevice(FixtureModel());
+    int runs = 0;
+    file.Transact(device, [&](SimDevice& d) {
+      if (++runs == 2) _exit(0);
+      uint8_t value = 0x33;
+      const int32_t result = d.Write(RegisterSpace::Wide, 0x3002, {&value, 1}, true);
+      Write(other, otherDevice, 0x3003, 0x44);
+      return result;
+    });
+    _exit(1);
+  }
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the operation ran again";
+  ASSERT_EQ(Write(fileA, deviceA, 0x3004, 0x55), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3003), 0x44);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3002), 0x00) << "the dead process's operation was not stored";
+  EXPECT_EQ(Read(fileB, deviceB, 0x3004), 0x55);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
 }
 
 // Short-lived processes (the command line) each load the journal and append less than it holds:
