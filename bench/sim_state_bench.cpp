@@ -1,7 +1,9 @@
 // What keeping the simulated monitor's state in a file costs (VORLIK_SIM_STATE): a Read All of
 // controller 65 with the state kept against one with none, and runs of 5,000 and 10,000 register
 // writes with the state kept. The dump runs as the command line runs it, and once more without
-// the handshakes' pauses, so that what the file costs shows against the device alone.
+// the handshakes' pauses, so that what the file costs shows against the device alone. The record
+// of transfers is not kept, as in vorlik-cli. The file's size is the state file's alone: the
+// journal's newest lines (at most 60 KiB) stand in the lock file.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,6 +44,8 @@ std::string StatePath() {
 std::optional<regdesk::ScalerInfo> Connect(CLxComm& comm, const std::string& stateFile,
                                            benchmark::State& state) {
   setenv("VORLIK_SIM_STATE", stateFile.c_str(), 1);
+  // As vorlik-cli runs: nothing reads the record of transfers.
+  comm.KeepTraffic(false);
   if (comm.SetCmdLine(L"sim:65 sim-reset") != 0 || comm.SetDebugMode(3) != 0) {
     state.SkipWithError("the simulated monitor did not start");
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "common/comm/comm_ids.h"
 #include "platform/core/text_format.h"
 #include "plugins/regdesk/core/access/register_access.h"
+#include "plugins/regdesk/core/access/register_key.h"
 
 namespace vorlik::regdesk {
 
@@ -42,7 +43,7 @@ class PageWalk {
     if (blocks_.back().source != DumpBlock::Source::kImage)
       blocks_.push_back({.source = DumpBlock::Source::kImage, .page = static_cast<uint16_t>(page)});
     blocks_.back().keys.push_back(
-        {platform::Format("0x%04X", (page << 8) | offset), static_cast<uint16_t>(offset)});
+        {PlainRegisterKey((page << 8) | offset), static_cast<uint16_t>(offset)});
   }
 
   // The listed slots 0 .. count - 1 of a block, keyed by `key`(slot).
@@ -135,7 +136,7 @@ std::vector<std::string> CompareKeys(const ScalerInfo& info, const PageInfo& pag
   std::vector<std::string> keys;
   if (page.reserved != 0) {
     for (unsigned offset = 0; offset <= kLastOffset; ++offset)
-      keys.push_back(platform::Format("0x%04X", (page.page << 8) | offset));
+      keys.push_back(PlainRegisterKey((page.page << 8) | offset));
     return keys;
   }
   for (DumpBlock& block : DumpPageBlocks(info, page, true, usbListed))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/text_format.h"
 #include "plugins/regdesk/core/operations/batch_reads.h"
 #include "plugins/regdesk/core/operations/dump_keys.h"
 #include "plugins/regdesk/core/operations/page_read.h"
@@ -62,8 +63,13 @@ int32_t WriteBlock(const RegisterAccess& access, const DumpBlock& block,
     }
   }
   if (result) return result;
-  for (const DumpKey& key : block.keys)
-    AppendLine(text, "%s=%02X", key.text.c_str(), key.slot < values.size() ? values[key.slot] : 0);
+  // "KEY=VV": thousands of lines a dump, so put together without a format.
+  for (const DumpKey& key : block.keys) {
+    text += key.text;
+    text += '=';
+    text += platform::HexDigits(key.slot < values.size() ? values[key.slot] : 0, 2);
+    text += "\r\n";
+  }
   return 0;
 }
 
