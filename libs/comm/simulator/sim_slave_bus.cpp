@@ -1,5 +1,7 @@
 #include "libs/comm/simulator/sim_slave_bus.h"
 
+#include <algorithm>
+
 #include "libs/comm/protocol/vorlik/wire_format.h"
 
 namespace vorlik::commlib::sim {
@@ -43,22 +45,38 @@ bool SimSlaveBus::Start(uint8_t addressByte) {
 }
 
 bool SimSlaveBus::WriteByte(uint8_t byte) {
-  if (target_ == kNoTarget || reading_ || frame_.size() >= kMaxFrame) return false;
+  return WriteBytes({&byte, 1}) == 1;
+}
+
+size_t SimSlaveBus::WriteBytes(std::span<const uint8_t> bytes) {
+  if (target_ == kNoTarget || reading_ || bytes.empty()) return 0;
   // A controller refuses a frame that does not start with an opcode of its protocol.
-  if (target_ != kEepromTarget && frame_.empty() && !wire::IsOpcode(byte)) return false;
-  frame_.push_back(byte);
-  writePending_ = true;
-  return true;
+  if (target_ != kEepromTarget && frame_.empty() && !wire::IsOpcode(bytes.front())) return 0;
+  const size_t taken = std::min(bytes.size(), kMaxFrame - frame_.size());
+  frame_.insert(frame_.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(taken));
+  writePending_ = writePending_ || taken != 0;
+  return taken;
 }
 
 uint8_t SimSlaveBus::ReadByte(bool) {
-  if (target_ == kNoTarget || !reading_) return 0xFF;
-  if (target_ == kEepromTarget) {
-    uint8_t value = 0xFF;
-    OnEeprom([&](SimDevice& device) { return device.I2cRead(kEepromSlave, {}, {&value, 1}); });
-    return value;
+  uint8_t value = 0xFF;
+  ReadBytes({&value, 1});
+  return value;
+}
+
+void SimSlaveBus::ReadBytes(std::span<uint8_t> bytes) {
+  if (target_ == kNoTarget || !reading_) {
+    std::ranges::fill(bytes, uint8_t{0xFF});
+  } else if (target_ == kEepromTarget) {
+    // The EEPROM steps its address pointer with each byte.
+    for (uint8_t& value : bytes) {
+      value = 0xFF;
+      OnEeprom([&](SimDevice& device) { return device.I2cRead(kEepromSlave, {}, {&value, 1}); });
+    }
+  } else {
+    for (uint8_t& value : bytes)
+      value = answerRead_ < answer_.size() ? answer_[answerRead_++] : 0xFF;
   }
-  return answerRead_ < answer_.size() ? answer_[answerRead_++] : 0xFF;
 }
 
 void SimSlaveBus::Stop() {
@@ -253,8 +271,9 @@ int32_t SimSlaveBus::BusInterfaceWrite(Controller& controller, uint8_t slave,
       const uint8_t current = value == 0x23   ? controller.ispRegisters[0xEC]
                               : value == 0xEC ? controller.ispRegisters[0x23]
                                               : 0;
-      SetConfiguration(controller, value,
-                       static_cast<uint8_t>((current & ~mask) | (controller.debugPort[0x03] & mask)));
+      SetConfiguration(
+          controller, value,
+          static_cast<uint8_t>((current & ~mask) | (controller.debugPort[0x03] & mask)));
     }
   }
   return kOk;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,10 @@ class SimSlaveBus final : public I2cSlaveBus {
   bool WriteByte(uint8_t byte) override;
   uint8_t ReadByte(bool masterAcknowledges) override;
   void Stop() override;
+  // The bytes of one message at once, as the bytes one at a time: how many the slave
+  // acknowledged (it refuses the rest), and the bytes it sends.
+  size_t WriteBytes(std::span<const uint8_t> bytes);
+  void ReadBytes(std::span<uint8_t> bytes);
 
   // Switches the monitor off and on: every controller back at its reset state, nothing kept.
   int32_t PowerCycle();

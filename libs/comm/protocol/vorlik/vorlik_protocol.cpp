@@ -1,6 +1,8 @@
 #include "libs/comm/protocol/vorlik/vorlik_protocol.h"
 
 #include <algorithm>
+#include <cassert>
+#include <span>
 
 namespace vorlik::commlib {
 
@@ -54,9 +56,12 @@ void VorlikProtocol::Begin(uint8_t opcode, wire::Space space, uint32_t address) 
 }
 
 void VorlikProtocol::Append(uint32_t value, size_t bytes) {
-  const size_t at = frame_.size();
-  frame_.resize(at + bytes);
-  wire::PutNumber(frame_.data() + at, value, bytes);
+  // Inserted, not resized into: a transfer's frame is built anew each time, and growing it by
+  // resizing would clear the bytes first.
+  uint8_t number[sizeof value];
+  assert(bytes <= sizeof number);
+  wire::PutNumber(number, value, bytes);
+  frame_.insert(frame_.end(), number, number + bytes);
 }
 
 size_t VorlikProtocol::UnitsPerReadFrame(wire::Space space) const {
@@ -70,13 +75,14 @@ size_t VorlikProtocol::UnitsPerWriteFrame(wire::Space space) const {
 }
 
 int32_t VorlikProtocol::Exchange(uint8_t slave, size_t dataBytes, Repeat repeat) {
-  answer_.resize(1 + dataBytes);
-  int32_t result = transport_.WriteRead(slave, frame_, answer_);
+  // Kept at the largest answer so far: each transfer takes the part it needs.
+  if (answer_.size() < 1 + dataBytes) answer_.resize(1 + dataBytes);
+  const std::span<uint8_t> answer = std::span(answer_).first(1 + dataBytes);
+  int32_t result = transport_.WriteRead(slave, frame_, answer);
   // Asked after the first try: a bus that was not open is by now.
-  for (uint32_t retry = 0; repeat == Repeat::Safe && result == kI2cNoAck &&
-                           retry < transport_.NoAckRetries();
-       ++retry)
-    result = transport_.WriteRead(slave, frame_, answer_);
+  for (uint32_t retry = 0;
+       repeat == Repeat::Safe && result == kI2cNoAck && retry < transport_.NoAckRetries(); ++retry)
+    result = transport_.WriteRead(slave, frame_, answer);
   if (result != kOk) return result;
   return wire::ResultOf(static_cast<wire::Status>(answer_[0]));
 }
@@ -118,7 +124,8 @@ int32_t VorlikProtocol::ReadRegisters(RegisterSpace space, uint32_t address,
     Begin(autoIncrement ? wire::kReadIncrement : wire::kReadFixed, wireSpace,
           autoIncrement ? Stepped(wireSpace, address, first) : address);
     Append(CountField(count), 2);
-    const int32_t result = Exchange(Slave(autoIncrement && count > 1), count, RepeatOf(autoIncrement));
+    const int32_t result =
+        Exchange(Slave(autoIncrement && count > 1), count, RepeatOf(autoIncrement));
     if (result == kOk) std::copy_n(AnswerData(), count, buffer.begin() + first);
     return result;
   });
@@ -166,8 +173,7 @@ int32_t VorlikProtocol::Read32(uint32_t address, std::span<uint32_t> buffer, boo
     const int32_t result =
         Exchange(Slave(autoIncrement && count > 1), 4 * count, RepeatOf(autoIncrement));
     if (result != kOk) return result;
-    for (size_t i = 0; i < count; ++i)
-      buffer[first + i] = wire::GetNumber(AnswerData() + 4 * i, 4);
+    for (size_t i = 0; i < count; ++i) buffer[first + i] = wire::GetNumber(AnswerData() + 4 * i, 4);
     return kOk;
   });
 }
@@ -222,7 +228,8 @@ int32_t VorlikProtocol::I2cRead(I2cPath path, uint8_t slave, std::span<const uin
                   [&](size_t first, size_t count) {
                     frame_.assign({wire::kMasterRead, slave});
                     Append(CountField(count), 2);
-                    if (first == 0) frame_.insert(frame_.end(), subAddress.begin(), subAddress.end());
+                    if (first == 0)
+                      frame_.insert(frame_.end(), subAddress.begin(), subAddress.end());
                     const int32_t result = Exchange(Slave(), count, Repeat::Never);
                     if (result == kOk) std::copy_n(AnswerData(), count, buffer.begin() + first);
                     return result;

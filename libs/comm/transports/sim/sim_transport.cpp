@@ -96,15 +96,17 @@ class SimTransport final : public ByteTransport {
     }
     clocks_ = bytes_ = 0;
     bool acknowledged = fault_ != BusFault::NoAck && Address(slave & 0xFE, !out.empty() || !reads);
-    for (size_t i = 0; acknowledged && i < out.size(); ++i) {
-      acknowledged = bus_->WriteByte(out[i]);
-      Count(kByteClocks);
+    if (acknowledged && !out.empty()) {
+      // Every byte up to the first one refused is on the wire, that one included.
+      const size_t taken = bus_->WriteBytes(out);
+      acknowledged = taken == out.size();
+      Count(kByteClocks, acknowledged ? taken : taken + 1);
     }
     if (acknowledged && reads) {
       acknowledged = Address(slave | 1, true);
-      for (size_t i = 0; acknowledged && i < in.size(); ++i) {
-        in[i] = bus_->ReadByte(i + 1 < in.size());
-        Count(kByteClocks);
+      if (acknowledged) {
+        bus_->ReadBytes(in);
+        Count(kByteClocks, in.size());
       }
     }
     bus_->Stop();
@@ -121,9 +123,9 @@ class SimTransport final : public ByteTransport {
     return bus_->Start(addressByte);
   }
 
-  void Count(uint64_t clocks) {
-    clocks_ += clocks;
-    ++bytes_;
+  void Count(uint64_t clocksEach, uint64_t bytes = 1) {
+    clocks_ += clocksEach * bytes;
+    bytes_ += bytes;
   }
 
   std::unique_ptr<SimSlaveBus> bus_;
@@ -165,8 +167,7 @@ std::unique_ptr<ByteTransport> CreateSimTransport(std::string_view parameters, s
   const uint32_t messageBytes = IntegerParameter(*values, "message-bytes");
   return std::make_unique<SimTransport>(
       std::move(bus), timing, fault, IntegerParameter(*values, "timeout-ms"),
-      messageBytes == 0 ? std::numeric_limits<size_t>::max() : messageBytes,
-      std::move(connection));
+      messageBytes == 0 ? std::numeric_limits<size_t>::max() : messageBytes, std::move(connection));
 }
 
 }  // namespace vorlik::commlib::sim
