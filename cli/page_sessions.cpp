@@ -19,6 +19,8 @@ bool PageSessions::Select(const regdesk::ScalerInfo& identified, bool readReserv
   session16_.SetReadReserve(readReserve);
   session16_.SetBlockReads(blockReads);
   host::ConsolePrompt prompt(std::cerr);
+  // The command has read the description already: it is not parsed a second time.
+  if (!registry_.Find(identified.scalerName)) registry_.Insert(identified, prompt);
   return session16_.SelectController(identified.scalerId, &identified.scalerName, prompt) ==
          regdesk::RegisterSession::Selection::kSelected;
 }

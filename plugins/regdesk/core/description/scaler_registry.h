@@ -32,10 +32,10 @@ class ScalerRegistry {
   // The built-in description of `scalerId` without storing it; reports "Load data fail!" as
   // LoadById does. No value also when its ScalerID reads 0.
   std::optional<ScalerInfo> ReadBuiltIn(int32_t scalerId, platform::UserPrompt& prompt) const;
-
- private:
   // Stores a parsed description under its name, unless one is already there (which is reported).
   bool Insert(ScalerInfo info, platform::UserPrompt& prompt);
+
+ private:
 
   std::span<const platform::EmbeddedResource> resources_;
   std::map<std::string, ScalerInfo, std::less<>> scalers_;

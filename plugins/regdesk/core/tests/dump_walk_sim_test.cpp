@@ -114,7 +114,9 @@ class DumpWalkTest : public ::testing::TestWithParam<int32_t> {
               0);
     EXPECT_EQ(result.differences, 0);
     EXPECT_EQ(result.rows.size() + result.reservedKeys.size(), Keys(dump).size());
-    if (!readReserve) EXPECT_THAT(result.reservedKeys, IsEmpty());
+    if (!readReserve) {
+      EXPECT_THAT(result.reservedKeys, IsEmpty());
+    }
     for (const std::string& key : result.reservedKeys)
       EXPECT_EQ(TypeCodeAt(*info, static_cast<uint16_t>(std::stoul(key, nullptr, 16))),
                 kTypeReserved)
