@@ -4,6 +4,7 @@
 // afresh ends: the same state, or a refusal of both. The first byte picks the chip
 // (comm_fuzz_checks.h), the rest is appended.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,6 +40,8 @@ constexpr off_t kJournalOffset = kLockHeader.size();
 constexpr off_t kGenerationOffset = kJournalOffset + offsetof(SharedJournal, generation);
 constexpr off_t kPendingLengthOffset = kJournalOffset + offsetof(SharedJournal, pendingLength);
 constexpr off_t kPendingOffset = kJournalOffset + offsetof(SharedJournal, pending);
+constexpr off_t kFileOffset = kJournalOffset + offsetof(SharedJournal, fileDevice);
+static_assert(offsetof(SharedJournal, fileInode) == offsetof(SharedJournal, fileDevice) + 8);
 
 // What another process does when it stores: the lines go to the end of the journal's newest
 // lines, and the generation count goes up.
@@ -47,6 +50,11 @@ void AppendAsAnotherProcess(const std::string& path, std::string_view lines) {
   VORLIK_FUZZ_CHECK(lock >= 0);
   uint64_t length = 0, generation = 0;
   VORLIK_FUZZ_CHECK(pread(lock, &length, sizeof length, kPendingLengthOffset) == sizeof length);
+  struct stat state {};
+  VORLIK_FUZZ_CHECK(stat(path.c_str(), &state) == 0);
+  const uint64_t file[] = {static_cast<uint64_t>(state.st_dev),
+                           static_cast<uint64_t>(state.st_ino)};
+  VORLIK_FUZZ_CHECK(pwrite(lock, file, sizeof file, kFileOffset) == sizeof file);
   lines = lines.substr(0, sizeof SharedJournal::pending - length);
   VORLIK_FUZZ_CHECK(
       pwrite(lock, lines.data(), lines.size(), kPendingOffset + static_cast<off_t>(length)) ==

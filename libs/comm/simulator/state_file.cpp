@@ -116,7 +116,7 @@ StateFile::~StateFile() {
   if (journal_ && loaded_ && stateFd_ >= 0 && writable_) {
     const Lock lock(*this);
     if (lock.Held() && !lock.Recovered() && journal_->moves == seenMoves_ &&
-        !Pending(*journal_).empty() && FileUnchanged())
+        !PendingOfFile().empty() && FileUnchanged())
       MoveIntoFile({});
   }
   CloseState();
@@ -323,7 +323,7 @@ int32_t StateFile::Load(SimDevice& device) {
     readTo_ = static_cast<off_t>(WholeLines(text));
     halfLine_ = readTo_ != static_cast<off_t>(text.size());
     text.resize(static_cast<size_t>(readTo_));
-    const std::string_view pending = Pending(*journal_);
+    const std::string_view pending = PendingOfFile();
     text += pending;
     pendingRead_ = pending.size();
     const StateReadStatus read =
@@ -352,6 +352,11 @@ int32_t StateFile::Load(SimDevice& device) {
   return kOk;
 }
 
+std::string_view StateFile::PendingOfFile() const {
+  if (stateFd_ < 0 || journal_->fileDevice != device_ || journal_->fileInode != inode_) return {};
+  return Pending(*journal_);
+}
+
 bool StateFile::FileUnchanged() const {
   struct stat status {};
   if (stat(path_.c_str(), &status) != 0) return stateFd_ < 0 && errno == ENOENT;
@@ -362,8 +367,8 @@ bool StateFile::FileUnchanged() const {
 int32_t StateFile::Refresh(SimDevice& device) {
   // Replaced, removed, created or appended to by another process, or the newest lines moved.
   if (!loaded_ || journal_->moves != seenMoves_ || !FileUnchanged()) return Load(device);
-  const std::string_view pending = Pending(*journal_);
-  if (stateFd_ >= 0 && pending.size() != pendingRead_) {
+  const std::string_view pending = PendingOfFile();
+  if (pending.size() != pendingRead_) {
     if (pending.size() < pendingRead_) return Load(device);
     SimState state = device.State();
     if (ReadStateLines(pending.substr(pendingRead_), position_, device.Model(),
@@ -387,6 +392,10 @@ int32_t StateFile::Store(SimDevice& device) {
   device.ClearChanges();
   bool stored = writable_;
   if (stored && pendingRead_ + text.size() <= sizeof journal_->pending) {
+    if (pendingRead_ == 0) {
+      journal_->fileDevice = device_;
+      journal_->fileInode = inode_;
+    }
     std::memcpy(journal_->pending + pendingRead_, text.data(), text.size());
     pendingRead_ += text.size();
     journal_->pendingLength = pendingRead_;
@@ -413,7 +422,7 @@ bool StateFile::MoveIntoFile(std::string_view text) {
     halfLine_ = false;
     fileSize_ = readTo_;
   }
-  std::string bytes(Pending(*journal_));
+  std::string bytes(PendingOfFile());
   bytes += text;
   if (!WriteAll(stateFd_, bytes)) {
     const int error = errno;
@@ -438,7 +447,7 @@ int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
   if (stateFd_ >= 0) {
     if (!ReadAt(stateFd_, 0, static_cast<size_t>(readTo_), old))
       return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
-    old += Pending(*journal_).substr(0, pendingRead_);
+    old += PendingOfFile().substr(0, pendingRead_);
   }
   std::string text = StateHeader();
   if (withDevice)

@@ -47,7 +47,11 @@ struct SharedJournal {
   uint64_t generation;     // counts the stores
   uint64_t pendingLength;  // the bytes of `pending` in use: whole lines
   uint64_t moves;          // of `pending` into the state file, or the file written anew
-  pthread_mutex_t mutex;   // robust and process-shared
+  // The state file that `pending` follows: lines left behind a file that has since been
+  // replaced by hand (a backup put back, say) do not belong to it.
+  uint64_t fileDevice;
+  uint64_t fileInode;
+  pthread_mutex_t mutex;  // robust and process-shared
   // The journal's newest lines, which follow the state file's; when there are any, they start
   // with a chip line, so that they read the same whatever the file ends with.
   char pending[60 * 1024];
@@ -133,6 +137,8 @@ class StateFile {
   int32_t Rewrite(SimDevice& device, bool withDevice);
   // Under the lock: whether the file is as this process last saw it.
   bool FileUnchanged() const;
+  // The journal's newest lines when they follow the file this process has open; none otherwise.
+  std::string_view PendingOfFile() const;
   // The state file, open for reading and (when allowed) appending; -1 when it does not exist.
   int32_t OpenState(bool& missing);
   void CloseState();

@@ -363,6 +363,30 @@ TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
 }
 
+// A state file put back by hand (a backup copied over it) is what the monitor holds: the newest
+// lines that a killed process left behind the file it replaced do not apply to it.
+TEST_F(SimStateFileTest, NewestLinesLeftBehindAReplacedFileDoNotApplyToIt) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    _exit(Write(file, device, 0x3001, 0x22) == kOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::optional<std::string> backup = platform::ReadWholeFile(path);
+  ASSERT_TRUE(backup);
+  ASSERT_TRUE(platform::ReplaceFileContents(path, *backup + "r 3002 33\n"));
+  StateFile file(path);
+  SimDevice device(FixtureModel());
+  EXPECT_EQ(Read(file, device, 0x3002), 0x33);
+  EXPECT_EQ(Read(file, device, 0x3001), 0x00);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x00);
+}
+
 // Short-lived processes (the command line) each load the journal and append less than it holds:
 // the journal is still compacted when it has doubled what it holds, instead of growing with
 // every process that ever ran.
