@@ -53,7 +53,8 @@ size_t SimSlaveBus::WriteBytes(std::span<const uint8_t> bytes) {
   // A controller refuses a frame that does not start with an opcode of its protocol.
   if (target_ != kEepromTarget && frame_.empty() && !wire::IsOpcode(bytes.front())) return 0;
   const size_t taken = std::min(bytes.size(), kMaxFrame - frame_.size());
-  frame_.insert(frame_.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(taken));
+  // A byte at a time into the space earlier frames left: most frames are a few bytes.
+  for (const uint8_t byte : bytes.first(taken)) frame_.push_back(byte);
   writePending_ = writePending_ || taken != 0;
   return taken;
 }

@@ -346,6 +346,7 @@ StateReadStatus ReadStateLines(std::string_view text, StateReadPosition& positio
       return StateReadStatus::kDamaged;
     }
     if (position.chip == model.icType) position.chipSeen = true;
+    if (position.chip >= 0 && position.chip != model.icType) position.othersSeen = true;
     ++position.lines;
   }
   return StateReadStatus::kOk;

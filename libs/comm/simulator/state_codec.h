@@ -54,6 +54,7 @@ struct StateReadPosition {
   bool currentVersion = false;  // the header is this version's: lines may be appended
   int chip = -1;                // whose lines come now; -1: none named yet
   bool chipSeen = false;        // `model`'s chip has lines in the file
+  bool othersSeen = false;      // another chip has (or a chip line names another chip)
   size_t lines = 0;             // lines read
 };
 

@@ -131,10 +131,6 @@ int32_t StateFile::Refuse(int32_t code, const std::string& reason) {
   return code;
 }
 
-uint64_t StateFile::Generation() const {
-  return std::atomic_ref<uint64_t>(journal_->generation).load(std::memory_order_acquire);
-}
-
 void StateFile::CountStore() {
   seenGeneration_ = std::atomic_ref<uint64_t>(journal_->generation).fetch_add(1) + 1;
 }
@@ -443,8 +439,9 @@ bool StateFile::MoveIntoFile(std::string_view text) {
 int32_t StateFile::Rewrite(SimDevice& device, bool withDevice) {
   const ChipModel& model = device.Model();
   device.ClearChanges();
+  // Other chips' lines are kept; a journal of this chip alone need not be read again.
   std::string old;
-  if (stateFd_ >= 0) {
+  if (stateFd_ >= 0 && position_.othersSeen) {
     if (!ReadAt(stateFd_, 0, static_cast<size_t>(readTo_), old))
       return Refuse(kStateUnreadable, path_ + " cannot be read: " + ErrorText());
     old += PendingOfFile().substr(0, pendingRead_);

@@ -24,6 +24,7 @@
 #include <pthread.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,7 +81,11 @@ class StateFile {
   template <typename Operation>
   int32_t Transact(SimDevice& device, Operation&& operation) {
     if (path_.empty()) return operation(device);
-    if (const int32_t problem = Prepare(device); problem != kOk) return problem;
+    // Nobody stored anything since this process last looked: one load of the shared count.
+    if (loaded_ && Generation() == seenGeneration_)
+      device.ClearChanges();
+    else if (const int32_t problem = Prepare(device); problem != kOk)
+      return problem;
     int32_t result = operation(device);
     if (device.Changes().empty()) return result;
     const Lock lock(*this);
@@ -123,7 +128,9 @@ class StateFile {
   std::optional<std::string> ForeignStateFile() const;
   int OpenLockFile(const std::string& lockPath, std::string& reason);
   bool ReplaceEarlierLock(int fd, const std::string& lockPath);
-  uint64_t Generation() const;
+  uint64_t Generation() const {
+    return std::atomic_ref<uint64_t>(journal_->generation).load(std::memory_order_acquire);
+  }
   void CountStore();
   // Under the lock: the lines appended since, or everything when the file was replaced or the
   // journal's newest lines moved into it.

@@ -1,7 +1,6 @@
 #include "libs/comm/protocol/vorlik/vorlik_protocol.h"
 
 #include <algorithm>
-#include <cassert>
 #include <span>
 
 namespace vorlik::commlib {
@@ -56,12 +55,9 @@ void VorlikProtocol::Begin(uint8_t opcode, wire::Space space, uint32_t address) 
 }
 
 void VorlikProtocol::Append(uint32_t value, size_t bytes) {
-  // Inserted, not resized into: a transfer's frame is built anew each time, and growing it by
-  // resizing would clear the bytes first.
-  uint8_t number[sizeof value];
-  assert(bytes <= sizeof number);
-  wire::PutNumber(number, value, bytes);
-  frame_.insert(frame_.end(), number, number + bytes);
+  // Most significant byte first, a byte at a time: a frame is a few bytes, built anew for each
+  // transfer in the space the frames before it left.
+  for (size_t i = bytes; i-- > 0;) frame_.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 size_t VorlikProtocol::UnitsPerReadFrame(wire::Space space) const {
