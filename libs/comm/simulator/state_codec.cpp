@@ -282,8 +282,13 @@ std::string StateLines(const ChipModel& model, const SimState& reset, const SimS
   return text;
 }
 
-std::string ChangeLines(const ChipModel& model, const SimState& state,
-                        std::span<const StateChange> changes) {
+void AppendChangeLines(std::string& out, const ChipModel& model, const SimState& state,
+                       std::span<const StateChange> changes) {
+  // Most operations change one place: its line, without sorting a copy of one.
+  if (changes.size() == 1 && changes.front().kind != StateChange::Kind::SoftReset) {
+    AppendChange(out, model, state, changes.front());
+    return;
+  }
   // A soft reset makes what came before it void, except for the EEPROM.
   const auto reset = std::find_if(changes.rbegin(), changes.rend(), [](const StateChange& c) {
     return c.kind == StateChange::Kind::SoftReset;
@@ -296,15 +301,13 @@ std::string ChangeLines(const ChipModel& model, const SimState& state,
   } else {
     after.assign(changes.begin(), changes.end());
   }
-  std::string text;
   for (std::vector<StateChange>* part : {&before, &after}) {
     std::ranges::sort(*part);
     // Not ranges::unique: clang 14 (the fuzzing build) cannot take its result apart.
     part->erase(std::unique(part->begin(), part->end()), part->end());
-    for (const StateChange& change : *part) AppendChange(text, model, state, change);
-    if (part == &before && reset != changes.rend()) text += "z\n";
+    for (const StateChange& change : *part) AppendChange(out, model, state, change);
+    if (part == &before && reset != changes.rend()) out += "z\n";
   }
-  return text;
 }
 
 std::string EncodeState(const ChipModel& model, const SimState& reset, const SimState& state) {

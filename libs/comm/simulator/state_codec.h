@@ -38,9 +38,10 @@ std::string ChipLine(int icType);
 
 // The lines of everything in `state` that differs from `reset` (no header, no chip line).
 std::string StateLines(const ChipModel& model, const SimState& reset, const SimState& state);
-// The lines of the places an operation changed, with their values in `state`.
-std::string ChangeLines(const ChipModel& model, const SimState& state,
-                        std::span<const StateChange> changes);
+// Appends to `out` the lines of the places an operation changed, with their values in `state`:
+// one line per place, the last soft reset first when there was one.
+void AppendChangeLines(std::string& out, const ChipModel& model, const SimState& state,
+                       std::span<const StateChange> changes);
 
 // A whole file holding `state` for `model`'s chip alone.
 std::string EncodeState(const ChipModel& model, const SimState& reset, const SimState& state);

@@ -382,9 +382,10 @@ int32_t StateFile::Store(SimDevice& device) {
   const ChipModel& model = device.Model();
   // A file of an older version holds one chip: it is written anew in this version's form.
   if (stateFd_ < 0 || !position_.currentVersion) return Rewrite(device, true);
-  std::string text;
+  std::string& text = storeText_;
+  text.clear();
   if (pendingRead_ == 0 || position_.chip != model.icType) text = ChipLine(model.icType);
-  text += ChangeLines(model, device.State(), device.Changes());
+  AppendChangeLines(text, model, device.State(), device.Changes());
   device.ClearChanges();
   bool stored = writable_;
   if (stored && pendingRead_ + text.size() <= sizeof journal_->pending) {

@@ -168,6 +168,7 @@ class StateFile {
   off_t compactSize_ = 0;   // the size when it was last written whole
   StateReadPosition position_;
   std::string lastReason_;  // the reason last told, so that it is told once
+  std::string storeText_;   // the lines of a store, kept for the next one's
 };
 
 }  // namespace vorlik::commlib::sim

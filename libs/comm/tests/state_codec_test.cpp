@@ -52,9 +52,9 @@ TEST_F(SimStateCodecTest, OlderVersionsReadAsTheyWereWritten) {
   EXPECT_EQ(DecodeState("vorlik-sim-state 2 chip 65\nr 1234 5A\np 2000 0012 AB\n", model, reset),
             state);
   state.ddrWindow = DdrWindow::Open;
-  EXPECT_EQ(DecodeState("vorlik-sim-state 3 chip 65\nr 1234 5A\np 2000 0012 AB\nd 2\n", model,
-                        reset),
-            state);
+  EXPECT_EQ(
+      DecodeState("vorlik-sim-state 3 chip 65\nr 1234 5A\np 2000 0012 AB\nd 2\n", model, reset),
+      state);
 }
 
 TEST_F(SimStateCodecTest, EachChipReadsItsOwnLinesAndLaterLinesWin) {
@@ -86,14 +86,21 @@ TEST_F(SimStateCodecTest, EachChipReadsItsOwnLinesAndLaterLinesWin) {
 
 TEST_F(SimStateCodecTest, ChangeLinesHoldTheValuesNowOncePerPlace) {
   SimDevice device(model);
+  const auto changeLines = [&] {
+    std::string lines = "earlier\n";
+    AppendChangeLines(lines, device.Model(), device.State(), device.Changes());
+    return lines.substr(8);
+  };
   const uint8_t bytes[] = {0x11, 0x22};
   device.Write(RegisterSpace::Wide, 0x3000, {bytes, 1}, true);
   device.Write(RegisterSpace::Wide, 0x3000, {bytes + 1, 1}, true);
   device.Write(RegisterSpace::Wide, 0x3001, {bytes, 2}, true);
-  EXPECT_EQ(ChangeLines(device.Model(), device.State(), device.Changes()),
-            "r 3000 22\nr 3001 11\nr 3002 22\n");
+  EXPECT_EQ(changeLines(), "r 3000 22\nr 3001 11\nr 3002 22\n");
   device.ClearChanges();
-  EXPECT_EQ(ChangeLines(device.Model(), device.State(), device.Changes()), "");
+  EXPECT_EQ(changeLines(), "");
+  device.Write(RegisterSpace::Wide, 0x3004, {bytes, 1}, true);
+  EXPECT_EQ(changeLines(), "r 3004 11\n");
+  device.ClearChanges();
 
   // A soft reset voids what came before it, but for the EEPROM, which it does not touch.
   const uint8_t eeprom[] = {0x10, 0x77};
@@ -102,14 +109,14 @@ TEST_F(SimStateCodecTest, ChangeLinesHoldTheValuesNowOncePerPlace) {
   const uint8_t softReset = 0x01;
   device.Write(RegisterSpace::Wide, kSoftResetAddress, {&softReset, 1}, true);
   device.Write(RegisterSpace::Wide, 0x3003, {bytes, 1}, true);
-  const std::string lines = ChangeLines(device.Model(), device.State(), device.Changes());
+  const std::string lines = changeLines();
   EXPECT_EQ(lines, "e 10 77\na 11\nz\nr 3003 11\n");
 
   // Replayed over what the file held before, the lines give the device's state.
   SimState before = reset;
   before.registers[0x3001] = 0x11;
-  std::optional<SimState> replayed = DecodeState(
-      "vorlik-sim-state 4\nchip 65\nr 3001 11\n" + lines, model, reset);
+  std::optional<SimState> replayed =
+      DecodeState("vorlik-sim-state 4\nchip 65\nr 3001 11\n" + lines, model, reset);
   ASSERT_TRUE(replayed);
   EXPECT_EQ(*replayed, device.State());
 }
@@ -124,8 +131,7 @@ TEST_F(SimStateCodecTest, OtherChipsLinesKeepTheLastValuePerPlace) {
   EXPECT_EQ(OtherChipsLines(text, 65),
             "chip 42\nw 00000010 00000002\n"
             "chip 45\nz\ne 10 05\nr 0020 02\n");
-  EXPECT_EQ(OtherChipsLines("vorlik-sim-state 3 chip 45\nr 0010 01\n", 65),
-            "chip 45\nr 0010 01\n");
+  EXPECT_EQ(OtherChipsLines("vorlik-sim-state 3 chip 45\nr 0010 01\n", 65), "chip 45\nr 0010 01\n");
   EXPECT_EQ(OtherChipsLines("vorlik-sim-state 3 chip 65\nr 0010 01\n", 65), "");
 }
 
