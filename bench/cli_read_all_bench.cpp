@@ -3,8 +3,9 @@
 // from the kernel's account of the finished child). Each iteration runs the dump of every page
 // and the dump of page 0x01 alone, one after the other: the same start, description and
 // connection, so that their difference over the registers the full dump lists more is what Read
-// All itself costs per register. Arguments: the monitor's state kept in a file (1, as by default)
-// or not (0, VORLIK_SIM_STATE=none); register by register (0) or with block reads (1).
+// All itself costs per register: from the fastest runs of each (and from the medians). Arguments:
+// the monitor's state kept in a file (1, as by default) or not (0, VORLIK_SIM_STATE=none); register
+// by register (0) or with block reads (1).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -101,17 +102,21 @@ void CliReadAll(benchmark::State& state) {
     fullTimes.push_back(*fullTime);
     oneTimes.push_back(*oneTime);
   }
-  // Medians: a run that the machine's other work slowed down says nothing of the program.
+  // The fastest runs and the medians: the machine's other work only ever adds time, and the
+  // dump's pauses leave the caches as cold as that work made them.
+  const auto fastest = [](const std::vector<double>& times) { return std::ranges::min(times); };
   const auto median = [](std::vector<double> times) {
     std::ranges::sort(times);
     return times[times.size() / 2];
   };
-  const double fullMs = median(fullTimes), oneMs = median(oneTimes);
-  const size_t registers = ListedRegisters(full) - ListedRegisters(one);
-  state.counters["full_dump_cpu_ms"] = fullMs;
-  state.counters["one_page_cpu_ms"] = oneMs;
-  state.counters["registers"] = static_cast<double>(registers);
-  state.counters["us_per_register"] = (fullMs - oneMs) * 1e3 / static_cast<double>(registers);
+  const double registers =
+      static_cast<double>(ListedRegisters(full)) - static_cast<double>(ListedRegisters(one));
+  state.counters["registers"] = registers;
+  state.counters["full_dump_cpu_ms"] = fastest(fullTimes);
+  state.counters["one_page_cpu_ms"] = fastest(oneTimes);
+  state.counters["us_per_register"] = (fastest(fullTimes) - fastest(oneTimes)) * 1e3 / registers;
+  state.counters["median_us_per_register"] =
+      (median(fullTimes) - median(oneTimes)) * 1e3 / registers;
   state.SetLabel(std::string(kept ? "state kept" : "state not kept") +
                  (blockReads ? ", block reads" : ", register by register"));
   fs::remove_all(Folder());
