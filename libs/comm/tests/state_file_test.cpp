@@ -40,6 +40,19 @@ class SimStateFileTest : public ::testing::Test {
     return value;
   }
 
+  // A write by another process that ends as a killed one does: without letting go of the state.
+  bool WriteInAProcessThatIsKilled(uint16_t address, uint8_t value) {
+    const pid_t writer = fork();
+    if (writer == 0) {
+      StateFile file(path);
+      SimDevice device(FixtureModel());
+      _exit(Write(file, device, address, value) == kOk ? 0 : 1);
+    }
+    int status = 0;
+    return writer > 0 && waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+
   ino_t Inode() const {
     struct stat status {};
     EXPECT_EQ(stat(path.c_str(), &status), 0);
@@ -325,16 +338,7 @@ TEST_F(SimStateFileTest, TheFileHoldsEverythingOnceTheProcessesLetGo) {
 // reads everything again.
 TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    StateFile file(path);
-    SimDevice device(FixtureModel());
-    _exit(Write(file, device, 0x3001, 0x22) == kOk ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WriteInAProcessThatIsKilled(0x3001, 0x22));
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
 
   // The child's operation is run a second time, under the lock, because another side stored
@@ -354,6 +358,7 @@ TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
     });
     _exit(1);
   }
+  int status = 0;
   ASSERT_EQ(waitpid(holder, &status, 0), holder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the operation ran again";
   ASSERT_EQ(Write(fileA, deviceA, 0x3004, 0x55), kOk);
@@ -367,16 +372,7 @@ TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
 // lines that a killed process left behind the file it replaced do not apply to it.
 TEST_F(SimStateFileTest, NewestLinesLeftBehindAReplacedFileDoNotApplyToIt) {
   ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    StateFile file(path);
-    SimDevice device(FixtureModel());
-    _exit(Write(file, device, 0x3001, 0x22) == kOk ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WriteInAProcessThatIsKilled(0x3001, 0x22));
   const std::optional<std::string> backup = platform::ReadWholeFile(path);
   ASSERT_TRUE(backup);
   ASSERT_TRUE(platform::ReplaceFileContents(path, *backup + "r 3002 33\n"));
