@@ -116,8 +116,8 @@ StateFile::~StateFile() {
   if (journal_ && loaded_ && stateFd_ >= 0 && writable_) {
     const Lock lock(*this);
     if (lock.Held() && !lock.Recovered() && journal_->moves == seenMoves_ &&
-        !PendingOfFile().empty() && FileUnchanged())
-      MoveIntoFile({});
+        !PendingOfFile().empty() && FileUnchanged() && MoveIntoFile({}))
+      CountStore();  // the others read the file again
   }
   CloseState();
   if (journal_) munmap(reinterpret_cast<char*>(journal_) - kLockHeader.size(), kLockFileSize);

@@ -333,6 +333,31 @@ TEST_F(SimStateFileTest, TheFileHoldsEverythingOnceTheProcessesLetGo) {
   EXPECT_EQ(state->registers[0x3001], 0xA5);
 }
 
+// A process that lets go moves the newest lines, its own and the others', into the file while
+// the others go on storing and reading.
+TEST_F(SimStateFileTest, AProcessLettingGoMovesTheNewestLinesWhileOthersGoOn) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x22), kOk);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
+  const uintmax_t before = std::filesystem::file_size(path);
+  {
+    StateFile file(path);
+    SimDevice device(FixtureModel());
+    ASSERT_EQ(Write(file, device, 0x3002, 0x33), kOk);
+  }
+  EXPECT_GT(std::filesystem::file_size(path), before);
+  ASSERT_EQ(Write(fileB, deviceB, 0x3003, 0x44), kOk);
+  ASSERT_EQ(Write(fileA, deviceA, 0x3004, 0x55), kOk);
+  StateFile fresh(path);
+  SimDevice device(FixtureModel());
+  for (const auto& [address, value] :
+       {std::pair{0x3000, 0x11}, {0x3001, 0x22}, {0x3002, 0x33}, {0x3003, 0x44}, {0x3004, 0x55}}) {
+    EXPECT_EQ(Read(fresh, device, static_cast<uint16_t>(address)), value) << address;
+    EXPECT_EQ(Read(fileA, deviceA, static_cast<uint16_t>(address)), value) << address;
+    EXPECT_EQ(Read(fileB, deviceB, static_cast<uint16_t>(address)), value) << address;
+  }
+}
+
 // A process that ends without letting go (killed, or ended by _exit) leaves its newest lines in
 // the lock file, and one that dies holding the lock blocks nobody: the next one takes it over and
 // reads everything again.
