@@ -1,40 +1,24 @@
 #include "libs/comm/traffic/recording_transport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
 namespace vorlik::commlib {
 
-namespace {
-
-int64_t Microseconds(auto duration) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-}
-
-}  // namespace
-
 RecordingTransport::RecordingTransport(ByteTransport& inner, TrafficRing& ring,
                                        const bool& traceToStderr)
-    : inner_(inner),
-      ring_(ring),
-      trace_(traceToStderr),
-      wallOffset_(Microseconds(std::chrono::system_clock::now().time_since_epoch()) -
-                  Microseconds(std::chrono::steady_clock::now().time_since_epoch())) {}
+    : inner_(inner), ring_(ring), trace_(traceToStderr) {}
 
 template <typename Transfer>
 int32_t RecordingTransport::Record(uint8_t slave, std::span<const uint8_t> out,
                                    std::span<uint8_t> in, bool reads, Transfer&& transfer) {
   const bool keeping = ring_.Keeping();
   if (!keeping && !trace_) return transfer();
-  using namespace std::chrono;
-  const auto start = steady_clock::now();
+  const TransferClock::Reading start = clock_.Start();
   const int32_t result = transfer();
-  const auto duration = steady_clock::now() - start;
-  const int64_t startMicroseconds = Microseconds(start.time_since_epoch()) + wallOffset_;
-  const int64_t durationNanoseconds = duration_cast<nanoseconds>(duration).count();
+  const auto [startMicroseconds, durationNanoseconds] = clock_.Finish(start);
 
   if (keeping) {
     // Filled in its slot of the ring: nothing is copied but the kept bytes.

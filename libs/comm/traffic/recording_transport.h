@@ -7,6 +7,7 @@
 
 #include "libs/comm/bus/byte_transport.h"
 #include "libs/comm/traffic/traffic_ring.h"
+#include "libs/comm/traffic/transfer_clock.h"
 
 namespace vorlik::commlib {
 
@@ -32,16 +33,14 @@ class RecordingTransport final : public ByteTransport {
   int32_t Record(uint8_t slave, std::span<const uint8_t> out, std::span<uint8_t> in, bool reads,
                  Transfer&& transfer);
   void Fill(CommTransfer& record, int64_t startMicroseconds, int64_t durationNanoseconds,
-            int32_t result, uint8_t slave, std::span<const uint8_t> out, std::span<const uint8_t> in,
-            bool reads) const;
+            int32_t result, uint8_t slave, std::span<const uint8_t> out,
+            std::span<const uint8_t> in, bool reads) const;
   void Trace(const CommTransfer& record);
 
   ByteTransport& inner_;
   TrafficRing& ring_;
   const bool& trace_;
-  // Wall clock minus steady clock, in microseconds, taken once: a transfer reads only the steady
-  // clock, before and after.
-  int64_t wallOffset_ = 0;
+  TransferClock clock_;
   int64_t traceOrigin_ = -1;  // wall time of the first transfer traced
 };
 
