@@ -319,9 +319,6 @@ int32_t StateFile::Load(SimDevice& device) {
     readTo_ = static_cast<off_t>(WholeLines(text));
     halfLine_ = readTo_ != static_cast<off_t>(text.size());
     text.resize(static_cast<size_t>(readTo_));
-    const std::string_view pending = PendingOfFile();
-    text += pending;
-    pendingRead_ = pending.size();
     const StateReadStatus read =
         ReadStateLines(text, position_, device.Model(), device.ResetValues(), state);
     if (read == StateReadStatus::kNotAStateFile ||
@@ -333,6 +330,11 @@ int32_t StateFile::Load(SimDevice& device) {
     if (read == StateReadStatus::kDamaged)
       return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
                                           " is damaged; the file is left alone");
+    const std::string_view pending = PendingOfFile();
+    if (ReadStateLines(pending, position_, device.Model(), device.ResetValues(), state) !=
+        StateReadStatus::kOk)
+      return Refuse(kStateUnreadable, PendingDamagedText());
+    pendingRead_ = pending.size();
     // What this chip's part would take written anew, not the journal's size: a process that
     // appends less than the journal holds would otherwise never compact it, and each one would
     // load a longer file than the last. Other chips' lines count when it is written anew.
@@ -360,6 +362,12 @@ bool StateFile::FileUnchanged() const {
          status.st_size == fileSize_;
 }
 
+// The newest lines are the lock file's: that is the file to name.
+std::string StateFile::PendingDamagedText() const {
+  return path_ + ".lock: the newest changes kept there are damaged; both files are left alone " +
+         "(with no program using the simulated monitor, removing the lock file drops them)";
+}
+
 int32_t StateFile::Refresh(SimDevice& device) {
   // Replaced, removed, created or appended to by another process, or the newest lines moved.
   if (!loaded_ || journal_->moves != seenMoves_ || !FileUnchanged()) return Load(device);
@@ -369,8 +377,7 @@ int32_t StateFile::Refresh(SimDevice& device) {
     SimState state = device.State();
     if (ReadStateLines(pending.substr(pendingRead_), position_, device.Model(),
                        device.ResetValues(), state) != StateReadStatus::kOk)
-      return Refuse(kStateUnreadable, path_ + ": line " + std::to_string(position_.lines + 1) +
-                                          " is damaged; the file is left alone");
+      return Refuse(kStateUnreadable, PendingDamagedText());
     pendingRead_ = pending.size();
     device.Restore(std::move(state));
   }

@@ -146,6 +146,7 @@ class StateFile {
   bool FileUnchanged() const;
   // The journal's newest lines when they follow the file this process has open; none otherwise.
   std::string_view PendingOfFile() const;
+  std::string PendingDamagedText() const;
   // The state file, open for reading and (when allowed) appending; -1 when it does not exist.
   int32_t OpenState(bool& missing);
   void CloseState();

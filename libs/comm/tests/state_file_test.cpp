@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 
 #include <cstdlib>
 #include <filesystem>
@@ -406,6 +407,36 @@ TEST_F(SimStateFileTest, NewestLinesLeftBehindAReplacedFileDoNotApplyToIt) {
   EXPECT_EQ(Read(file, device, 0x3002), 0x33);
   EXPECT_EQ(Read(file, device, 0x3001), 0x00);
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x00);
+}
+
+// Damage in the lock file's newest lines is named there, not in the state file, which holds
+// none of them; both files stay as they were.
+TEST_F(SimStateFileTest, DamagedNewestLinesNameTheLockFileAndLeaveBothFilesAlone) {
+  ASSERT_EQ(Write(fileA, deviceA, 0x3000, 0x11), kOk);
+  ASSERT_EQ(Write(fileA, deviceA, 0x3001, 0x22), kOk);
+  // Their first line, "chip 65", becomes one that no version writes.
+  const std::string damage = "r zz 11\n";
+  std::fstream lock(path + ".lock", std::ios::binary | std::ios::in | std::ios::out);
+  lock.seekp(static_cast<std::streamoff>(kLockHeader.size() + offsetof(SharedJournal, pending)));
+  lock.write(damage.data(), static_cast<std::streamsize>(damage.size()));
+  lock.close();
+  const std::optional<std::string> state = platform::ReadWholeFile(path),
+                                   lockBytes = platform::ReadWholeFile(path + ".lock");
+  StateFile file(path);
+  SimDevice device(FixtureModel());
+  ::testing::internal::CaptureStderr();
+  uint8_t value = 0;
+  EXPECT_EQ(file.Transact(device,
+                          [&](SimDevice& d) {
+                            return d.Read(RegisterSpace::Wide, 0x3000, {&value, 1}, true);
+                          }),
+            kStateUnreadable);
+  EXPECT_EQ(Write(file, device, 0x3002, 0x33), kStateUnreadable);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(path + ".lock: the newest changes kept there are damaged"), std::string::npos)
+      << told;
+  EXPECT_EQ(platform::ReadWholeFile(path), state);
+  EXPECT_EQ(platform::ReadWholeFile(path + ".lock"), lockBytes);
 }
 
 // Short-lived processes (the command line) each load the journal and append less than it holds:

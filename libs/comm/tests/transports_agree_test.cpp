@@ -113,6 +113,7 @@ class NoProgress : public regdesk::ProgressSink {
 };
 
 struct Outcome {
+  int32_t notAFrame = -1;
   int32_t stop = -1;
   int32_t read = -1;
   std::vector<uint8_t> registers = std::vector<uint8_t>(16);
@@ -128,6 +129,9 @@ struct Outcome {
 Outcome Exercise(ByteTransport& transport, const regdesk::ScalerInfo& info) {
   Outcome outcome;
   VorlikProtocol protocol(transport);
+  // A controller refuses, at its first byte, a message that does not begin with an opcode.
+  const uint8_t notAFrame[] = {0xEE, 0x00, 0x10, 0x5A};
+  outcome.notAFrame = transport.Write(0x6A, notAFrame);
   outcome.stop = protocol.ScalerStop();
   outcome.read = protocol.ReadRegisters(RegisterSpace::Wide, 0x0000, outcome.registers, true);
   const uint8_t value = 0x5A;
@@ -204,6 +208,7 @@ TEST_F(TransportsAgreeTest, ReadWriteAndReadAllGiveTheSameThroughEveryTransport)
   EXPECT_EQ(usb.mpsse->error, "") << "the command stream broke a rule";
 
   // What the simulated monitor answers on its own transport.
+  EXPECT_EQ(sim.notAFrame, kI2cNoAck);
   EXPECT_EQ(sim.stop, kOk);
   EXPECT_EQ(sim.read, kOk);
   EXPECT_EQ(sim.write, kOk);
@@ -217,6 +222,7 @@ TEST_F(TransportsAgreeTest, ReadWriteAndReadAllGiveTheSameThroughEveryTransport)
 
   for (const auto& [name, outcome] : {std::pair{"i2c-dev", &i2c}, std::pair{"ftdi", &ftdi}}) {
     SCOPED_TRACE(name);
+    EXPECT_EQ(outcome->notAFrame, sim.notAFrame);
     EXPECT_EQ(outcome->stop, sim.stop);
     EXPECT_EQ(outcome->read, sim.read);
     EXPECT_EQ(outcome->registers, sim.registers);
