@@ -32,6 +32,12 @@ fs::path Folder() {
   return fs::temp_directory_path() / ("vorlik-cli-bench-" + std::to_string(getpid()));
 }
 
+// The folder, there while a benchmark runs and gone however it ends.
+struct RunFolder {
+  RunFolder() { fs::create_directories(Folder()); }
+  ~RunFolder() { fs::remove_all(Folder()); }
+};
+
 // The processor time of one run of vorlik-cli with `arguments`, in milliseconds; nothing when it
 // could not be started or failed.
 std::optional<double> CpuMilliseconds(const std::vector<std::string>& arguments,
@@ -73,7 +79,7 @@ size_t ListedRegisters(const fs::path& dump) {
 }
 
 void CliReadAll(benchmark::State& state) {
-  fs::create_directories(Folder());
+  const RunFolder folder;
   const bool kept = state.range(0) != 0;
   const bool blockReads = state.range(1) != 0;
   const std::string stateSetting = kept ? (Folder() / "sim.state").string() : "none";
@@ -119,7 +125,6 @@ void CliReadAll(benchmark::State& state) {
       (median(fullTimes) - median(oneTimes)) * 1e3 / registers;
   state.SetLabel(std::string(kept ? "state kept" : "state not kept") +
                  (blockReads ? ", block reads" : ", register by register"));
-  fs::remove_all(Folder());
 }
 
 BENCHMARK(CliReadAll)

@@ -111,10 +111,11 @@ StateFile::StateFile(std::string path) : path_(std::move(path)) {}
 
 StateFile::~StateFile() {
   // What is stored goes into the state file, so that the file alone holds the state when no
-  // process uses it. Left where it is when the file is not as this process saw it last: the next
-  // process reads it from the lock file.
+  // process uses it. Left where it is when the file is not as this process saw it last, or when
+  // another process holds the lock (an ending process never waits for one that is stopped): the
+  // next process reads it from the lock file.
   if (journal_ && loaded_ && stateFd_ >= 0 && writable_) {
-    const Lock lock(*this);
+    const Lock lock(*this, false);
     if (lock.Held() && !lock.Recovered() && journal_->moves == seenMoves_ &&
         !PendingOfFile().empty() && FileUnchanged() && MoveIntoFile({}))
       CountStore();  // the others read the file again
@@ -135,8 +136,8 @@ void StateFile::CountStore() {
   seenGeneration_ = std::atomic_ref<uint64_t>(journal_->generation).fetch_add(1) + 1;
 }
 
-StateFile::Lock::Lock(StateFile& file) : journal_(file.journal_) {
-  error_ = pthread_mutex_lock(&journal_->mutex);
+StateFile::Lock::Lock(StateFile& file, bool wait) : journal_(file.journal_) {
+  error_ = wait ? pthread_mutex_lock(&journal_->mutex) : pthread_mutex_trylock(&journal_->mutex);
   if (error_ == EOWNERDEAD) {
     recovered_ = true;
     error_ = pthread_mutex_consistent(&journal_->mutex);

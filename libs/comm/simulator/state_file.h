@@ -106,7 +106,8 @@ class StateFile {
  private:
   class Lock {
    public:
-    explicit Lock(StateFile& file);
+    // Without `wait`, held only when nobody else holds it.
+    explicit Lock(StateFile& file, bool wait = true);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;

@@ -2,6 +2,7 @@
 #include "libs/comm/simulator/state_file.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -392,6 +393,52 @@ TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
   EXPECT_EQ(Read(fileB, deviceB, 0x3002), 0x00) << "the dead process's operation was not stored";
   EXPECT_EQ(Read(fileB, deviceB, 0x3004), 0x55);
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
+}
+
+// A process that ends does not wait for one that holds the lock (stopped, say): it leaves its
+// newest lines in the lock file, where the others read them.
+TEST_F(SimStateFileTest, AnEndingProcessDoesNotWaitForOneHoldingTheLock) {
+  std::optional<StateFile> ending(path);
+  SimDevice endingDevice(FixtureModel());
+  ASSERT_EQ(Write(*ending, endingDevice, 0x3000, 0x11), kOk);
+  ASSERT_EQ(Write(*ending, endingDevice, 0x3001, 0x22), kOk);
+  int toHolder[2], toTest[2];
+  ASSERT_EQ(pipe(toHolder), 0);
+  ASSERT_EQ(pipe(toTest), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Its operation runs a second time under the lock (another side stored meanwhile); there it
+    // waits for the test, at most five seconds.
+    StateFile file(path), other(path);
+    SimDevice device(FixtureModel()), otherDevice(FixtureModel());
+    int runs = 0;
+    file.Transact(device, [&](SimDevice& d) {
+      if (++runs == 2) {
+        const char held = 1;
+        if (write(toTest[1], &held, 1) != 1) _exit(2);
+        pollfd told{toHolder[0], POLLIN, 0};
+        _exit(poll(&told, 1, 5000) == 1 ? 0 : 1);
+      }
+      uint8_t value = 0x33;
+      const int32_t result = d.Write(RegisterSpace::Wide, 0x3002, {&value, 1}, true);
+      Write(other, otherDevice, 0x3003, 0x44);
+      return result;
+    });
+    _exit(3);
+  }
+  char held = 0;
+  ASSERT_EQ(read(toTest[0], &held, 1), 1);
+  ending.reset();
+  const char done = 1;
+  ASSERT_EQ(write(toHolder[1], &done, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the ending process waited";
+  for (int fd : {toHolder[0], toHolder[1], toTest[0], toTest[1]}) close(fd);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3000), 0x11);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
+  EXPECT_EQ(Read(fileB, deviceB, 0x3003), 0x44);
 }
 
 // A state file put back by hand (a backup copied over it) is what the monitor holds: the newest
