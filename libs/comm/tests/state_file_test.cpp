@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,24 @@ class SimStateFileTest : public ::testing::Test {
     int status = 0;
     return writer > 0 && waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+  }
+
+  // A process whose operation runs a second time under the lock, because another side stored
+  // something while it ran the first time; there it calls `underTheLock`, which ends it.
+  pid_t ForkHoldingTheLock(const std::function<void()>& underTheLock) {
+    const pid_t holder = fork();
+    if (holder != 0) return holder;
+    StateFile file(path), other(path);
+    SimDevice device(FixtureModel()), otherDevice(FixtureModel());
+    int runs = 0;
+    file.Transact(device, [&](SimDevice& d) {
+      if (++runs == 2) underTheLock();
+      uint8_t value = 0x33;
+      const int32_t result = d.Write(RegisterSpace::Wide, 0x3002, {&value, 1}, true);
+      Write(other, otherDevice, 0x3003, 0x44);
+      return result;
+    });
+    _exit(3);
   }
 
   ino_t Inode() const {
@@ -368,23 +387,9 @@ TEST_F(SimStateFileTest, AProcessThatDiesLosesNothingStoredAndBlocksNobody) {
   ASSERT_TRUE(WriteInAProcessThatIsKilled(0x3001, 0x22));
   EXPECT_EQ(Read(fileB, deviceB, 0x3001), 0x22);
 
-  // The child's operation is run a second time, under the lock, because another side stored
-  // something meanwhile; it dies there.
-  const pid_t holder = fork();
+  // A process that dies holding the lock.
+  const pid_t holder = ForkHoldingTheLock([] { _exit(0); });
   ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    StateFile file(path), other(path);
-    SimDevice device(FixtureModel()), otherDevice(FixtureModel());
-    int runs = 0;
-    file.Transact(device, [&](SimDevice& d) {
-      if (++runs == 2) _exit(0);
-      uint8_t value = 0x33;
-      const int32_t result = d.Write(RegisterSpace::Wide, 0x3002, {&value, 1}, true);
-      Write(other, otherDevice, 0x3003, 0x44);
-      return result;
-    });
-    _exit(1);
-  }
   int status = 0;
   ASSERT_EQ(waitpid(holder, &status, 0), holder);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the operation ran again";
@@ -405,28 +410,14 @@ TEST_F(SimStateFileTest, AnEndingProcessDoesNotWaitForOneHoldingTheLock) {
   int toHolder[2], toTest[2];
   ASSERT_EQ(pipe(toHolder), 0);
   ASSERT_EQ(pipe(toTest), 0);
-  const pid_t holder = fork();
+  // The holder waits there for the test, at most five seconds.
+  const pid_t holder = ForkHoldingTheLock([&] {
+    const char held = 1;
+    if (write(toTest[1], &held, 1) != 1) _exit(2);
+    pollfd told{toHolder[0], POLLIN, 0};
+    _exit(poll(&told, 1, 5000) == 1 ? 0 : 1);
+  });
   ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    // Its operation runs a second time under the lock (another side stored meanwhile); there it
-    // waits for the test, at most five seconds.
-    StateFile file(path), other(path);
-    SimDevice device(FixtureModel()), otherDevice(FixtureModel());
-    int runs = 0;
-    file.Transact(device, [&](SimDevice& d) {
-      if (++runs == 2) {
-        const char held = 1;
-        if (write(toTest[1], &held, 1) != 1) _exit(2);
-        pollfd told{toHolder[0], POLLIN, 0};
-        _exit(poll(&told, 1, 5000) == 1 ? 0 : 1);
-      }
-      uint8_t value = 0x33;
-      const int32_t result = d.Write(RegisterSpace::Wide, 0x3002, {&value, 1}, true);
-      Write(other, otherDevice, 0x3003, 0x44);
-      return result;
-    });
-    _exit(3);
-  }
   char held = 0;
   ASSERT_EQ(read(toTest[0], &held, 1), 1);
   ending.reset();
